@@ -1,0 +1,49 @@
+# The two commands of the README: `make play` and `make test`.
+# Each installs the Debian packages that are missing, configures, builds, then plays or tests.
+
+PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
+  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
+JOBS ?= $(shell nproc)
+
+.PHONY: play test deps build-release build-test bench clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing: $$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Missing packages. Run as root:"; \
+	    echo "  apt-get install -y $$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+build-release: deps
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFRUITSPIN_TESTS=OFF >/dev/null
+	cmake --build build/release -j $(JOBS) --target fruitspin
+
+build-test: deps
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DFRUITSPIN_SANITIZE=ON -DFRUITSPIN_BENCH=OFF >/dev/null
+	cmake --build build/test -j $(JOBS)
+
+play: build-release
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
+	  ./build/release/fruitspin; \
+	else \
+	  echo "No display found: running the autoplay demo headless."; \
+	  ./build/release/fruitspin --headless --autoplay 3; \
+	fi
+
+test: build-test
+	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: deps
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFRUITSPIN_TESTS=OFF >/dev/null
+	cmake --build build/bench -j $(JOBS)
+	bash bench/run.sh build/bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,39 @@
+// Plays clips on the output device: one looping or single voice plus any number of one-shots.
+#pragma once
+#include "platform/audio/audio_clip.h"
+#include "platform/core/component.h"
+
+class AudioSource : public ComponentOf<AudioSource> {
+ public:
+  AudioSource() = default;
+  AudioSource(const AudioSource& o) : ComponentOf(o), clip(o.clip), loop(o.loop), volume(o.volume), mute(o.mute) {}
+  ~AudioSource() override;
+  AudioClipRef clip;
+  bool loop = false;
+  float volume = 1.0f;  // 0..1
+  bool mute = false;
+  void Play();
+  void Stop();
+  void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1.0f);
+  bool isPlaying() const;
+  void Update() override;    // applies volume and mute changes to the playing voice
+  void OnDestroy() override;
+
+ private:
+  int channel_ = -1;
+};
+
+// The output: SDL_mixer, or silent (tests, no sound card). Counts what was played.
+class AudioDevice {
+ public:
+  static bool Open(bool wantSound);  // false: fell back to silence (logged)
+  static void Close();
+  static bool Silent();
+  // Returns a voice id (or -1).
+  static int Play(const AudioClipRef& clip, float volume, bool loop);
+  static void Stop(int voice);
+  static void SetVolume(int voice, float volume);
+  static bool IsPlaying(int voice);
+  // Every clip name started since the last call, oldest first (tests and automation).
+  static std::vector<std::string> TakePlayedLog();
+};

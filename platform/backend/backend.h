@@ -1,0 +1,30 @@
+// A back end: where frames are shown, how the clock runs and where input comes from.
+#pragma once
+#include <memory>
+
+struct EngineConfig;
+class Renderer;
+struct SDL_Surface;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Opens the window or the offscreen surface; false with one logged line on failure.
+  virtual bool Open(const EngineConfig& config) = 0;
+  virtual void Close() = 0;
+  // Step 1: window and OS events into Input (and pause/resume/quit notifications).
+  virtual void PollEvents() = 0;
+  // Seconds this frame lasts: real elapsed time (window) or the manual step (headless).
+  virtual float NextFrameTime(float manualStep) = 0;
+  virtual Renderer* renderer() = 0;
+  // Shows the finished frame (window) or keeps it (headless).
+  virtual void Present() = 0;
+  // A copy of the current frame as an RGBA32 surface (caller frees), or nullptr.
+  virtual SDL_Surface* ReadPixels() = 0;
+  // Waits to keep the target frame rate (window only).
+  virtual void Pace(float frameStartSeconds) = 0;
+  virtual bool IsHeadless() const = 0;
+};
+
+std::unique_ptr<Backend> MakeSdlBackend();
+std::unique_ptr<Backend> MakeHeadlessBackend();

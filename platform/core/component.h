@@ -1,0 +1,91 @@
+// Base of every behaviour attached to a GameObject, with the lifecycle calls of the frame loop.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/ref.h"
+#include "platform/routine/routine.h"
+
+class GameObject;
+class Transform;
+class Collider2D;
+class CloneMap;
+struct PointerEvent;
+
+class Component {
+ public:
+  Component() : token_(std::make_shared<bool>(true)) {}
+  // Copies the settings only; the copy belongs to no object until attached.
+  Component(const Component& other) : enabled_(other.enabled_), token_(std::make_shared<bool>(true)) {}
+  Component& operator=(const Component&) = delete;
+  virtual ~Component();
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform* transform() const;
+  // Enabled components get Update/LateUpdate/FixedUpdate; toggling calls OnEnable/OnDisable.
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle (see the frame order in platform/core/engine.h).
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnTriggerEnter2D(Collider2D* /*other*/) {}
+  virtual void OnTriggerExit2D(Collider2D* /*other*/) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  virtual void OnDestroy() {}
+  // Immediate-mode drawing pass (after the canvas is drawn); see platform/ui/gui.h.
+  virtual void OnGUI() {}
+
+  // Pointer events, delivered by the event system to the front-most widget under the pointer
+  // (and its parents) that handles them.
+  virtual void OnPointerDown(const PointerEvent& /*e*/) {}
+  virtual void OnPointerUp(const PointerEvent& /*e*/) {}
+  virtual void OnPointerClick(const PointerEvent& /*e*/) {}
+  virtual void OnDrag(const PointerEvent& /*e*/) {}
+  virtual void OnEndDrag(const PointerEvent& /*e*/) {}
+  // Which pointer events this component wants (the raycast only stops at handlers).
+  virtual bool HandlesPointer() const { return false; }
+
+  // Deep copy for Instantiate; use ComponentOf<T> to get it for free.
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  // After Instantiate: swap references into the copied tree for their copies.
+  virtual void OnCloned(const CloneMap& /*map*/) {}
+
+  // Starts a routine owned by this component; it runs up to its first wait before returning.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(const RoutineHandle& handle);
+  void StopAllCoroutines();
+  // Calls fn after `seconds` of game time unless this component is destroyed first.
+  void Invoke(std::function<void()> fn, float seconds);
+
+  template <class T> T* GetComponent() const;
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T> T* GetComponentInParent() const;
+
+  const LifeToken& Token() const { return token_; }
+  bool started = false;  // set by the frame loop once Start has run
+
+ private:
+  friend class GameObject;
+  bool enabled_ = true;
+  GameObject* gameObject_ = nullptr;
+  LifeToken token_;
+};
+
+// CRTP helper: gives a component its Clone by copy construction.
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
+ public:
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+};

@@ -1,0 +1,62 @@
+// The frame loop, the back end and the per-frame services. The order of one frame lives here
+// and only here (RunFrame):
+//   1. input events are read into this frame's state;
+//   2. fixed steps of 0.02 s of game time, as many as have accrued: FixedUpdate, the physics
+//      step, then trigger enter/leave callbacks;
+//   3. Start for components that have not started, then Update;
+//   4. routines whose wait is over resume; finished HTTP requests deliver their results;
+//   5. tweens advance; delayed calls and delayed destroys that are due run;
+//   6. LateUpdate;
+//   7. render: world, then canvas, then the immediate-mode pass (OnGUI);
+//   8. end-of-frame routines resume (screen capture happens here);
+//   9. destroyed objects are removed (OnDestroy); a pending scene switch happens.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+class Backend;
+class Renderer;
+
+struct EngineConfig {
+  bool headless = false;        // no window, manual clock, offscreen surface
+  int width = 540;              // window or offscreen size in pixels
+  int height = 960;
+  std::string dataDir;          // persistent folder (store, log, analytics)
+  std::string assetsDir;        // art, records, settings; default: <source>/assets
+  bool audio = true;            // false: silent back end
+  bool softwareRenderer = false;
+};
+
+class Engine {
+ public:
+  static Engine& Get();
+  // Opens the back end, the store, the log and audio. Returns false with one error line on failure.
+  bool Init(const EngineConfig& config);
+  void Shutdown();
+  // Runs exactly one frame in the order above.
+  void RunFrame();
+  // Runs frames until Application::Quit (window: paced to targetFrameRate).
+  void Run();
+  bool QuitRequested() const { return quitRequested_; }
+  void RequestQuit() { quitRequested_ = true; }
+
+  // Headless: the length of the next frames in seconds (default 1/60).
+  void SetFrameTime(float seconds) { frameTime_ = seconds; }
+  float FrameTime() const { return frameTime_; }
+
+  // Pause/resume notifications to every component (focus loss, minimise, SIGTERM, automation).
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_; }
+
+  const EngineConfig& Config() const { return config_; }
+  Backend* backend() const { return backend_.get(); }
+  Renderer* renderer() const;
+
+ private:
+  EngineConfig config_;
+  std::unique_ptr<Backend> backend_;
+  float frameTime_ = 1.0f / 60.0f;
+  bool quitRequested_ = false;
+  bool paused_ = false;
+};

@@ -1,0 +1,55 @@
+// This frame's pointer, touch and key state. Screen pixels, origin at the lower left (y up).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+ public:
+  static bool GetMouseButtonDown(int button);  // went down this frame
+  static bool GetMouseButton(int button);      // held
+  static bool GetMouseButtonUp(int button);    // went up this frame
+  static Vec2 mousePosition();
+  static int touchCount();
+  static Touch GetTouch(int index);
+  // Keys by SDL name ("F2", "F3", "F11", "Space", "Escape", "A"...).
+  static bool GetKeyDown(const std::string& key);
+  static bool GetKey(const std::string& key);
+
+  // Back ends and automation feed events here; they take effect at the next frame's step 1.
+  static void QueueMouse(int button, bool down, Vec2 screenPos);
+  static void QueueMouseMove(Vec2 screenPos);
+  static void QueueTouch(int fingerId, TouchPhase phase, Vec2 screenPos);
+  static void QueueKey(const std::string& key, bool down);
+  // Step 1 of the frame: applies queued events to this frame's state.
+  static void BeginFrame();
+};
+
+// The screen (window viewport or offscreen surface) in pixels.
+struct Screen {
+  static inline int width = 540;
+  static inline int height = 960;
+};
+
+// The orthographic world camera: 10 world units high, centred at the origin.
+class Camera {
+ public:
+  static inline float orthographicSize = 5.0f;  // half the visible height in world units
+  static Vec2 WorldToScreen(Vec2 world);
+  static Vec2 ScreenToWorld(Vec2 screen);
+  // Canvas reference units: origin at the canvas centre, y up (1080 x 1920 at 9:16).
+  static Vec2 WorldToCanvas(Vec2 world);
+  static Vec2 CanvasToWorld(Vec2 canvas);
+  static Vec2 CanvasToScreen(Vec2 canvas);
+  static Vec2 ScreenToCanvas(Vec2 screen);
+  // Canvas units per screen pixel, from the canvas scaler.
+  static float CanvasScale();
+};

@@ -1,0 +1,20 @@
+// The engine log: plain lines, normal or error, to standard error and to a file in the data folder.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+class Log {
+ public:
+  // Writes one normal line.
+  static void Info(std::string_view line);
+  // Writes one error line (prefixed "ERROR: " in the file and on standard error).
+  static void Error(std::string_view line);
+  // Opens (appends to) the log file; until called, lines go to standard error only.
+  static void OpenFile(const std::string& path);
+  static void CloseFile();
+  // Silences standard error (the file still gets every line); tests and automation use it.
+  static void SetQuiet(bool quiet);
+  // Observer of every line, for tests: (isError, line). Pass {} to remove.
+  static void SetSink(std::function<void(bool, std::string_view)> sink);
+};

@@ -1,0 +1,14 @@
+// Named resources in the assets folder: text records and files.
+#pragma once
+#include <optional>
+#include <string>
+
+class Resources {
+ public:
+  // The text resource `name` (assets/<name>.json or assets/<name>.txt), or nullopt (logged).
+  static std::optional<std::string> LoadText(const std::string& name);
+  // Absolute path of a file under the assets folder.
+  static std::string AssetPath(const std::string& relative);
+  static void SetAssetsDir(const std::string& dir);
+  static const std::string& AssetsDir();
+};

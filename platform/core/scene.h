@@ -1,0 +1,51 @@
+// Scenes: a tree of root objects, built by a registered builder, loaded asynchronously.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameObject;
+
+class Scene {
+ public:
+  explicit Scene(std::string name) : name_(std::move(name)) {}
+  ~Scene();
+  const std::string& name() const { return name_; }
+  std::vector<std::unique_ptr<GameObject>>& Roots() { return roots_; }
+  // Whether Awake has been called for the objects built into it.
+  bool loaded = false;
+
+ private:
+  std::string name_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+// A registered scene: optional preparation steps (one per frame while loading: rasterising,
+// synthesising) and the builder that creates its objects.
+struct SceneDef {
+  std::vector<std::function<void()>> steps;
+  std::function<void()> build;  // creates the objects (GameObject::Create goes into the new scene)
+};
+
+// Progress of an asynchronous load.
+class AsyncOperation {
+ public:
+  float progress = 0.0f;  // 0 to 0.9 while loading, 1 once activated
+  bool isDone = false;
+  // While false the load stops at 0.9 and waits.
+  bool allowSceneActivation = true;
+};
+
+class SceneManager {
+ public:
+  static void Register(const std::string& name, SceneDef def);
+  // Starts loading; the scene replaces the current one when its steps are done. Objects marked
+  // to survive loads are moved into the new scene.
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  // Loads and activates at once (at the end of this frame).
+  static void LoadScene(const std::string& name);
+  static Scene* ActiveScene();
+  // The scene that GameObject::Create currently builds into (the loading one while building).
+  static Scene* BuildTarget();
+};

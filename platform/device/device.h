@@ -1,0 +1,42 @@
+// The device: folders, opening addresses, reachability, vibration, screen capture, app state.
+#pragma once
+#include <functional>
+#include <optional>
+#include <vector>
+#include <string>
+
+#include "platform/render/sprite.h"
+
+class Device {
+ public:
+  // Persistent data folder ($XDG_DATA_HOME/fruitspin or --data-dir) and a temporary folder.
+  static const std::string& PersistentDataPath();
+  static const std::string& TemporaryCachePath();
+  static void SetPaths(const std::string& persistent, const std::string& temporary);
+  // Opens an http(s) address with xdg-open, started with an argument list (never a shell).
+  // Returns false for other schemes or when it cannot start. Every call is recorded.
+  static bool OpenURL(const std::string& url);
+  static const std::vector<std::string>& OpenedUrls();
+  // Whether the internet is reachable: a real check (cached a few seconds), unless overridden.
+  static bool InternetReachable();
+  static void SetReachabilityOverride(std::optional<bool> reachable);
+  // Vibrates once: SDL haptic when present, otherwise a short shake of the view.
+  static void Vibrate();
+  static int VibrationCount();
+  // Current shake offset of the view in pixels (the renderer applies it).
+  static float ShakeOffset();
+  // When true, OpenURL records without starting a program (tests, headless).
+  static inline bool dryRun = false;
+};
+
+class ScreenCapture {
+ public:
+  // Writes the frame being drawn to a PNG at the end of the frame (step 8). Logged on failure.
+  static void CaptureScreenshot(const std::string& path);
+  // Captures the frame to a sprite at the end of the frame and hands it over.
+  static void CaptureToSprite(std::function<void(Sprite)> done);
+  // Step 8: performs what was asked this frame.
+  static void EndOfFrame();
+  // Writes an RGBA surface as PNG; false on failure.
+  static bool SavePng(struct SDL_Surface* surface, const std::string& path);
+};

@@ -1,0 +1,47 @@
+// HTTP GET of text and bytes over libcurl on a worker thread; the result is delivered on the main
+// thread in step 4 of the frame. Only http:// and https:// addresses are accepted.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+struct HttpResponse {
+  bool ok = false;            // transfer completed with a 2xx status
+  long status = 0;            // HTTP status, 0 when no answer came
+  std::string body;
+  std::string error;          // why it failed ("" when ok)
+  std::map<std::string, std::string> headers;  // lower-case names
+};
+
+struct HttpRequestState;
+
+// A request in flight; co_await it inside a routine (resumes once the result is delivered).
+class HttpRequest {
+ public:
+  HttpRequest() = default;
+  explicit HttpRequest(std::shared_ptr<HttpRequestState> s) : state_(std::move(s)) {}
+  bool isDone() const;
+  const HttpResponse& response() const;
+  const std::shared_ptr<HttpRequestState>& State() const { return state_; }
+
+ private:
+  std::shared_ptr<HttpRequestState> state_;
+};
+
+class Http {
+ public:
+  // Starts a GET; `onDone` (optional) runs on the main thread when it ends. timeout in seconds.
+  static HttpRequest Get(const std::string& url, std::function<void(const HttpResponse&)> onDone = {},
+                         float timeoutSeconds = 10.0f);
+  // Downloads to `path`: written to path + ".part" and renamed only when complete and ok,
+  // so a failed or cut-off download leaves no file.
+  static HttpRequest Download(const std::string& url, const std::string& path,
+                              std::function<void(const HttpResponse&)> onDone = {}, float timeoutSeconds = 60.0f);
+  static bool IsAllowedUrl(const std::string& url);
+  // Step 4 of the frame: runs the completions of finished requests.
+  static void DeliverCompleted();
+  // Waits for every worker (shutdown, tests).
+  static void Shutdown();
+  static int InFlight();
+};

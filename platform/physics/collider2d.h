@@ -1,0 +1,43 @@
+// Trigger areas and solid shapes. Every pair of overlapping colliders on different objects
+// reports OnTriggerEnter2D/OnTriggerExit2D to the components of both objects, whatever their
+// bodies (the layer hides Box2D's rule that a contact needs a dynamic body). Areas follow their
+// object's world transform, a turning parent included, at every fixed step. Fast movers are
+// swept, so nothing passes through an area unnoticed between two steps.
+#pragma once
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+class Collider2D : public Component {
+ public:
+  Collider2D() = default;
+  Collider2D(const Collider2D& o) : Component(o), isTrigger(o.isTrigger), offset(o.offset) {}
+  ~Collider2D() override;
+  bool isTrigger = true;  // false: solid against other solid colliders of dynamic bodies
+  Vec2 offset{0, 0};      // local units
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  // The world outline (for the automation bot's aim and for tests).
+  virtual std::vector<Vec2> WorldPolygon() const = 0;
+  void* body = nullptr;  // the physics world's handle
+};
+
+class CircleCollider2D : public ComponentOf<CircleCollider2D, Collider2D> {
+ public:
+  float radius = 0.5f;  // local units (scaled by the world scale)
+  std::vector<Vec2> WorldPolygon() const override;
+};
+
+class BoxCollider2D : public ComponentOf<BoxCollider2D, Collider2D> {
+ public:
+  Vec2 size{1, 1};  // local units
+  std::vector<Vec2> WorldPolygon() const override;
+};
+
+class PolygonCollider2D : public ComponentOf<PolygonCollider2D, Collider2D> {
+ public:
+  std::vector<Vec2> points;  // local units, convex, at most 8
+  std::vector<Vec2> WorldPolygon() const override;
+};

@@ -1,0 +1,39 @@
+// Sprites: RGBA images rasterised once (from SVG art or drawn in code) and drawn by the renderer.
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+struct SpriteData {
+  std::string name;
+  SDL_Surface* surface = nullptr;  // RGBA32, owned
+  int width = 0;                   // pixels
+  int height = 0;
+  bool placeholder = false;        // a magenta checker stands in for art that failed to load
+  // Textures made from `surface`, one per renderer, created on first draw.
+  mutable std::unordered_map<SDL_Renderer*, SDL_Texture*> textures;
+  ~SpriteData();
+};
+using Sprite = std::shared_ptr<SpriteData>;
+
+class SpriteLibrary {
+ public:
+  // Rasterises SVG text to a sprite that fits width x height pixels (aspect kept). A malformed
+  // SVG is logged once and answered with the placeholder.
+  static Sprite FromSvg(const std::string& name, const std::string& svg, int width, int height);
+  // Loads assets/<relativePath> (an .svg) the same way.
+  static Sprite LoadSvgFile(const std::string& name, const std::string& relativePath, int width, int height);
+  // Takes ownership of an RGBA32 surface.
+  static Sprite FromSurface(const std::string& name, SDL_Surface* surface);
+  // Registry by name (the scene registers what it rasterised at load).
+  static void Add(const std::string& name, Sprite sprite);
+  // The named sprite, or the placeholder (logged once per name).
+  static Sprite Get(const std::string& name);
+  static bool Has(const std::string& name);
+  static Sprite Placeholder();
+  static void Clear();
+};

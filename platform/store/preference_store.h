@@ -1,0 +1,55 @@
+// The preference store: typed int / float / string values by case-sensitive key, saved as one
+// file. A save writes a temporary file and renames it over the old one, so a crash leaves the old
+// or the new content. An unreadable file is set aside (renamed, never deleted) and logged.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+
+class PreferenceStore {
+ public:
+  using Value = std::variant<int32_t, float, std::string>;
+
+  // Opens the store file at `path` (absent: empty store). Reads it now.
+  explicit PreferenceStore(std::string path);
+  // Reads of a missing key, or of a key holding another type, return the default.
+  int32_t GetInt(const std::string& key, int32_t def = 0) const;
+  float GetFloat(const std::string& key, float def = 0.0f) const;
+  std::string GetString(const std::string& key, const std::string& def = "") const;
+  void SetInt(const std::string& key, int32_t v);
+  void SetFloat(const std::string& key, float v);
+  void SetString(const std::string& key, const std::string& v);
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  // Makes the writes durable. False (logged) when the file cannot be written.
+  bool Save();
+  const std::map<std::string, Value>& Values() const { return values_; }
+  const std::string& Path() const { return path_; }
+  // The path a bad file was moved to when it was set aside, or "".
+  const std::string& SetAsidePath() const { return setAside_; }
+
+ private:
+  std::string path_;
+  std::string setAside_;
+  std::map<std::string, Value> values_;
+  void Load();
+};
+
+// The store the game uses (one per run), as static calls.
+class PlayerPrefs {
+ public:
+  static void Use(PreferenceStore* store);
+  static PreferenceStore* Current();
+  static int32_t GetInt(const std::string& key, int32_t def = 0);
+  static float GetFloat(const std::string& key, float def = 0.0f);
+  static std::string GetString(const std::string& key, const std::string& def = "");
+  static void SetInt(const std::string& key, int32_t v);
+  static void SetFloat(const std::string& key, float v);
+  static void SetString(const std::string& key, const std::string& v);
+  static bool HasKey(const std::string& key);
+  static void DeleteKey(const std::string& key);
+  static void DeleteAll();
+  static void Save();
+};

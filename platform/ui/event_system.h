@@ -1,0 +1,25 @@
+// Raycasts widgets at a screen point and delivers pointer events (down, up, click, drag, end drag).
+#pragma once
+#include <vector>
+
+#include "platform/core/math.h"
+
+class GameObject;
+
+struct PointerEvent {
+  Vec2 position;       // screen pixels, lower-left origin
+  Vec2 pressPosition;
+  Vec2 delta;          // since the last event
+  int pointerId = 0;
+  GameObject* pointerPress = nullptr;  // the object that received the down event
+};
+
+class EventSystem {
+ public:
+  // Widgets under the screen point whose graphic is a raycast target, front to back (later in
+  // draw order first). Only active objects on active canvases count.
+  static std::vector<GameObject*> RaycastAll(Vec2 screenPoint);
+  // Step 3 of the frame, before Update: turns this frame's pointer state into widget events.
+  static void Process();
+  static void Reset();
+};

@@ -1,0 +1,24 @@
+// A text widget in DejaVu Sans Bold; the texture is re-rendered only when text, size or colour change.
+#pragma once
+#include <string>
+
+#include "platform/ui/graphic.h"
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+class Text : public ComponentOf<Text, Graphic> {
+ public:
+  Text() { raycastTarget = false; }
+  Text(const Text& o);
+  ~Text() override;
+  std::string text;
+  int fontSize = 60;  // canvas units
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool outline = true;                       // dark outline behind the glyphs
+  Color outlineColor = Color::Hex(0x1b2a4a);
+  void Draw(Renderer& renderer) override;
+
+ private:
+  struct Cache;
+  Cache* cache_ = nullptr;  // owned
+};
