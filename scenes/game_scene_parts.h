@@ -1,0 +1,25 @@
+// The game scene is assembled in parts, one per area of the game; this holds what the parts share.
+#pragma once
+#include <string>
+
+class GameObject;
+class Transform;
+
+// Objects made by one part that another part wires into its components. A part fills what it
+// builds and reads what it needs; the order of the calls is the order of the declarations below.
+struct GameSceneRefs {
+  GameObject* central = nullptr;    // tagged "GameController": GameController, Initialization, UIManager...
+  GameObject* canvas = nullptr;     // the interface canvas (1080 x 1920)
+  GameObject* world = nullptr;      // root of the world objects (tray anchor, weapons, boundary)
+  GameObject* templates = nullptr;  // inactive root holding every template
+};
+
+// scenes/game_scene.cpp: registers "Loading" and "Game" with the scene manager.
+void RegisterGameScenes();
+// Each part builds its objects and wires the components it owns.
+void BuildPlayObjects(GameSceneRefs& refs);        // trays, fruit, weapons, boundary, pool, wheel
+void BuildScreens(GameSceneRefs& refs);            // every screen and the HUD
+void BuildProgressionPanels(GameSceneRefs& refs);  // missions, daily bonus, shop, sound, mascot, coins
+void BuildServices(GameSceneRefs& refs);           // the service objects that survive loads
+// After all parts: references across parts.
+void WireGameScene(GameSceneRefs& refs);

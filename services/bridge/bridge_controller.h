@@ -1,0 +1,75 @@
+// The one door from game code to the services: ads, native panels, analytics, rating, sharing.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/ui/button.h"
+
+// A caller-supplied parameterless event; nullptr means absent (never invoked).
+using AdEvent = std::shared_ptr<UnityEvent>;
+// Makes an event holding one listener.
+inline AdEvent MakeEvent(std::function<void()> fn) {
+  auto e = std::make_shared<UnityEvent>();
+  e->AddListener(std::move(fn));
+  return e;
+}
+
+namespace Tolvane::Bridge {
+
+// An ordered list of subscribers called in subscription order.
+template <class... Args>
+class Multicast {
+ public:
+  void Subscribe(std::function<void(Args...)> fn) { subs_.push_back(std::move(fn)); }
+  void Clear() { subs_.clear(); }
+  void Invoke(Args... args) const {
+    auto copy = subs_;
+    for (auto& fn : copy) fn(args...);
+  }
+  size_t Count() const { return subs_.size(); }
+
+ private:
+  std::vector<std::function<void(Args...)>> subs_;
+};
+
+class BridgeController : public ComponentOf<BridgeController> {
+ public:
+  static inline BridgeController* instance = nullptr;
+
+  Multicast<> ACTION_SHOW_NATIVE;
+  Multicast<> ACTION_HIDE_NATIVE;
+  Multicast<int> ACTION_LOAD_NATIVE;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  bool IsFreeContinue() const;
+  void SetIsFreeContinue(bool v);
+  bool IsRewardRateGame() const;
+  void SetIsRewardRateGame(bool v);
+
+  void ShowBannerAd();
+  void HideBannerAD();
+  // True when a network began showing; when false, onClosed has already run.
+  bool ShowIntersitialAd(bool isNext, AdEvent onClosed);
+  // True when a network began showing; onRewarded runs later, once, if watched to the end.
+  bool ShowRewardedAd(AdEvent onRewarded, AdEvent onClosed);
+  void ShowNative();
+  void HideNative();
+  void LoadNative(int id);
+  void LogLevelComplete(int index);
+  void RateGame(AdEvent onRateRewarded);
+  void ShareGame(AdEvent onShareRewarded);
+  void PublishHighScore(int score);
+  void ShowLeaderBoard();
+  void ShowFacebook(AdEvent onOpenFBRewarded);
+  void ShowInstagram(AdEvent onInstaRewarded);
+  void ShowTwitter(AdEvent onTwitterRewarded);
+  void Moregames();
+};
+
+}  // namespace Tolvane::Bridge
+
+using Tolvane::Bridge::BridgeController;
