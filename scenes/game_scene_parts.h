@@ -1,6 +1,7 @@
 // The game scene is assembled in parts, one per area of the game; this holds what the parts share.
 #pragma once
 #include <string>
+#include <vector>
 
 class GameObject;
 class Transform;
@@ -23,3 +24,18 @@ void BuildProgressionPanels(GameSceneRefs& refs);  // missions, daily bonus, sho
 void BuildServices(GameSceneRefs& refs);           // the service objects that survive loads
 // After all parts: references across parts.
 void WireGameScene(GameSceneRefs& refs);
+
+// Art rasterised while the game scene loads: an SVG file under assets/ or SVG text made in code.
+struct ArtItem {
+  std::string name;  // the SpriteLibrary name
+  std::string file;  // path under assets/ (e.g. "art/play/apple.svg"), or "" when `svg` is given
+  std::string svg;   // SVG text made in code (the 50 weapons come from a table)
+  int width = 128;   // pixels at 1080 x 1920
+  int height = 128;
+};
+void ListPlayArt(std::vector<ArtItem>& out);         // scenes/play_objects.cpp
+void ListScreensArt(std::vector<ArtItem>& out);      // scenes/screens_layout.cpp
+void ListProgressionArt(std::vector<ArtItem>& out);  // scenes/progression_panels.cpp
+void ListServicesArt(std::vector<ArtItem>& out);     // scenes/services_objects.cpp
+// Synthesises every sound clip of the game into ClipLibrary (scenes/progression_panels.cpp).
+void SynthesiseGameSounds();

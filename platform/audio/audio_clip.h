@@ -27,3 +27,13 @@ class Synth {
   // Mixes b into a (same rate), starting at `atSeconds`.
   static void MixInto(AudioClip& a, const AudioClip& b, float atSeconds, float gain = 1.0f);
 };
+
+// Clips by name: the loading scene synthesises them, the game scene assigns them.
+class ClipLibrary {
+ public:
+  static void Add(const std::string& name, AudioClipRef clip);
+  // The named clip, or a short silent clip (logged once per name).
+  static AudioClipRef Get(const std::string& name);
+  static bool Has(const std::string& name);
+  static void Clear();
+};
