@@ -13,6 +13,13 @@ struct GameSceneRefs {
   GameObject* canvas = nullptr;     // the interface canvas (1080 x 1920)
   GameObject* world = nullptr;      // root of the world objects (tray anchor, weapons, boundary)
   GameObject* templates = nullptr;  // inactive root holding every template
+  // Every screen and panel object; the automation `state` reports the names of the visible ones.
+  std::vector<GameObject*> screens;
+  // The reward wheel widget (UIManager.table): built by the play part, placed on the spin screen
+  // by the screens part.
+  GameObject* wheel = nullptr;
+  // The screens part's UIManager (on `central`), for the parts built after it to wire.
+  class UIManager* uiManager = nullptr;
 };
 
 // scenes/game_scene.cpp: registers "Loading" and "Game" with the scene manager.
