@@ -11,7 +11,8 @@ class PreferenceStore {
  public:
   using Value = std::variant<int32_t, float, std::string>;
 
-  // Opens the store file at `path` (absent: empty store). Reads it now.
+  // Opens the store file at `path` (absent: empty store). Reads it now. An empty path keeps the
+  // values in memory only (Save succeeds without writing).
   explicit PreferenceStore(std::string path);
   // Reads of a missing key, or of a key holding another type, return the default.
   int32_t GetInt(const std::string& key, int32_t def = 0) const;
@@ -29,18 +30,23 @@ class PreferenceStore {
   const std::string& Path() const { return path_; }
   // The path a bad file was moved to when it was set aside, or "".
   const std::string& SetAsidePath() const { return setAside_; }
+  // The file's content for the current values (what Save writes).
+  std::string Serialize() const;
 
  private:
   std::string path_;
   std::string setAside_;
   std::map<std::string, Value> values_;
+  bool dirty_ = false;  // writes since the last successful save
   void Load();
 };
 
 // The store the game uses (one per run), as static calls.
 class PlayerPrefs {
  public:
+  // Makes `store` the one the static calls reach (not owned; nullptr: an in-memory fallback).
   static void Use(PreferenceStore* store);
+  // The store in use (never nullptr).
   static PreferenceStore* Current();
   static int32_t GetInt(const std::string& key, int32_t def = 0);
   static float GetFloat(const std::string& key, float def = 0.0f);

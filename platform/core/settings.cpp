@@ -1,0 +1,127 @@
+// Build settings: the defaults file, then the player's override file key by key.
+#include "platform/core/settings.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/core/log.h"
+
+namespace {
+
+using nlohmann::json;
+
+json& Values() {
+  static json values = json::object();
+  return values;
+}
+
+// Reads one settings file as a JSON object; false with a one-line reason.
+bool ReadObject(const std::string& path, json& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "settings file " + path + " cannot be opened";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  out = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  if (out.is_discarded()) {
+    error = "settings file " + path + " is not valid JSON";
+    return false;
+  }
+  if (!out.is_object()) {
+    error = "settings file " + path + " must hold one JSON object of keys to values";
+    return false;
+  }
+  return true;
+}
+
+const char* KindName(const json& j) {
+  if (j.is_string()) return "a string";
+  if (j.is_number()) return "a number";
+  if (j.is_boolean()) return "true or false";
+  if (j.is_array()) return "a list";
+  if (j.is_object()) return "an object";
+  return "null";
+}
+
+bool SameKind(const json& a, const json& b) {
+  if (a.is_null() || b.is_null()) return true;  // a null default accepts anything
+  if (a.is_number() && b.is_number()) return true;
+  return a.type() == b.type();
+}
+
+void WarnOnce(const std::string& key, const std::string& wanted) {
+  static std::set<std::string> warned;
+  if (warned.insert(key).second)
+    Log::Error("settings: \"" + key + "\" should be " + wanted + "; its default is used (fix the settings file)");
+}
+
+}  // namespace
+
+bool Settings::Load(const std::string& defaultsPath, const std::string& overridePath, std::string& error) {
+  json merged = json::object();
+  if (!defaultsPath.empty() && !ReadObject(defaultsPath, merged, error)) return false;
+
+  if (!overridePath.empty()) {
+    json overrides;
+    if (!ReadObject(overridePath, overrides, error)) return false;
+    for (const auto& [key, value] : overrides.items()) {
+      auto it = merged.find(key);
+      if (it == merged.end()) {
+        Log::Info("settings: " + overridePath + " sets \"" + key + "\", which has no default (check the spelling)");
+      } else if (!SameKind(*it, value)) {
+        error = "settings file " + overridePath + ": \"" + key + "\" must be " + KindName(*it) + ", like its default";
+        return false;
+      }
+      merged[key] = value;
+    }
+  }
+  Values() = std::move(merged);
+  return true;
+}
+
+std::string Settings::GetString(const std::string& key, const std::string& def) {
+  auto it = Values().find(key);
+  if (it == Values().end() || it->is_null()) return def;
+  if (!it->is_string()) {
+    WarnOnce(key, "a string");
+    return def;
+  }
+  return it->get<std::string>();
+}
+
+double Settings::GetNumber(const std::string& key, double def) {
+  auto it = Values().find(key);
+  if (it == Values().end() || it->is_null()) return def;
+  if (!it->is_number()) {
+    WarnOnce(key, "a number");
+    return def;
+  }
+  return it->get<double>();
+}
+
+std::vector<std::string> Settings::GetStrings(const std::string& key) {
+  std::vector<std::string> out;
+  auto it = Values().find(key);
+  if (it == Values().end() || it->is_null()) return out;
+  if (it->is_string()) {
+    // One name written without the list brackets still counts.
+    if (!it->get_ref<const std::string&>().empty()) out.push_back(it->get<std::string>());
+    return out;
+  }
+  if (!it->is_array()) {
+    WarnOnce(key, "a list of strings");
+    return out;
+  }
+  for (const auto& item : *it) {
+    if (item.is_string()) out.push_back(item.get<std::string>());
+    else WarnOnce(key, "a list of strings");
+  }
+  return out;
+}
+
+void Settings::Set(const std::string& key, nlohmann::json value) { Values()[key] = std::move(value); }
+
+const nlohmann::json& Settings::All() { return Values(); }
