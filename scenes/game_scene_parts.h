@@ -20,7 +20,16 @@ struct GameSceneRefs {
   GameObject* wheel = nullptr;
   // The screens part's UIManager (on `central`), for the parts built after it to wire.
   class UIManager* uiManager = nullptr;
+  // The play part's components on `central`, and the pieces later parts wire.
+  class GameController* gameController = nullptr;
+  class Initialization* initialization = nullptr;
+  class Spinner* spinner = nullptr;          // its rewardIcons are children of `wheel`
+  class FruitCuttingPool* pool = nullptr;
+  GameObject* touchRouter = nullptr;         // the canvas object carrying GraphicRaycasterEx
 };
+
+// The visible objects of GameSceneRefs::screens of the running game scene, by name (automation).
+std::vector<std::string> VisibleScreenNames();
 
 // scenes/game_scene.cpp: registers "Loading" and "Game" with the scene manager.
 void RegisterGameScenes();

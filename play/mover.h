@@ -1,0 +1,15 @@
+// Flies a thrown weapon straight up at its own speed while it is active.
+#pragma once
+#include "platform/core/component.h"
+
+class Mover : public ComponentOf<Mover> {
+ public:
+  float moveSpeed = 24.0f;  // world units per second upward
+  bool isActive = false;    // flying
+  bool collided = false;    // this flight has entered at least one fruit
+
+  void Start() override;
+  void Update() override;
+  void setSpeed(float speed) { moveSpeed = speed; }
+  void setActive(bool active) { isActive = active; }
+};

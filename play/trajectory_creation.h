@@ -1,0 +1,43 @@
+// A tray's spin: a current speed applied every frame, and one of six endless spin patterns that
+// raise and lower it between limits with pauses.
+#pragma once
+#include "platform/core/component.h"
+
+class GameController;
+
+class TrajectoryCreation : public ComponentOf<TrajectoryCreation> {
+ public:
+  float speed = 0.0f;         // degrees per frame; the sign is the sense of turning
+  float speedAround = 3.0f;   // pattern 0's steady speed
+  float acceleration = 6.0f;  // degrees per frame, per second
+  float maxSpeedFS = 7.0f;    // limit of pattern 1
+  float maxSpeedTO = 8.0f;    // limit of pattern 2
+  float maxSpeedFB = 8.0f;    // limit of patterns 3 and 5
+  float maxSpeedFS2 = 9.0f;   // limit of pattern 4
+  float timeWait = 1.0f;      // seconds of the pause ending a phase
+  GameController* gameController = nullptr;
+
+  // Seconds a pattern 5 tray holds its top speed in each direction.
+  static constexpr float kHoldSeconds = 3.0f;
+  // Pattern 4 changes speed this many times faster than the others.
+  static constexpr float kDoubleRate = 2.5f;
+
+  // Setting up when the tray is created: the controller's tuning, speed 0.
+  void Awake() override;
+  void Update() override;
+
+  // Copies the shared tuning from the controller.
+  void UpdateSpeed();
+  // Gives the stage's speed to pattern `order` and starts it (unknown orders run pattern 5).
+  void CreateTrajectory(int order, float speedValue);
+
+  Routine SpinAround();
+  Routine SpinFastSlow();
+  Routine SpinTwoOne();
+  Routine SpinForwardBack();
+  Routine SpinFastSlow2();
+  Routine SpinForwardBack2();
+
+ private:
+  RoutineHandle pattern_;
+};
