@@ -248,6 +248,9 @@ class UIManager : public ComponentOf<UIManager> {
   ShopManager* Shop() const;
   DailyBonusManager* DailyBonus() const;
 
+  void StartTimeRoutine(Routine routine);
+
   RoutineHandle giftRoutine_;  // the one running gift countdown
+  RoutineHandle timeRoutine_;  // the one routine driving `time`/`countTime`
   bool landmarkLogged_ = false;
 };
