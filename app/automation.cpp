@@ -1,0 +1,380 @@
+// The script runner: the engine's own automation commands, and the dispatch to the commands the
+// game and the services register.
+#include "app/automation.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+
+#include "app/command_line.h"
+#include "platform/backend/backend.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/device/device.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+using nlohmann::json;
+using Args = std::vector<std::string>;
+
+constexpr float kDefaultWaitForSeconds = 60.0f;
+constexpr int kDragMoveFrames = 6;  // a drag moves over this many frames between press and release
+
+// One line split into words, remembering where each word starts so a command can take the rest
+// of the line as one value (a text with spaces, a path).
+struct Words {
+  std::vector<std::string> words;
+  std::vector<size_t> starts;
+  std::string line;
+  std::string Rest(size_t index) const {
+    if (index >= starts.size()) return "";
+    auto end = line.find_last_not_of(" \t");
+    return line.substr(starts[index], end + 1 - starts[index]);
+  }
+};
+
+Words Split(const std::string& line) {
+  Words w;
+  w.line = line;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    w.words.push_back(line.substr(start, i - start));
+    w.starts.push_back(start);
+  }
+  return w;
+}
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseSeconds(const std::string& text, float& out) {
+  return ParseNumber(text, out) && std::isfinite(out) && out >= 0.0f;
+}
+
+// One frame of the running game; in a window the frames keep their real pace.
+void Step() {
+  Engine& engine = Engine::Get();
+  const double start = Time::realtimeSinceStartup;
+  engine.RunFrame();
+  if (Backend* b = engine.backend(); b && !b->IsHeadless()) b->Pace(static_cast<float>(start));
+}
+
+bool Quitting() { return Engine::Get().QuitRequested(); }
+
+// Runs frames until `seconds` of game time have passed (or the game quits).
+void AdvanceSeconds(float seconds) {
+  const float end = Time::time + seconds;
+  int stalled = 0;
+  while (Time::time < end && !Quitting()) {
+    const float before = Time::time;
+    Step();
+    // A clock that does not move would spin here for ever; give up after a few seconds' worth.
+    stalled = Time::time > before ? 0 : stalled + 1;
+    if (stalled > 600) break;
+  }
+}
+
+// Where a tap on the object lands, in screen pixels (lower-left origin).
+Vec2 ScreenCentre(const GameObject& obj) {
+  if (const auto* rect = dynamic_cast<const RectTransform*>(obj.transform()))
+    return Camera::CanvasToScreen(rect->CanvasRect().Center());
+  return Camera::WorldToScreen(obj.transform()->Position());
+}
+
+Vec2 CanvasCentre(const GameObject& obj) { return Camera::ScreenToCanvas(ScreenCentre(obj)); }
+
+// Visits every object of the active scene depth-first in child order (the draw order of a canvas).
+template <class Fn>
+void ForEachObject(Fn&& fn) {
+  Scene* scene = SceneManager::ActiveScene();
+  if (!scene) return;
+  std::vector<GameObject*> stack;
+  for (auto it = scene->Roots().rbegin(); it != scene->Roots().rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* obj = stack.back();
+    stack.pop_back();
+    if (obj->IsDestroyed()) continue;
+    fn(obj);
+    auto& children = obj->transform()->OwnedChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+  }
+}
+
+GameObject* FindAny(const std::string& name) {
+  GameObject* found = nullptr;
+  ForEachObject([&](GameObject* obj) {
+    if (!found && obj->name == name) found = obj;
+  });
+  return found;
+}
+
+json PrefsAsJson() {
+  json out = json::object();
+  for (const auto& [key, value] : PlayerPrefs::Current()->Values()) {
+    if (const auto* i = std::get_if<int32_t>(&value)) out[key] = *i;
+    else if (const auto* f = std::get_if<float>(&value))
+      out[key] = std::isfinite(*f) ? json(static_cast<double>(*f)) : json(std::isnan(*f) ? "nan" : (*f > 0 ? "inf" : "-inf"));
+    else out[key] = std::get<std::string>(value);
+  }
+  return out;
+}
+
+bool FileWritten(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
+}
+
+void Click(Vec2 screen) {
+  Input::QueueMouseMove(screen);
+  Input::QueueMouse(0, true, screen);
+  Step();
+  Input::QueueMouse(0, false, screen);
+  Step();
+}
+
+CommandResult WantArgs(const Args& args, size_t count, const char* usage) {
+  if (args.size() != count) return CommandResult::Error(std::string("usage: ") + usage);
+  return {true, ""};
+}
+
+// The engine's own commands. `w` holds the whole line (words[0] is the command).
+CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, bool& known) {
+  known = true;
+  const Args args(w.words.begin() + 1, w.words.end());
+
+  if (cmd == "frames") {
+    int n = 0;
+    if (args.size() != 1 || !ParseNumber(args[0], n) || n < 0) return CommandResult::Error("usage: frames N (N >= 0)");
+    for (int i = 0; i < n && !Quitting(); ++i) Step();
+    return CommandResult::Done();
+  }
+  if (cmd == "wait") {
+    float s = 0;
+    if (args.size() != 1 || !ParseSeconds(args[0], s)) return CommandResult::Error("usage: wait SECONDS (0 or more)");
+    AdvanceSeconds(s);
+    return CommandResult::Done();
+  }
+  if (cmd == "wait-for") {
+    float limit = kDefaultWaitForSeconds;
+    if (args.empty() || args.size() > 2 || (args.size() == 2 && !ParseSeconds(args[1], limit)))
+      return CommandResult::Error("usage: wait-for NAME [SECONDS]");
+    const float end = Time::time + limit;
+    while (!ScriptRunner::FindVisible(args[0])) {
+      if (Quitting()) return CommandResult::Done();
+      if (Time::time >= end)
+        return CommandResult::Error("\"" + args[0] + "\" did not become visible within " + json(limit).dump() +
+                                    " s of game time");
+      Step();
+    }
+    return CommandResult::Done();
+  }
+  if (cmd == "tap") {
+    if (auto r = WantArgs(args, 1, "tap NAME"); !r.ok) return r;
+    GameObject* obj = ScriptRunner::FindVisible(args[0]);
+    if (!obj) return CommandResult::Error("no visible object named \"" + args[0] + "\"");
+    Click(ScreenCentre(*obj));
+    return CommandResult::Done();
+  }
+  if (cmd == "tap-at") {
+    float x = 0, y = 0;
+    if (args.size() != 2 || !ParseNumber(args[0], x) || !ParseNumber(args[1], y) || !std::isfinite(x) ||
+        !std::isfinite(y))
+      return CommandResult::Error("usage: tap-at X Y (canvas units from the centre, y up)");
+    Click(Camera::CanvasToScreen({x, y}));
+    return CommandResult::Done();
+  }
+  if (cmd == "drag") {
+    float dx = 0;
+    if (args.size() != 2 || !ParseNumber(args[1], dx) || !std::isfinite(dx))
+      return CommandResult::Error("usage: drag NAME DX (canvas units)");
+    GameObject* obj = ScriptRunner::FindVisible(args[0]);
+    if (!obj) return CommandResult::Error("no visible object named \"" + args[0] + "\"");
+    const Vec2 from = CanvasCentre(*obj);
+    Input::QueueMouseMove(Camera::CanvasToScreen(from));
+    Input::QueueMouse(0, true, Camera::CanvasToScreen(from));
+    Step();
+    for (int i = 1; i <= kDragMoveFrames && !Quitting(); ++i) {
+      Input::QueueMouseMove(Camera::CanvasToScreen({from.x + dx * i / kDragMoveFrames, from.y}));
+      Step();
+    }
+    Input::QueueMouse(0, false, Camera::CanvasToScreen({from.x + dx, from.y}));
+    Step();
+    return CommandResult::Done();
+  }
+  if (cmd == "key") {
+    if (auto r = WantArgs(args, 1, "key NAME (an SDL key name: Space, Escape, F2, A...)"); !r.ok) return r;
+    Input::QueueKey(args[0], true);
+    Step();
+    Input::QueueKey(args[0], false);
+    Step();
+    return CommandResult::Done();
+  }
+  if (cmd == "pause" || cmd == "resume") {
+    if (auto r = WantArgs(args, 0, cmd == "pause" ? "pause" : "resume"); !r.ok) return r;
+    Engine::Get().SetPaused(cmd == "pause");
+    return CommandResult::Done();
+  }
+  if (cmd == "quit") {
+    if (auto r = WantArgs(args, 0, "quit"); !r.ok) return r;
+    quit = true;
+    return CommandResult::Done();
+  }
+  if (cmd == "prefs") {
+    if (auto r = WantArgs(args, 0, "prefs"); !r.ok) return r;
+    return CommandResult::Value(PrefsAsJson());
+  }
+  if (cmd == "text") {
+    if (auto r = WantArgs(args, 1, "text NAME"); !r.ok) return r;
+    GameObject* obj = ScriptRunner::FindVisible(args[0]);
+    if (!obj) obj = FindAny(args[0]);
+    if (!obj) return CommandResult::Error("no object named \"" + args[0] + "\"");
+    const Text* text = obj->GetComponent<Text>();
+    if (!text) text = obj->GetComponentInChildren<Text>(/*includeInactive=*/true);
+    if (!text) return CommandResult::Error("\"" + args[0] + "\" has no text");
+    return CommandResult::Value(text->text);
+  }
+  if (cmd == "visible") {
+    if (auto r = WantArgs(args, 1, "visible NAME"); !r.ok) return r;
+    return CommandResult::Value(ScriptRunner::FindVisible(args[0]) != nullptr);
+  }
+  if (cmd == "set-pref") {
+    const char* usage = "usage: set-pref KEY int|float|string VALUE";
+    if (args.size() < 2) return CommandResult::Error(usage);
+    const std::string& key = args[0];
+    const std::string& type = args[1];
+    PreferenceStore& store = *PlayerPrefs::Current();
+    if (type == "string") {
+      store.SetString(key, w.Rest(3));
+    } else if (type == "int") {
+      int32_t v = 0;
+      if (args.size() != 3 || !ParseNumber(args[2], v)) return CommandResult::Error("set-pref: int wants a whole number");
+      store.SetInt(key, v);
+    } else if (type == "float") {
+      float v = 0;
+      if (args.size() != 3 || !ParseNumber(args[2], v)) return CommandResult::Error("set-pref: float wants a number");
+      store.SetFloat(key, v);
+    } else {
+      return CommandResult::Error(usage);
+    }
+    if (!store.Save()) return CommandResult::Error("set-pref: the store could not be saved (see the log)");
+    return CommandResult::Done();
+  }
+  if (cmd == "screenshot") {
+    const std::string path = w.Rest(1);
+    if (path.empty()) return CommandResult::Error("usage: screenshot PATH");
+    ::unlink(path.c_str());  // so that a stale file cannot pass for this frame
+    ScreenCapture::CaptureScreenshot(path);
+    Step();
+    if (!FileWritten(path)) return CommandResult::Error("screenshot: " + path + " was not written (see the log)");
+    return CommandResult::Done();
+  }
+  if (cmd == "seed") {
+    uint64_t n = 0;
+    if (args.size() != 1 || !ParseNumber(args[0], n)) return CommandResult::Error("usage: seed N (a whole number)");
+    Random::Seed(n);
+    return CommandResult::Done();
+  }
+  if (cmd == "date") {
+    Clock::Date d;
+    if (args.size() != 1 || !ParseIsoDate(args[0], d)) return CommandResult::Error("usage: date YYYY-MM-DD");
+    Clock::SetToday(d);
+    return CommandResult::Done();
+  }
+  if (cmd == "net") {
+    if (args.size() == 1 && args[0] == "online") Device::SetReachabilityOverride(true);
+    else if (args.size() == 1 && args[0] == "offline") Device::SetReachabilityOverride(false);
+    else if (args.size() == 1 && args[0] == "auto") Device::SetReachabilityOverride(std::nullopt);
+    else return CommandResult::Error("usage: net online|offline|auto");
+    return CommandResult::Done();
+  }
+  known = false;
+  return CommandResult::Error("unknown command");
+}
+
+bool IsPreludeCommand(const std::string& cmd) { return cmd == "seed" || cmd == "date"; }
+
+}  // namespace
+
+GameObject* ScriptRunner::FindVisible(const std::string& name) {
+  // Front-most = drawn last: canvases by sorting order (world objects sit between the canvases
+  // below 0 and the rest), then scene order within the same order.
+  GameObject* best = nullptr;
+  double bestLayer = 0;
+  ForEachObject([&](GameObject* obj) {
+    if (obj->name != name || !obj->activeInHierarchy()) return;
+    const Canvas* canvas = obj->GetComponentInParent<Canvas>();
+    const double layer = canvas ? canvas->sortingOrder : -0.5;
+    if (!best || layer >= bestLayer) {
+      best = obj;
+      bestLayer = layer;
+    }
+  });
+  return best;
+}
+
+CommandResult ScriptRunner::Execute(const std::string& line) {
+  const Words w = Split(line);
+  if (w.words.empty() || w.words[0][0] == '#') return CommandResult::Done();
+  const std::string& cmd = w.words[0];
+  bool known = false;
+  CommandResult r = RunBuiltin(cmd, w, quit_, known);
+  if (known) return r;
+  if (const CommandHandler* handler = Automation::Find(cmd)) {
+    CommandResult result = (*handler)(Args(w.words.begin() + 1, w.words.end()));
+    if (result.ok && result.text.empty()) result = CommandResult::Done();
+    return result;
+  }
+  return CommandResult::Error("unknown command \"" + cmd + "\"");
+}
+
+bool ScriptRunner::RunLine(const std::string& line, int lineNumber) {
+  const Words w = Split(line);
+  if (w.words.empty() || w.words[0][0] == '#') return true;
+  CommandResult r = Execute(line);
+  if (!r.ok) {
+    err_ << "fruitspin: script line " << lineNumber << ": " << line << ": " << r.text << std::endl;
+    return false;
+  }
+  out_ << r.text << std::endl;  // flushed: a program driving us through a pipe sees each answer at once
+  if (Quitting()) quit_ = true;
+  return true;
+}
+
+int ScriptRunner::Run(std::istream& in, const std::function<void()>& beforeFirstScene) {
+  bool started = !beforeFirstScene;
+  std::string line;
+  int number = 0;
+  while (!quit_ && std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const Words w = Split(line);
+    if (w.words.empty() || w.words[0][0] == '#') continue;
+    if (!started && !IsPreludeCommand(w.words[0])) {
+      started = true;
+      beforeFirstScene();
+    }
+    if (!RunLine(line, number)) return 2;
+  }
+  if (!started) beforeFirstScene();
+  return 0;
+}

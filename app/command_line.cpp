@@ -1,0 +1,105 @@
+// The program's options, their checks and their help text.
+#include "app/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <ostream>
+
+namespace {
+
+// Whole text as one unsigned decimal number, nothing else around it.
+template <class T>
+bool ParseWhole(std::string_view text, T& out) {
+  if (text.empty()) return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+}
+
+}  // namespace
+
+bool ParseIsoDate(const std::string& text, Clock::Date& out) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  int y = 0, m = 0, d = 0;
+  if (!ParseWhole(std::string_view(text).substr(0, 4), y) || !ParseWhole(std::string_view(text).substr(5, 2), m) ||
+      !ParseWhole(std::string_view(text).substr(8, 2), d))
+    return false;
+  if (y < 1900 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
+  out = {y, m, d};
+  return true;
+}
+
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+  auto x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  int w = 0, h = 0;
+  if (!ParseWhole(std::string_view(text).substr(0, x), w) || !ParseWhole(std::string_view(text).substr(x + 1), h))
+    return false;
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+  width = w;
+  height = h;
+  return true;
+}
+
+int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Fruit Spin: spin the tray, throw the knife, cut the fruit."};
+  app.name("fruitspin");
+  std::string window, seed, date;
+  app.add_flag("--headless", cl.headless, "Run without a window or sound card (automation, tests, demo)");
+  app.add_option("--data-dir", cl.dataDir, "Folder for the saved game, the log and analytics")->type_name("DIR");
+  app.add_option("--settings", cl.settingsFile, "JSON file whose keys override assets/build_settings.json")
+      ->type_name("FILE");
+  app.add_option("--script", cl.script, "Run an automation script (\"-\" reads standard input)")
+      ->type_name("FILE|-");
+  app.add_option("--window", window, "Window or offscreen size in pixels (default 540x960)")->type_name("WxH");
+  app.add_option("--seed", seed, "Fix the random sequence")->type_name("N");
+  app.add_option("--date", date, "Fix today's date")->type_name("YYYY-MM-DD");
+  app.add_option("--autoplay", cl.autoplayLevels, "Let the bot play this many levels")->type_name("LEVELS");
+  app.add_flag("--software-renderer", cl.softwareRenderer, "Draw with SDL's software renderer");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    err << "fruitspin: " << e.what() << " (see --help)\n";
+    return 1;
+  }
+
+  if (!window.empty() && !ParseWindowSize(window, cl.width, cl.height)) {
+    err << "fruitspin: --window wants WIDTHxHEIGHT in pixels, like 540x960 (got \"" << window << "\")\n";
+    return 1;
+  }
+  if (!seed.empty()) {
+    uint64_t n = 0;
+    if (!ParseWhole(seed, n)) {
+      err << "fruitspin: --seed wants a whole number 0 or more (got \"" << seed << "\")\n";
+      return 1;
+    }
+    cl.seed = n;
+  }
+  if (!date.empty()) {
+    Clock::Date d;
+    if (!ParseIsoDate(date, d)) {
+      err << "fruitspin: --date wants a real day as YYYY-MM-DD, like 2024-03-15 (got \"" << date << "\")\n";
+      return 1;
+    }
+    cl.date = d;
+  }
+  if (cl.autoplayLevels < 0) {
+    err << "fruitspin: --autoplay wants a number of levels, 1 or more\n";
+    return 1;
+  }
+  if (cl.autoplayLevels > 0 && !cl.script.empty()) {
+    err << "fruitspin: use either --script or --autoplay, not both\n";
+    return 1;
+  }
+  return -1;
+}
