@@ -65,7 +65,10 @@ std::string Trim(const std::string& s) {
 // Addresses may carry ids or keys in their query; logs and errors show only the part before it.
 std::string ForLog(const std::string& url) {
   size_t cut = url.find_first_of("?#");
-  return cut == std::string::npos ? url : url.substr(0, cut) + "?...";
+  std::string shown = cut == std::string::npos ? url : url.substr(0, cut) + "?...";
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';  // one log line per failure
+  return shown;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
