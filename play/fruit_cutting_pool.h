@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <deque>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -36,6 +37,6 @@ class FruitCuttingPool : public ComponentOf<FruitCuttingPool> {
 
  private:
   std::array<std::vector<GameObject*>, kKinds> created_;
-  std::vector<const GameObject*> handedOut_;
+  std::unordered_set<const GameObject*> handedOut_;
   bool ValidKind(int kind) const;
 };

@@ -40,5 +40,5 @@ class Initialization : public ComponentOf<Initialization> {
 
  private:
   bool loggedBadTray_ = false;
-  bool loggedBadFruit_ = false;
+  RoutineHandle show_;  // the show in progress (waiting to place a tray)
 };

@@ -39,5 +39,6 @@ class TrajectoryCreation : public ComponentOf<TrajectoryCreation> {
   Routine SpinForwardBack2();
 
  private:
+  Routine FastSlow(const float* limit, float rate);
   RoutineHandle pattern_;
 };

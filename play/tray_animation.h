@@ -7,6 +7,7 @@ class TrayAnimation : public ComponentOf<TrayAnimation> {
   float speed = 4.0f;  // growth per second (1 = full size)
   float ratio = 0.0f;  // 0..1
 
+  void Awake() override;
   void Start() override;
   Routine Grow();
 };

@@ -1,6 +1,8 @@
 // A weapon slot's poses: ready, showcase (enlarged on the start menu), spinning in flight, and the
 // timed return to the ready pose that lets the next throw through.
 #pragma once
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/tween/tween.h"
@@ -46,5 +48,6 @@ class WeponAnimation : public ComponentOf<WeponAnimation> {
  private:
   Routine ReturnToReady();
   RoutineHandle returning_;
+  std::vector<Tween> poseTweens_;  // the running return from the showcase
   void SetEffect(bool on);
 };

@@ -1,0 +1,174 @@
+// Level recipes and the stage show.
+#include "play/initialization.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/transform.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/text.h"
+#include "play/fruit_creation.h"
+#include "play/game_controller.h"
+#include "play/player_record.h"
+#include "play/trajectory_creation.h"
+#include "progression/fly_coin_animation.h"
+
+namespace PR = PlayerRecord;
+
+namespace {
+constexpr int kStagesPerLevel = 5;
+// Levels up to this one keep stages 1 to 3 on the steady pattern.
+constexpr int kGentleLevels = 5;
+// Coins paid for a cleared tray, both ends included; the coin counter refreshes after the flight.
+constexpr int kStageCoinsMin = 2;
+constexpr int kStageCoinsMax = 15;
+constexpr float kStageCoinsDelay = 0.7f;
+// The bonus stage lasts this long (its own timer on the screens ends the stage).
+constexpr float kBonusSeconds = 8.0f;
+
+struct PatternChoice {
+  int pattern;
+  int minSpeed;
+  int maxSpeed;
+};
+// The pattern and speed range drawn by b = 0..10.
+constexpr PatternChoice kByDraw[11] = {
+    {0, 4, 6},  {1, 5, 9}, {2, 7, 13}, {3, 7, 13}, {4, 8, 15}, {1, 5, 9},
+    {2, 7, 13}, {3, 7, 13}, {4, 8, 15}, {5, 4, 6},  {5, 4, 6},
+};
+constexpr PatternChoice kSteady = {0, 4, 6};
+
+struct LivesRow {
+  int lastLevel;  // the row applies up to this level
+  int offset;     // lives = slots + offset ...
+  int floor;      // ... but at least this many
+};
+constexpr LivesRow kLives[] = {
+    {10, 3, 0}, {20, 2, 5}, {35, 1, 5}, {50, 0, 4}, {75, -1, 4}, {100, -2, 4}, {INT32_MAX, -2, 3},
+};
+}  // namespace
+
+int Initialization::LivesFor(int level, int slots) {
+  for (const LivesRow& row : kLives)
+    if (level <= row.lastLevel) return std::max(slots + row.offset, row.floor);
+  return std::max(slots - 2, 3);
+}
+
+void Initialization::Start() {
+  canShow = false;
+  totalFruits = 0;
+}
+
+void Initialization::CreateLevel(int level) {
+  totalFruits = 0;
+  int owned = static_cast<int>(GameController::fruitOwned.size());
+  if (owned <= 0) owned = PR::kFruitKinds;  // never draw from an empty list
+  int kinds = std::max(1, static_cast<int>(candidates.size()));
+  for (int i = 0; i < kStagesPerLevel; ++i) {
+    int t = Random::RangeInt(0, kinds - 1);
+    PlayerPrefs::SetInt(PR::Key(PR::kTray, i), t);
+    int b = Random::RangeInt(0, 10);  // drawn for every stage, used only where the table applies
+    bool useTable = i == kStagesPerLevel - 1 || (i >= 1 && level > kGentleLevels);
+    const PatternChoice& choice = useTable ? kByDraw[b] : kSteady;
+    int s = Random::RangeInt(choice.minSpeed, choice.maxSpeed);
+    PlayerPrefs::SetFloat(PR::Key(PR::kSpeed, i), static_cast<float>(s));
+    PlayerPrefs::SetInt(PR::Key(PR::kTrajectory, i), choice.pattern);
+    for (int j = 0; j < PR::kFruitGroups; ++j)
+      PlayerPrefs::SetInt(PR::FruitKey(i, j), Random::RangeInt(0, owned - 1));
+    int slots = amount[std::clamp(t, 0, static_cast<int>(amount.size()) - 1)];
+    totalFruits += slots;
+    PlayerPrefs::SetInt(PR::Key(PR::kLife, i), LivesFor(level, slots));
+  }
+  PlayerPrefs::SetInt(PR::kTotalFruits, totalFruits);
+  PlayerPrefs::Save();
+}
+
+void Initialization::LoadLevel() {
+  StopCoroutine(show_);
+  current = 0;
+  canShow = true;
+}
+
+void Initialization::ResetParameters() {
+  // A show still waiting to place its tray would put one on a field that was just cleared.
+  StopCoroutine(show_);
+  current = 0;
+  canShow = false;
+}
+
+void Initialization::Update() {
+  if (GameObject::FindWithTag("Fruit")) return;
+  GameController* gc = GameController::Instance;
+  Transform* cleared = nullptr;
+  if (target)
+    for (int i = 0; i < target->ChildCount() && !cleared; ++i)
+      if (GameObject* child = target->GetChild(i)->gameObject(); !child->destroyPending) cleared = child->transform();
+  if (cleared && gc) {
+    int c = Random::RangeInt(kStageCoinsMin, kStageCoinsMax);
+    gc->coinReceived += c;
+    if (flyCoin) {
+      if (Text* text = flyCoin->GetComponentInChildren<Text>(true)) text->text = "+" + std::to_string(c);
+      auto* fly = flyCoin->GetComponent<FlyCoinAnimation>();
+      if (fly) fly->Reset();
+      flyCoin->SetActive(true);
+      if (fly) fly->PlayAnim();
+    }
+    gc->ReceiveCoin(c, kStageCoinsDelay);
+    Destroy(cleared->gameObject());
+    gc->isPlaying = false;
+  }
+  if (canShow) show_ = StartCoroutine(Show());
+}
+
+int Initialization::TrayKindFor(int stored) const {
+  int last = static_cast<int>(candidates.size()) - 1;
+  if (stored >= 0 && stored <= last) return stored;
+  return std::clamp(stored, 0, std::max(last, 0));
+}
+
+Routine Initialization::Show() {
+  canShow = false;
+  GameController* gc = GameController::Instance;
+  if (current >= kStagesPerLevel) {
+    if (gc) gc->NextLevel();
+    co_return;
+  }
+  co_await WaitForSeconds{timeWait};
+  gc = GameController::Instance;
+  int c = current;
+  int stored = PlayerPrefs::GetInt(PR::Key(PR::kTray, c), 0);
+  int kind = TrayKindFor(stored);
+  if (kind != stored && !loggedBadTray_) {
+    loggedBadTray_ = true;
+    Log::Error("Stored \"" + PR::Key(PR::kTray, c) + "\" is " + std::to_string(stored) +
+               ", not a tray kind; using tray " + std::to_string(kind));
+  }
+  if (candidates.empty() || !candidates[kind] || !target || !gc) {
+    Log::Error("The stage show has no tray templates or no tray anchor; check the game scene");
+    co_return;
+  }
+  GameObject* placed = Instantiate(candidates[kind], target);
+  if (auto* motion = placed->GetComponent<TrajectoryCreation>())
+    motion->CreateTrajectory(PlayerPrefs::GetInt(PR::Key(PR::kTrajectory, c), 0),
+                             PlayerPrefs::GetFloat(PR::Key(PR::kSpeed, c), 0.0f));
+  std::vector<int> fruit;
+  for (int j = 0; j < PR::kFruitGroups; ++j) fruit.push_back(PlayerPrefs::GetInt(PR::FruitKey(c, j), 0));
+  if (auto* creation = placed->GetComponentInChildren<FruitCreation>()) creation->CreateFruit(fruit);
+  gc->SetupLife(c);
+  gc->isPlaying = true;
+  current += 1;
+  canShow = true;
+}
+
+void Initialization::CreateBonusScene() {
+  if (!fruitGuns) {
+    Log::Error("Initialization has no fruitGuns template; the bonus stage has no launchers");
+  } else {
+    GameObject* guns = Instantiate(fruitGuns, Vec2{0.0f, 0.0f}, 0.0f, nullptr);
+    Destroy(guns, kBonusSeconds);
+  }
+  if (GameController::Instance) GameController::Instance->isPlaying = true;
+}

@@ -1,0 +1,7 @@
+// Steady turning.
+#include "play/revolving.h"
+
+#include "platform/core/time.h"
+#include "platform/core/game_object.h"
+
+void Revolving::Update() { transform()->Rotate(speed * Time::deltaTime); }
