@@ -11,6 +11,10 @@ struct AudioClip {
   static constexpr int kSampleRate = 44100;
   float Length() const { return static_cast<float>(samples.size()) / kSampleRate; }
   void* deviceChunk = nullptr;   // the output device's converted copy, made on first play
+  AudioClip() = default;
+  // Copies the sound only; the device converts its own copy for the new clip on its first play.
+  AudioClip(const AudioClip& other) : name(other.name), samples(other.samples) {}
+  AudioClip& operator=(const AudioClip& other);
   ~AudioClip();
 };
 using AudioClipRef = std::shared_ptr<AudioClip>;

@@ -20,7 +20,13 @@ class AudioSource : public ComponentOf<AudioSource> {
   void OnDestroy() override;
 
  private:
-  int channel_ = -1;
+  struct OneShot { int voice; float scale; };
+  float EffectiveVolume() const;
+  void StopEverything();
+  int channel_ = -1;                  // the voice of `clip` (a device voice id), -1 when none
+  std::weak_ptr<AudioClip> playing_;  // the clip that voice plays, to notice `clip` being swapped
+  float appliedVolume_ = -1.0f;
+  std::vector<OneShot> oneShots_;     // voices started by PlayOneShot that may still sound
 };
 
 // The output: SDL_mixer, or silent (tests, no sound card). Counts what was played.
