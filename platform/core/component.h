@@ -54,6 +54,8 @@ class Component {
   virtual void OnEndDrag(const PointerEvent& /*e*/) {}
   // Which pointer events this component wants (the raycast only stops at handlers).
   virtual bool HandlesPointer() const { return false; }
+  // Whether drags stop here; a press on a button inside a dragged strip lets the strip take the drag.
+  virtual bool HandlesDrag() const { return HandlesPointer(); }
 
   // Deep copy for Instantiate; use ComponentOf<T> to get it for free.
   virtual std::unique_ptr<Component> Clone() const = 0;
@@ -76,7 +78,12 @@ class Component {
 
  private:
   friend class GameObject;
+  friend class Lifecycle;
   bool enabled_ = true;
+  bool awoken_ = false;     // Awake has run (the object was active in a loaded scene)
+  bool enableSent_ = false; // OnEnable ran without a matching OnDisable yet
+  bool destroyQueued_ = false;
+  long registryIndex_ = -1; // slot in the engine's component list, -1 when not attached
   GameObject* gameObject_ = nullptr;
   LifeToken token_;
 };

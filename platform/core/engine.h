@@ -17,6 +17,7 @@
 
 class Backend;
 class Renderer;
+class PreferenceStore;
 
 struct EngineConfig {
   bool headless = false;        // no window, manual clock, offscreen surface
@@ -31,6 +32,8 @@ struct EngineConfig {
 class Engine {
  public:
   static Engine& Get();
+  Engine();
+  ~Engine();
   // Opens the back end, the store, the log and audio. Returns false with one error line on failure.
   bool Init(const EngineConfig& config);
   void Shutdown();
@@ -54,9 +57,15 @@ class Engine {
   Renderer* renderer() const;
 
  private:
+  void AdvanceClocks();
   EngineConfig config_;
   std::unique_ptr<Backend> backend_;
+  std::unique_ptr<PreferenceStore> store_;
+  std::string tempDir_;          // made by Init, removed by Shutdown
   float frameTime_ = 1.0f / 60.0f;
+  double fixedAccumulator_ = 0.0;
+  bool initialized_ = false;
+  bool quitNotified_ = false;
   bool quitRequested_ = false;
   bool paused_ = false;
 };

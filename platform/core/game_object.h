@@ -23,7 +23,10 @@ class GameObject {
   // Creates an object in the active scene (or under `parent`). Valid until destroyed.
   static GameObject* Create(const Def& def);
   static GameObject* Create(std::string name, Transform* parent = nullptr) {
-    return Create(Def{.name = std::move(name), .parent = parent});
+    Def def;
+    def.name = std::move(name);
+    def.parent = parent;
+    return Create(def);
   }
 
   std::string name;
@@ -91,6 +94,7 @@ class GameObject {
  private:
   friend class Scene;
   friend class Transform;
+  friend class Lifecycle;
   std::unique_ptr<Transform> transform_;
   std::vector<std::unique_ptr<Component>> components_;
   Scene* scene_ = nullptr;

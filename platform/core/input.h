@@ -31,6 +31,8 @@ class Input {
   static void QueueKey(const std::string& key, bool down);
   // Step 1 of the frame: applies queued events to this frame's state.
   static void BeginFrame();
+  // Forgets every queued event and held button, key and touch (engine start and shutdown).
+  static void Reset();
 };
 
 // The screen (window viewport or offscreen surface) in pixels.
@@ -50,6 +52,10 @@ class Camera {
   static Vec2 CanvasToWorld(Vec2 canvas);
   static Vec2 CanvasToScreen(Vec2 canvas);
   static Vec2 ScreenToCanvas(Vec2 screen);
-  // Canvas units per screen pixel, from the canvas scaler.
+  // Canvas units per screen pixel, from the canvas scaler (the first active one; without one a
+  // 1080 x 1920 reference with match 0.5).
   static float CanvasScale();
+  // Canvas units per screen pixel for a scaler's reference size and width-or-height match (0..1)
+  // on the current screen: the one formula every canvas conversion uses.
+  static float CanvasScaleFor(Vec2 referenceResolution, float matchWidthOrHeight);
 };

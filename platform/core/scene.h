@@ -45,6 +45,8 @@ class SceneManager {
   // Starts loading; the scene replaces the current one when its steps are done. Objects marked
   // to survive loads are moved into the new scene.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+  // The same by build index (the order of registration, from 0). Unknown: logged, never done.
+  static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
   // Loads and activates at once (at the end of this frame).
   static void LoadScene(const std::string& name);
   static Scene* ActiveScene();

@@ -1,0 +1,261 @@
+// The engine: start-up and shutdown of every service, and the one place where the order of a
+// frame is carried out (RunFrame).
+#include "platform/core/engine.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/audio/audio_source.h"
+#include "platform/backend/backend.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/lifecycle.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/device/device.h"
+#include "platform/net/http.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/renderer.h"
+#include "platform/routine/routine_scheduler.h"
+#include "platform/store/preference_store.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/event_system.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A window frame longer than this counts as this long in game time, so a stall (a slow load, a
+// dragged window) does not fire a burst of fixed steps and timers. Headless frames are never cut.
+constexpr float kMaxWindowFrame = 1.0f / 3.0f;
+
+std::string DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/fruitspin";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/fruitspin";
+  return "fruitspin-data";
+}
+
+// Creates the folder and proves it can be written; the reason on failure.
+bool PrepareDataDir(const std::string& dir, std::string& why) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
+  const fs::path probe = fs::path(dir) / ".write-test";
+  {
+    std::ofstream out(probe);
+    if (!(out << "ok")) {
+      why = "it cannot be written";
+      return false;
+    }
+  }
+  fs::remove(probe, ec);
+  return true;
+}
+
+std::string MakeTempDir() {
+  std::string pattern = (fs::temp_directory_path() / "fruitspin-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return "";
+  return pattern;
+}
+
+void ResetTime() {
+  Time::deltaTime = 0.0f;
+  Time::unscaledDeltaTime = 0.0f;
+  Time::time = 0.0f;
+  Time::unscaledTime = 0.0f;
+  Time::realtimeSinceStartup = 0.0;
+  Time::frameCount = 0;
+  Time::inFixedStep = false;
+  Lifecycle::gameClock = 0.0;
+  Lifecycle::realClock = 0.0;
+}
+}  // namespace
+
+Engine::Engine() = default;
+Engine::~Engine() = default;
+
+Engine& Engine::Get() {
+  static Engine engine;
+  return engine;
+}
+
+Renderer* Engine::renderer() const { return backend_ ? backend_->renderer() : nullptr; }
+
+bool Engine::Init(const EngineConfig& config) {
+  if (initialized_) {
+    Log::Error("Engine::Init while the engine runs; shutting the running one down first");
+    Shutdown();
+  }
+  config_ = config;
+  if (config_.dataDir.empty()) config_.dataDir = DefaultDataDir();
+
+  std::string why;
+  if (!PrepareDataDir(config_.dataDir, why)) {
+    Log::Error("cannot use the data folder " + config_.dataDir + " (" + why +
+               "); pass a writable folder with --data-dir");
+    return false;
+  }
+  tempDir_ = MakeTempDir();
+  if (tempDir_.empty()) Log::Error("cannot create a temporary folder under /tmp; temporary files will fail");
+  Device::SetPaths(config_.dataDir, tempDir_);
+  Log::OpenFile((fs::path(config_.dataDir) / "fruitspin.log").string());
+
+  ResetTime();
+  Input::Reset();
+  frameTime_ = 1.0f / 60.0f;
+  fixedAccumulator_ = 0.0;
+  quitRequested_ = false;
+  quitNotified_ = false;
+  paused_ = false;
+
+  store_ = std::make_unique<PreferenceStore>((fs::path(config_.dataDir) / "prefs.json").string());
+  PlayerPrefs::Use(store_.get());
+
+  AudioDevice::Open(config_.audio && !config_.headless);
+
+  backend_ = config_.headless ? MakeHeadlessBackend() : MakeSdlBackend();
+  if (!backend_->Open(config_)) {
+    if (config_.headless) {
+      Log::Error("cannot open the headless back end");
+      backend_.reset();
+      return false;
+    }
+    Log::Info("no window could be opened; running headless");
+    config_.headless = true;
+    backend_ = MakeHeadlessBackend();
+    if (!backend_->Open(config_)) {
+      Log::Error("cannot open the headless back end");
+      backend_.reset();
+      return false;
+    }
+  }
+  Screen::width = config_.width;
+  Screen::height = config_.height;
+  Resources::SetAssetsDir(config_.assetsDir.empty() ? std::string(FRUITSPIN_SOURCE_DIR "/assets") : config_.assetsDir);
+  initialized_ = true;
+  return true;
+}
+
+void Engine::Shutdown() {
+  if (!quitNotified_) {
+    quitNotified_ = true;
+    Lifecycle::SendApplicationQuit();
+  }
+  Lifecycle::UnloadAllScenes();
+  RoutineScheduler::Clear();
+  Lifecycle::Reset();
+  if (initialized_) {
+    EventSystem::Reset();
+    Tweens::Clear();
+    PhysicsWorld::Clear();
+    Http::Shutdown();
+    AudioDevice::Close();
+    if (backend_) backend_->Close();
+    backend_.reset();
+    if (store_) store_->Save();
+    PlayerPrefs::Use(nullptr);
+    store_.reset();
+    Log::CloseFile();
+    if (!tempDir_.empty()) {
+      std::error_code ec;
+      fs::remove_all(tempDir_, ec);
+      tempDir_.clear();
+    }
+  }
+  Input::Reset();
+  ResetTime();
+  initialized_ = false;
+  quitRequested_ = false;
+  quitNotified_ = false;
+  paused_ = false;
+  fixedAccumulator_ = 0.0;
+  frameTime_ = 1.0f / 60.0f;
+}
+
+void Engine::AdvanceClocks() {
+  float real = backend_ ? backend_->NextFrameTime(frameTime_) : frameTime_;
+  if (!(real >= 0.0f)) real = 0.0f;  // a clock that stepped back (or NaN) counts as no time
+  float game = real;
+  if (backend_ && !backend_->IsHeadless()) game = std::min(game, kMaxWindowFrame);
+  ++Time::frameCount;
+  Time::unscaledDeltaTime = real;
+  Time::deltaTime = game * Time::timeScale;
+  Lifecycle::gameClock += Time::deltaTime;
+  Lifecycle::realClock += real;
+  Time::time = static_cast<float>(Lifecycle::gameClock);
+  Time::unscaledTime += game;
+  Time::realtimeSinceStartup = Lifecycle::realClock;
+  fixedAccumulator_ += Time::deltaTime;
+}
+
+void Engine::RunFrame() {
+  AdvanceClocks();
+
+  // 1. Input.
+  if (backend_) backend_->PollEvents();
+  Input::BeginFrame();
+
+  // 2. Fixed steps of game time: FixedUpdate, then physics (which dispatches trigger callbacks).
+  const float fixedDt = Time::fixedDeltaTime;
+  const float frameDelta = Time::deltaTime;
+  while (fixedAccumulator_ + Lifecycle::kClockEpsilon >= fixedDt) {
+    fixedAccumulator_ -= fixedDt;
+    Time::inFixedStep = true;
+    Time::deltaTime = fixedDt;
+    Lifecycle::FixedUpdate();
+    PhysicsWorld::Step(fixedDt);
+    Time::inFixedStep = false;
+  }
+  Time::deltaTime = frameDelta;
+
+  // 3. Pointer events, Start, Update.
+  EventSystem::Process();
+  Lifecycle::StartAndUpdate();
+
+  // 4. Routines whose wait is over; finished HTTP requests.
+  RoutineScheduler::ResumeDue();
+  Http::DeliverCompleted();
+
+  // 5. Tweens; delayed calls and delayed destroys.
+  Tweens::Advance(Time::deltaTime, Time::unscaledDeltaTime);
+  Lifecycle::RunDueTimers();
+
+  // 6.
+  Lifecycle::LateUpdate();
+
+  // 7. World, canvases, OnGUI.
+  if (Renderer* r = renderer()) r->RenderFrame();
+
+  // 8. End of frame: routines, screen capture, showing the frame.
+  RoutineScheduler::ResumeEndOfFrame();
+  ScreenCapture::EndOfFrame();
+  if (backend_) backend_->Present();
+
+  // 9. Destroyed objects go; a pending scene switch happens (and what its Awake destroyed goes).
+  Lifecycle::RemoveDestroyed();
+  Lifecycle::AdvanceSceneLoads();
+  Lifecycle::RemoveDestroyed();
+}
+
+void Engine::Run() {
+  while (!quitRequested_) {
+    // The frame's start on the real clock (seconds since Init).
+    const float start = static_cast<float>(Time::realtimeSinceStartup);
+    RunFrame();
+    if (backend_ && !quitRequested_) backend_->Pace(start);
+  }
+}
+
+void Engine::SetPaused(bool paused) {
+  if (paused_ == paused) return;
+  paused_ = paused;
+  Lifecycle::SendApplicationPause(paused);
+}

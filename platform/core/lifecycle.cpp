@@ -1,0 +1,307 @@
+// The lifecycle bookkeeping: which components are awake and enabled, the phases of the frame that
+// walk them, the destroy queue and the delayed calls. Phases walk the component list by index up to
+// its size at the start of the phase, so components added meanwhile wait for the next phase, and a
+// removed component leaves an empty slot until the list is compacted in step 9.
+#include "platform/core/lifecycle.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/scene.h"
+#include "platform/routine/routine_scheduler.h"
+
+namespace {
+std::vector<Component*> gComponents;
+bool gHoles = false;
+std::vector<Ref<GameObject>> gDestroyObjects;
+std::vector<Ref<Component>> gDestroyComponents;
+
+struct Timer {
+  double due;
+  uint64_t order;
+  std::weak_ptr<bool> token;
+  std::function<void()> fn;
+};
+std::vector<Timer> gTimers;
+uint64_t gTimerOrder = 0;
+
+void Compact() {
+  if (!gHoles) return;
+  size_t w = 0;
+  for (size_t r = 0; r < gComponents.size(); ++r) {
+    Component* c = gComponents[r];
+    if (!c) continue;
+    gComponents[w] = c;
+    Lifecycle::SetRegistryIndex(c, static_cast<long>(w));
+    ++w;
+  }
+  gComponents.resize(w);
+  gHoles = false;
+}
+
+void MarkPending(GameObject* o) {
+  std::vector<GameObject*> all;
+  Lifecycle::CollectObjects(o, all);
+  for (auto* x : all) x->destroyPending = true;
+}
+}  // namespace
+
+void Lifecycle::SetRegistryIndex(Component* c, long index) { c->registryIndex_ = index; }
+
+void Lifecycle::Register(Component* c) {
+  c->registryIndex_ = static_cast<long>(gComponents.size());
+  gComponents.push_back(c);
+}
+
+void Lifecycle::Unregister(Component* c) {
+  if (c->registryIndex_ < 0) return;
+  auto i = static_cast<size_t>(c->registryIndex_);
+  if (i < gComponents.size() && gComponents[i] == c) {
+    gComponents[i] = nullptr;
+    gHoles = true;
+  }
+  c->registryIndex_ = -1;
+}
+
+size_t Lifecycle::Size() { return gComponents.size(); }
+Component* Lifecycle::At(size_t i) { return i < gComponents.size() ? gComponents[i] : nullptr; }
+
+void Lifecycle::SetScene(GameObject* o, Scene* s) { o->scene_ = s; }
+
+void Lifecycle::AttachQuietly(GameObject* o, std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->gameObject_ = o;
+  o->components_.push_back(std::move(c));
+  Register(raw);
+}
+
+void Lifecycle::SetActiveQuietly(GameObject* o, bool on) { o->activeSelf_ = on; }
+
+// ---- Awake / OnEnable / OnDisable ----
+namespace {
+// Returns whether the component's object is active (for the caller's routine bookkeeping).
+bool Sync(Component* c, bool stopRoutines);
+}
+
+void Lifecycle::Refresh(Component* c) { Sync(c, true); }
+
+void Lifecycle::RefreshSubtree(GameObject* root) {
+  std::vector<Component*> comps;
+  CollectComponents(root, comps);
+  std::vector<std::weak_ptr<bool>> alive;  // a callback may remove a component of the snapshot
+  alive.reserve(comps.size());
+  for (auto* c : comps) alive.emplace_back(c->Token());
+  std::vector<Component*> inactive;
+  for (size_t i = 0; i < comps.size(); ++i) {
+    if (alive[i].expired()) continue;
+    if (!Sync(comps[i], false)) inactive.push_back(comps[i]);
+  }
+  if (!inactive.empty()) RoutineScheduler::StopOwnedByAny(inactive);
+}
+
+namespace {
+bool Sync(Component* c, bool stopRoutines) {
+  GameObject* o = c->gameObject();
+  if (!o) return false;
+  Scene* s = o->scene();
+  bool active = o->activeInHierarchy() && !o->IsDestroyed();
+  if (!s || !s->loaded || o->IsDestroyed()) return active;
+  Lifecycle::SyncState(c, active);
+  active = o->activeInHierarchy() && !o->IsDestroyed();
+  if (!active && stopRoutines) RoutineScheduler::StopOwnedBy(c);
+  return active;
+}
+}  // namespace
+
+void Lifecycle::SyncState(Component* c, bool active) {
+  if (active && !c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    active = c->gameObject_->activeInHierarchy() && !c->gameObject_->IsDestroyed();
+  }
+  const bool want = active && c->enabled_ && !c->destroyQueued_;
+  if (want && !c->enableSent_) {
+    c->enableSent_ = true;
+    c->OnEnable();
+  } else if (!want && c->enableSent_) {
+    c->enableSent_ = false;
+    c->OnDisable();
+  }
+}
+
+void Lifecycle::CollectComponents(GameObject* root, std::vector<Component*>& out) {
+  for (auto& c : root->components_) out.push_back(c.get());
+  for (auto& child : root->transform_->OwnedChildren()) CollectComponents(child.get(), out);
+}
+
+void Lifecycle::CollectObjects(GameObject* root, std::vector<GameObject*>& out) {
+  out.push_back(root);
+  for (auto& child : root->transform_->OwnedChildren()) CollectObjects(child.get(), out);
+}
+
+// ---- phases ----
+namespace {
+bool Live(const Component* c) {
+  return c && Lifecycle::IsLive(c);
+}
+}  // namespace
+
+bool Lifecycle::IsLive(const Component* c) {
+  return c->enableSent_ && !c->destroyQueued_ && !c->gameObject_->destroyPending;
+}
+
+void Lifecycle::FixedUpdate() {
+  const size_t n = Size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = At(i); Live(c) && c->started) c->FixedUpdate();
+}
+
+void Lifecycle::StartAndUpdate() {
+  const size_t n = Size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = At(i);
+    if (Live(c) && !c->started) {
+      c->started = true;
+      c->Start();
+    }
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = At(i); Live(c) && c->started) c->Update();
+}
+
+void Lifecycle::LateUpdate() {
+  const size_t n = Size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = At(i); Live(c) && c->started) c->LateUpdate();
+}
+
+void Lifecycle::SendApplicationPause(bool paused) {
+  const size_t n = Size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = At(i); c && c->awoken_ && !c->gameObject_->IsDestroyed()) c->OnApplicationPause(paused);
+}
+
+void Lifecycle::SendApplicationQuit() {
+  const size_t n = Size();
+  for (size_t i = 0; i < n; ++i)
+    if (Component* c = At(i); c && c->awoken_ && !c->gameObject_->IsDestroyed()) c->OnApplicationQuit();
+}
+
+// ---- timers ----
+void Lifecycle::AddTimer(double dueGameTime, std::weak_ptr<bool> token, std::function<void()> fn) {
+  gTimers.push_back({dueGameTime, gTimerOrder++, std::move(token), std::move(fn)});
+}
+
+void Lifecycle::RunDueTimers() {
+  std::vector<Timer> due;
+  auto keep = std::remove_if(gTimers.begin(), gTimers.end(), [&](Timer& t) {
+    if (t.token.expired()) return true;
+    if (t.due > gameClock + kClockEpsilon) return false;
+    due.push_back(std::move(t));
+    return true;
+  });
+  gTimers.erase(keep, gTimers.end());
+  std::sort(due.begin(), due.end(),
+            [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+  for (auto& t : due)
+    if (!t.token.expired()) t.fn();
+}
+
+// ---- destruction ----
+void Lifecycle::QueueDestroy(GameObject* o) {
+  if (!o || o->destroyPending || o->destroyed_) return;
+  MarkPending(o);
+  gDestroyObjects.emplace_back(o);
+}
+
+void Lifecycle::QueueDestroy(Component* c) {
+  if (!c || c->destroyQueued_ || !c->gameObject_) return;
+  c->destroyQueued_ = true;
+  gDestroyComponents.emplace_back(c);
+}
+
+void Lifecycle::DestroyNow(GameObject* o) {
+  if (!o) return;
+  Ref<GameObject> self(o);
+  std::vector<GameObject*> objs;
+  CollectObjects(o, objs);
+  for (auto* x : objs) {
+    x->destroyPending = true;
+    x->destroyed_ = true;
+  }
+  std::vector<Ref<Component>> comps;
+  std::vector<Component*> raw;
+  CollectComponents(o, raw);
+  for (auto* c : raw) comps.emplace_back(c);
+  for (auto& r : comps)
+    if (Component* c = r.Get(); c && c->enableSent_) {
+      c->enableSent_ = false;
+      c->OnDisable();
+    }
+  for (auto& r : comps)
+    if (Component* c = r.Get(); c && c->awoken_) c->OnDestroy();
+  raw.clear();
+  for (auto& r : comps)
+    if (Component* c = r.Get()) raw.push_back(c);
+  RoutineScheduler::StopOwnedByAny(raw);
+  if (!self) return;  // freed by one of the callbacks
+
+  Transform* parent = o->transform_->Parent();
+  auto* list = parent ? &parent->OwnedChildren() : (o->scene_ ? &o->scene_->Roots() : nullptr);
+  if (!list) return;
+  auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == o; });
+  if (it == list->end()) return;
+  std::unique_ptr<GameObject> gone = std::move(*it);
+  list->erase(it);
+}
+
+namespace {
+void DestroyComponentNow(Component* c) {
+  Ref<Component> self(c);
+  Lifecycle::EndComponent(c);
+  if (Component* alive = self.Get(); alive && alive->gameObject()) alive->gameObject()->RemoveComponentNow(alive);
+}
+}  // namespace
+
+void Lifecycle::EndComponent(Component* c) {
+  Ref<Component> self(c);
+  if (c->enableSent_) {
+    c->enableSent_ = false;
+    c->OnDisable();
+  }
+  if (self && c->awoken_) c->OnDestroy();
+  if (self) RoutineScheduler::StopOwnedBy(c);
+}
+
+void Lifecycle::RemoveDestroyed() {
+  // OnDestroy may destroy more; keep going until the queues are empty.
+  for (int round = 0; !gDestroyObjects.empty() || !gDestroyComponents.empty(); ++round) {
+    if (round == 1000) {
+      Log::Error("objects keep destroying each other in OnDestroy; the rest waits for the next frame");
+      break;
+    }
+    auto comps = std::move(gDestroyComponents);
+    auto objs = std::move(gDestroyObjects);
+    gDestroyComponents.clear();
+    gDestroyObjects.clear();
+    for (auto& r : comps)
+      if (Component* c = r.Get()) DestroyComponentNow(c);
+    for (auto& r : objs)
+      if (GameObject* o = r.Get(); o && !o->destroyed_) DestroyNow(o);
+  }
+  Compact();
+}
+
+void Lifecycle::Reset() {
+  gDestroyObjects.clear();
+  gDestroyComponents.clear();
+  gTimers.clear();
+  for (auto* c : gComponents)
+    if (c) c->registryIndex_ = -1;
+  gComponents.clear();
+  gHoles = false;
+  gameClock = 0.0;
+  realClock = 0.0;
+}

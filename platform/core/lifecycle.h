@@ -1,0 +1,71 @@
+// The engine's bookkeeping behind objects and components: the list of live components walked by
+// the frame loop, Awake/OnEnable/OnDisable bookkeeping, the destroy queue and the delayed calls.
+// Internal to the engine layer; game code uses GameObject, Component and Engine.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Component;
+class GameObject;
+class Scene;
+
+class Lifecycle {
+ public:
+  // The clocks in double precision (Time holds float copies); seconds since Engine::Init.
+  static inline double gameClock = 0.0;
+  static inline double realClock = 0.0;
+  // Tolerance when comparing a clock with a due time, so 60 frames of 1/60 s make one second.
+  static constexpr double kClockEpsilon = 1e-6;
+
+  // Registry of every component attached to an object (walked by index by the phases).
+  static void Register(Component* c);
+  static void Unregister(Component* c);
+  // Number of slots at this moment: a phase walks [0, size) so components added during it wait.
+  static size_t Size();
+  static Component* At(size_t i);
+
+  // Brings a component's Awake/OnEnable/OnDisable state in line with its object and scene.
+  static void Refresh(Component* c);
+  // The same for every component at and under `root` (a snapshot is taken first).
+  static void RefreshSubtree(GameObject* root);
+  // Components at and under `root`, self first then children depth-first.
+  static void CollectComponents(GameObject* root, std::vector<Component*>& out);
+  static void CollectObjects(GameObject* root, std::vector<GameObject*>& out);
+  // Moves an object (not its children) into another scene's bookkeeping.
+  static void SetScene(GameObject* o, Scene* s);
+  // Instantiate's helpers: attach without waking, and switch activeSelf without callbacks.
+  static void AttachQuietly(GameObject* o, std::unique_ptr<Component> c);
+  static void SetActiveQuietly(GameObject* o, bool on);
+
+  // Frame phases (called from Engine::RunFrame only).
+  static void FixedUpdate();
+  static void StartAndUpdate();
+  static void LateUpdate();
+  static void RunDueTimers();
+  // Step 9: removes the objects and components queued for destruction (until none are left).
+  static void RemoveDestroyed();
+  static void SendApplicationPause(bool paused);
+  static void SendApplicationQuit();
+
+  // Queues (Destroy) and timers (delayed Destroy, Component::Invoke).
+  static void QueueDestroy(GameObject* o);
+  static void QueueDestroy(Component* c);
+  static void AddTimer(double dueGameTime, std::weak_ptr<bool> token, std::function<void()> fn);
+
+  // Runs OnDisable/OnDestroy for `o` and everything under it, ends their routines and deletes it.
+  static void DestroyNow(GameObject* o);
+
+  // Scene loads (implemented in scene.cpp): one step per frame, activation, shutdown.
+  static void AdvanceSceneLoads();
+  static void UnloadAllScenes();
+
+  // Pieces of the above, shared with the free functions of the engine files.
+  static void SetRegistryIndex(Component* c, long index);
+  static void SyncState(Component* c, bool objectActive);
+  static bool IsLive(const Component* c);     // enabled, active, awake and not being destroyed
+  static void EndComponent(Component* c);     // OnDisable/OnDestroy and routines of one component
+
+  // Drops every queue, timer and registry entry (Engine::Shutdown, after the scenes are gone).
+  static void Reset();
+};

@@ -1,0 +1,56 @@
+// Text resources and files under the assets folder.
+#include "platform/core/resources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+
+namespace {
+std::string& Dir() {
+  static std::string dir = FRUITSPIN_SOURCE_DIR "/assets";
+  return dir;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& p) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Resource names are plain relative names; they never reach outside the assets folder.
+bool IsPlainName(const std::string& name) {
+  if (name.empty()) return false;
+  std::filesystem::path p(name);
+  if (p.is_absolute()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+}  // namespace
+
+std::optional<std::string> Resources::LoadText(const std::string& name) {
+  if (!IsPlainName(name)) {
+    Log::Error("resource name '" + name + "' is not a plain name inside the assets folder");
+    return std::nullopt;
+  }
+  for (const char* ext : {".json", ".txt"}) {
+    if (auto text = ReadFile(std::filesystem::path(Dir()) / (name + ext))) return text;
+  }
+  Log::Error("resource '" + name + "' not found: looked for " + name + ".json and " + name + ".txt in " +
+             Dir());
+  return std::nullopt;
+}
+
+std::string Resources::AssetPath(const std::string& relative) {
+  return (std::filesystem::path(Dir()) / relative).string();
+}
+
+void Resources::SetAssetsDir(const std::string& dir) { Dir() = dir.empty() ? FRUITSPIN_SOURCE_DIR "/assets" : dir; }
+
+const std::string& Resources::AssetsDir() { return Dir(); }

@@ -1,0 +1,156 @@
+// Runs routines: starts them inline, resumes them in step 4 (frame, time, predicate, routine, tween
+// and request waits) and step 8 (end of frame), and ends them for good when their object goes away.
+#include "platform/routine/routine_scheduler.h"
+
+#include <algorithm>
+
+#include "platform/core/component.h"
+#include "platform/core/lifecycle.h"
+#include "platform/core/time.h"
+#include "platform/net/http.h"
+#include "platform/tween/tween.h"
+
+namespace {
+std::vector<std::shared_ptr<RoutineState>> gRoutines;
+bool gInEndOfFrame = false;
+bool gInResumePhase = false;
+
+void Resume(const std::shared_ptr<RoutineState>& s);
+
+// Destroys the frame (running its locals' destructors) and wakes routines that waited on it.
+void Finish(const std::shared_ptr<RoutineState>& s) {
+  if (!s->running) return;
+  s->running = false;
+  s->predicate = nullptr;
+  s->other.reset();
+  s->tween.reset();
+  s->http.reset();
+  if (auto h = s->handle) {
+    s->handle = {};
+    h.destroy();
+  }
+  auto waiters = std::move(s->waiters);
+  s->waiters.clear();
+  // `co_await StartCoroutine(Sub())` carries on in the same step once Sub returns.
+  if (gInResumePhase)
+    for (auto& w : waiters)
+      if (auto ws = w.lock(); ws && ws->running && !ws->resuming && ws->wait == RoutineState::Wait::Routine &&
+                              ws->other == s)
+        Resume(ws);
+}
+
+void Resume(const std::shared_ptr<RoutineState>& s) {
+  if (!s->running || s->resuming || !s->handle) return;
+  s->resuming = true;
+  s->wait = RoutineState::Wait::None;
+  s->handle.resume();
+  s->resuming = false;
+  if (!s->handle || s->handle.done() || s->stopRequested) Finish(s);
+}
+
+bool Passed(double clock, double until) { return clock + Lifecycle::kClockEpsilon >= until; }
+
+bool Ready(RoutineState& s) {
+  using W = RoutineState::Wait;
+  const bool laterFrame = Time::frameCount > s.waitFrame;
+  switch (s.wait) {
+    case W::None: return false;
+    case W::NextFrame: return laterFrame;
+    case W::GameTime: return laterFrame && Passed(Lifecycle::gameClock, s.until);
+    case W::RealTime: return laterFrame && Passed(Lifecycle::realClock, s.until);
+    case W::EndOfFrame: return false;
+    case W::Until: return laterFrame && (!s.predicate || s.predicate());
+    case W::While: return laterFrame && (!s.predicate || !s.predicate());
+    case W::Routine: return !s.other || !s.other->running;
+    case W::Tween: return laterFrame && !Tween(s.tween).IsActive();
+    case W::Http: return laterFrame && (!s.http || HttpRequest(s.http).isDone());
+  }
+  return false;
+}
+
+void DropEnded() {
+  std::erase_if(gRoutines, [](const std::shared_ptr<RoutineState>& s) { return !s->running; });
+}
+}  // namespace
+
+bool RoutineScheduler::InEndOfFrame() { return gInEndOfFrame; }
+
+RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
+  Routine::Handle h = r.Release();
+  if (!h) return {};
+  auto s = std::make_shared<RoutineState>();
+  s->handle = h;
+  s->owner = owner;
+  s->ownerToken = owner->Token();
+  h.promise().state = s;
+  gRoutines.push_back(s);
+  Resume(s);
+  return RoutineHandle(s);
+}
+
+void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& s) {
+  if (!s || !s->running) return;
+  if (s->resuming) {
+    s->stopRequested = true;  // it is on the call stack: end it once it suspends
+    return;
+  }
+  Finish(s);
+}
+
+void RoutineScheduler::StopOwnedBy(const Component* owner) {
+  if (gRoutines.empty()) return;
+  auto snapshot = gRoutines;
+  for (auto& s : snapshot)
+    if (s->owner == owner) Stop(s);
+}
+
+void RoutineScheduler::StopOwnedByAny(const std::vector<Component*>& owners) {
+  if (gRoutines.empty() || owners.empty()) return;
+  std::vector<const Component*> sorted(owners.begin(), owners.end());
+  std::sort(sorted.begin(), sorted.end());
+  auto snapshot = gRoutines;
+  for (auto& s : snapshot)
+    if (std::binary_search(sorted.begin(), sorted.end(), s->owner)) Stop(s);
+}
+
+void RoutineScheduler::ResumeDue() {
+  gInResumePhase = true;
+  auto snapshot = gRoutines;
+  for (auto& s : snapshot) {
+    if (!s->running || s->resuming) continue;
+    if (s->ownerToken.expired()) {
+      Stop(s);
+      continue;
+    }
+    if (Ready(*s)) Resume(s);
+  }
+  gInResumePhase = false;
+  DropEnded();
+}
+
+void RoutineScheduler::ResumeEndOfFrame() {
+  gInEndOfFrame = true;
+  auto snapshot = gRoutines;
+  for (auto& s : snapshot) {
+    if (!s->running || s->resuming || s->wait != RoutineState::Wait::EndOfFrame) continue;
+    // A wait begun during this very step belongs to the next frame's end.
+    if (s->waitFrame == Time::frameCount && s->waitBeganAtEndOfFrame) continue;
+    if (s->ownerToken.expired()) Stop(s);
+    else Resume(s);
+  }
+  gInEndOfFrame = false;
+  DropEnded();
+}
+
+int RoutineScheduler::RunningCount() {
+  return static_cast<int>(
+      std::count_if(gRoutines.begin(), gRoutines.end(), [](auto& s) { return s->running; }));
+}
+
+void RoutineScheduler::Clear() {
+  while (!gRoutines.empty()) {
+    auto snapshot = std::move(gRoutines);
+    gRoutines.clear();
+    for (auto& s : snapshot) Stop(s);
+  }
+}
