@@ -30,8 +30,11 @@ std::string AssetsDir() {
   return FRUITSPIN_SOURCE_DIR "/assets";
 }
 
+// The game's loading scene once the game registers its scenes; until then the demo.
+constexpr const char* kFirstScene = "Demo";
+
 void StartFirstScene() {
-  SceneManager::LoadScene(SceneManager::Has("Loading") ? "Loading" : "Demo");
+  SceneManager::LoadScene(kFirstScene);
   Engine::Get().RunFrame();  // the switch happens at the end of a frame; the script sees the scene
 }
 

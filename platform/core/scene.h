@@ -40,8 +40,6 @@ class AsyncOperation {
 class SceneManager {
  public:
   static void Register(const std::string& name, SceneDef def);
-  // Whether a scene of that name has been registered.
-  static bool Has(const std::string& name);
   // Starts loading; the scene replaces the current one when its steps are done. Objects marked
   // to survive loads are moved into the new scene.
   static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
