@@ -262,7 +262,8 @@ Vibration& Vib() {
 
 bool Rumble() {
   Vibration& v = Vib();
-  if (Engine::Get().Config().headless) return false;
+  // Rumble belongs to a windowed run; tests and headless runs shake the view instead.
+  if (Engine::Get().Config().headless || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
   if (v.haptic && !SDL_WasInit(SDL_INIT_HAPTIC)) v.haptic = nullptr;  // SDL was shut down under us
   if (!v.hapticTried) {
     v.hapticTried = true;

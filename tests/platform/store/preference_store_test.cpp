@@ -1,0 +1,327 @@
+// The preference store: typed values that survive a restart exactly, defaults on reads, and what
+// happens to a damaged file or an unwritable folder.
+#include "platform/store/preference_store.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "platform/core/log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh data folder per test, and the error lines logged while the test runs.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/fruitspin-store-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    path = dir + "/prefs.json";
+    Log::SetQuiet(true);
+    Log::SetSink([this](bool isError, std::string_view line) {
+      if (isError) errors.emplace_back(line);
+    });
+  }
+  void TearDown() override {
+    Log::SetSink({});
+    Log::SetQuiet(false);
+    fs::remove_all(dir);
+  }
+  void WriteFile(const std::string& p, const std::string& content) {
+    std::ofstream out(p, std::ios::binary);
+    out << content;
+  }
+  std::string ReadFile(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::vector<std::string> FilesInDir() {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string dir, path;
+  std::vector<std::string> errors;
+};
+
+uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+TEST_F(StoreTest, ValuesKeepTheirTypeAndExactValueAcrossARestart) {
+  const std::vector<std::pair<std::string, int32_t>> ints = {
+      {"level", 1}, {"coins", 0}, {"min", std::numeric_limits<int32_t>::min()},
+      {"max", std::numeric_limits<int32_t>::max()}, {"negative", -17}};
+  const std::vector<std::pair<std::string, float>> floats = {
+      {"speed0", 7.0f},  // a whole number must come back as a float, not an int
+      {"tenth", 0.1f},
+      {"third", 1.0f / 3.0f},
+      {"time_gift", 299.98334f},
+      {"negzero", -0.0f},
+      {"tiny", std::numeric_limits<float>::denorm_min()},
+      {"huge", FLT_MAX},
+      {"inf", std::numeric_limits<float>::infinity()},
+      {"-inf", -std::numeric_limits<float>::infinity()}};
+  const std::vector<std::pair<std::string, std::string>> strings = {
+      {"sound", "ON"},  // stored as is: only the reader decides what it means
+      {"empty", ""},
+      {"last_checkin", "03/15/2024"},
+      {"quotes", "a \"quoted\" \\ back\nslash"},
+      {"unicode", "Bánh mì 🍉"},
+      {"Level", "case matters"}};
+  {
+    PreferenceStore store(path);
+    for (auto& [k, v] : ints) store.SetInt(k, v);
+    for (auto& [k, v] : floats) store.SetFloat(k, v);
+    for (auto& [k, v] : strings) store.SetString(k, v);
+    store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    ASSERT_TRUE(store.Save());
+  }
+  PreferenceStore reopened(path);
+  for (auto& [k, v] : ints) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(std::holds_alternative<int32_t>(reopened.Values().at(k)));
+    EXPECT_EQ(reopened.GetInt(k, 12345), v);
+  }
+  for (auto& [k, v] : floats) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(std::holds_alternative<float>(reopened.Values().at(k)));
+    EXPECT_EQ(Bits(reopened.GetFloat(k, 12345.0f)), Bits(v));
+  }
+  for (auto& [k, v] : strings) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(reopened.GetString(k, "default"), v);
+  }
+  EXPECT_TRUE(std::isnan(reopened.GetFloat("nan")));
+  EXPECT_EQ(reopened.GetInt("level"), 1);
+  EXPECT_EQ(reopened.GetString("Level"), "case matters");
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(StoreTest, ReadsOfMissingKeysOrOfAnotherTypeReturnTheDefault) {
+  PreferenceStore store(path);
+  store.SetInt("level", 3);
+  store.SetFloat("time_gift", 2.5f);
+  store.SetString("sound", "on");
+  struct Case {
+    const char* key;
+    int32_t intDefault;
+    float floatDefault;
+    const char* stringDefault;
+    int32_t wantInt;
+    float wantFloat;
+    const char* wantString;
+  };
+  const Case cases[] = {
+      {"level", -1, -1.0f, "d", 3, -1.0f, "d"},
+      {"time_gift", -1, -1.0f, "d", -1, 2.5f, "d"},
+      {"sound", -1, -1.0f, "d", -1, -1.0f, "on"},
+      {"absent", 45, 45.0f, "none", 45, 45.0f, "none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(store.GetInt(c.key, c.intDefault), c.wantInt);
+    EXPECT_EQ(store.GetFloat(c.key, c.floatDefault), c.wantFloat);
+    EXPECT_EQ(store.GetString(c.key, c.stringDefault), c.wantString);
+  }
+  EXPECT_EQ(store.GetInt("absent"), 0);
+  EXPECT_EQ(store.GetFloat("absent"), 0.0f);
+  EXPECT_EQ(store.GetString("absent"), "");
+}
+
+TEST_F(StoreTest, AWriteReplacesTheValueAndItsType) {
+  PreferenceStore store(path);
+  store.SetInt("wepon", 4);
+  store.SetString("wepon", "4");
+  EXPECT_EQ(store.GetInt("wepon", -1), -1);
+  EXPECT_EQ(store.GetString("wepon"), "4");
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(PreferenceStore(path).GetString("wepon"), "4");
+}
+
+TEST_F(StoreTest, HasKeyDeleteKeyAndDeleteAllReachTheFile) {
+  {
+    PreferenceStore store(path);
+    store.SetInt("level", 2);
+    store.SetString("sound", "off");
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(store.HasKey("level"));
+    EXPECT_FALSE(store.HasKey("LEVEL"));
+    store.DeleteKey("sound");
+    ASSERT_TRUE(store.Save());
+  }
+  {
+    PreferenceStore store(path);
+    EXPECT_TRUE(store.HasKey("level"));
+    EXPECT_FALSE(store.HasKey("sound"));
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("level"));
+    ASSERT_TRUE(store.Save());
+  }
+  EXPECT_TRUE(PreferenceStore(path).Values().empty());
+}
+
+TEST_F(StoreTest, WritesWithoutASaveAreNotOnDisk) {
+  {
+    PreferenceStore store(path);
+    store.SetInt("coins", 10);
+    ASSERT_TRUE(store.Save());
+    store.SetInt("coins", 99);  // never saved
+  }
+  EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 10);
+}
+
+TEST_F(StoreTest, SaveLeavesOnlyTheStoreFileAndIgnoresALeftoverTemporary) {
+  // A crash in the middle of an earlier save may leave a half-written temporary behind.
+  WriteFile(path + ".tmp", "{\"coins\": {\"i\": 5");
+  PreferenceStore store(path);
+  EXPECT_FALSE(store.HasKey("coins"));
+  store.SetInt("coins", 7);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prefs.json"});
+  EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 7);
+}
+
+TEST_F(StoreTest, AnUnreadableFileIsSetAsideAndTheGameStartsFresh) {
+  const std::string bad[] = {"{\"level\": {\"i\": 3", "", "[1, 2, 3]", "null", "\x89PNG\r\n\x1a\n\xff\xfe", "42"};
+  for (const auto& content : bad) {
+    SCOPED_TRACE(content);
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    errors.clear();
+    WriteFile(path, content);
+
+    PreferenceStore store(path);
+    EXPECT_TRUE(store.Values().empty());
+    ASSERT_FALSE(store.SetAsidePath().empty());
+    EXPECT_EQ(store.SetAsidePath().rfind(path + ".bad-", 0), 0u) << store.SetAsidePath();
+    EXPECT_EQ(ReadFile(store.SetAsidePath()), content);  // kept byte for byte, never deleted
+    EXPECT_FALSE(fs::exists(path));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find(store.SetAsidePath()), std::string::npos) << errors.front();
+
+    store.SetInt("level", 1);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(PreferenceStore(path).GetInt("level"), 1);
+    EXPECT_TRUE(fs::exists(store.SetAsidePath()));
+  }
+}
+
+TEST_F(StoreTest, ASecondBadFileDoesNotOverwriteTheFirstSetAside) {
+  WriteFile(path, "not json");
+  PreferenceStore first(path);
+  WriteFile(path, "still not json");
+  PreferenceStore second(path);
+  ASSERT_FALSE(first.SetAsidePath().empty());
+  ASSERT_FALSE(second.SetAsidePath().empty());
+  EXPECT_NE(first.SetAsidePath(), second.SetAsidePath());
+  EXPECT_EQ(ReadFile(first.SetAsidePath()), "not json");
+  EXPECT_EQ(ReadFile(second.SetAsidePath()), "still not json");
+}
+
+TEST_F(StoreTest, DamagedEntriesAreDroppedAndTheRestIsKept) {
+  WriteFile(path, R"({
+    "level": {"i": 4},
+    "speed0": {"f": 9},
+    "sound": {"s": "on"},
+    "toobig": {"i": 3000000000},
+    "fraction": {"i": 1.5},
+    "overflow": {"f": 1e300},
+    "wrongtag": {"x": 1},
+    "bare": 5,
+    "twotags": {"i": 1, "s": "a"},
+    "notext": {"s": 3}
+  })");
+  PreferenceStore store(path);
+  EXPECT_EQ(store.GetInt("level"), 4);
+  EXPECT_EQ(store.GetFloat("speed0"), 9.0f);
+  EXPECT_EQ(store.GetString("sound"), "on");
+  EXPECT_EQ(store.Values().size(), 3u);
+  EXPECT_FALSE(store.SetAsidePath().empty());  // the original stays available for a look
+  EXPECT_GE(errors.size(), 7u);
+
+  // The kept entries were written back at once, so they survive without another save.
+  PreferenceStore reopened(path);
+  EXPECT_EQ(reopened.Values().size(), 3u);
+  EXPECT_EQ(reopened.GetInt("level"), 4);
+  EXPECT_TRUE(reopened.SetAsidePath().empty());
+}
+
+TEST_F(StoreTest, SaveIntoAnUnwritableFolderFailsAndIsLogged) {
+  // A regular file where the folder should be: fails for every user, root included.
+  WriteFile(dir + "/blocker", "x");
+  PreferenceStore store(dir + "/blocker/prefs.json");
+  store.SetInt("level", 1);
+  EXPECT_FALSE(store.Save());
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find(dir + "/blocker/prefs.json"), std::string::npos) << errors.back();
+  EXPECT_EQ(store.GetInt("level"), 1);  // the value is still there for a later save
+}
+
+TEST_F(StoreTest, AFailedSaveLeavesTheOldFileIntact) {
+  {
+    PreferenceStore store(path);
+    store.SetInt("coins", 50);
+    ASSERT_TRUE(store.Save());
+  }
+  // The temporary cannot be created: its name is taken by a folder.
+  fs::create_directory(path + ".tmp");
+  PreferenceStore store(path);
+  store.SetInt("coins", 60);
+  EXPECT_FALSE(store.Save());
+  fs::remove(path + ".tmp");
+  EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 50);
+}
+
+TEST_F(StoreTest, SavingAgainAfterTheFileWasRemovedWritesItBack) {
+  PreferenceStore store(path);
+  store.SetInt("level", 2);
+  ASSERT_TRUE(store.Save());
+  fs::remove(path);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(PreferenceStore(path).GetInt("level"), 2);
+}
+
+TEST_F(StoreTest, PlayerPrefsReachTheStoreInUse) {
+  PreferenceStore store(path);
+  PlayerPrefs::Use(&store);
+  PlayerPrefs::SetInt("level", 5);
+  PlayerPrefs::SetFloat("time_gift", 1.5f);
+  PlayerPrefs::SetString("sound", "off");
+  PlayerPrefs::Save();
+  EXPECT_EQ(PlayerPrefs::Current(), &store);
+  EXPECT_EQ(PlayerPrefs::GetInt("level"), 5);
+  EXPECT_TRUE(PlayerPrefs::HasKey("sound"));
+  PlayerPrefs::DeleteKey("sound");
+  EXPECT_FALSE(PlayerPrefs::HasKey("sound"));
+  PlayerPrefs::Use(nullptr);
+
+  PreferenceStore reopened(path);
+  EXPECT_EQ(reopened.GetInt("level"), 5);
+  EXPECT_EQ(reopened.GetFloat("time_gift"), 1.5f);
+  EXPECT_EQ(reopened.GetString("sound"), "off");
+  // Without a store the calls still work, in memory.
+  ASSERT_NE(PlayerPrefs::Current(), nullptr);
+  PlayerPrefs::SetInt("x", 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
+  PlayerPrefs::DeleteAll();
+}
+
+}  // namespace
