@@ -98,7 +98,10 @@ bool Read(const nlohmann::json& j, const char* key, float& out, std::string& err
   const nlohmann::json* v = Field(j, key, error, bad);
   if (!v) return !bad;
   if (!v->is_number()) return WrongType(key, "a number", *v, error);
-  out = v->get<float>();
+  double d = v->get<double>();
+  if (std::fabs(d) > std::numeric_limits<float>::max())
+    return error = std::string("field \"") + key + "\": " + v->dump() + " is out of range", false;
+  out = static_cast<float>(d);
   return true;
 }
 
