@@ -1,0 +1,181 @@
+// The frame loop: the order of one frame, fixed steps, the clocks, pause and quit, and start-up.
+#include "platform/core/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/store/preference_store.h"
+#include "platform/tween/tween.h"
+#include "tests/platform/core/engine_fixture.h"
+
+namespace {
+// Records one event per frame step it can observe: fixed step, Update, a next-frame routine, a
+// tween, a delayed call, LateUpdate, the OnGUI pass, an end-of-frame routine and OnDestroy.
+class StepProbe : public ComponentOf<StepProbe> {
+ public:
+  EventLog* log = nullptr;
+  bool armed = false;      // from the second frame on, every step records
+  bool destroyAtLate = false;
+  void Note(const char* s) {
+    if (armed) log->push_back(s);
+  }
+  void Start() override {
+    StartCoroutine(EveryFrame());
+    StartCoroutine(EveryEndOfFrame());
+    Tweens::Value(0.0f, 1.0f, 100.0f, [this](float) { Note("tween"); }, gameObject());
+  }
+  void FixedUpdate() override { Note("fixed"); }
+  void Update() override {
+    Note("update");
+    Invoke([this] { Note("invoke"); }, 0.0f);
+  }
+  void LateUpdate() override {
+    Note("late");
+    if (destroyAtLate) Destroy(gameObject());
+  }
+  void OnGUI() override { Note("gui"); }
+  void OnDestroy() override { Note("destroy"); }
+  Routine EveryFrame() {
+    for (;;) {
+      co_await NextFrame{};
+      Note("routine");
+    }
+  }
+  Routine EveryEndOfFrame() {
+    for (;;) {
+      co_await WaitForEndOfFrame{};
+      Note("endOfFrame");
+    }
+  }
+};
+
+using FrameLoop = EngineTest;
+
+TEST_F(FrameLoop, StepsRunInTheDocumentedOrder) {
+  Engine::Get().SetFrameTime(0.02f);  // exactly one fixed step per frame
+  auto* probe = GameObject::Create("probe")->AddComponent<StepProbe>();
+  probe->log = &log;
+  Frames(1);
+  probe->armed = true;
+  probe->destroyAtLate = true;
+  Frames(1);
+  EXPECT_EQ(log, (EventLog{"fixed", "update", "routine", "tween", "invoke", "late", "gui", "endOfFrame",
+                           "destroy"}));
+  log.clear();
+  Frames(1);
+  EXPECT_TRUE(log.empty()) << "a destroyed object must get no further calls";
+}
+
+TEST_F(FrameLoop, FixedStepsFollowTheGameTimeThatAccrued) {
+  struct Case {
+    float frameTime;
+    int frames;
+    int fixedSteps;
+  };
+  const Case cases[] = {
+      {1.0f / 60.0f, 60, 50},  // one second at 60 fps: 50 steps of 0.02 s
+      {0.02f, 10, 10},
+      {0.05f, 4, 10},          // long frames run several steps each
+      {0.01f, 6, 3},
+  };
+  for (const auto& c : cases) {
+    Engine::Get().Shutdown();
+    EngineConfig config;
+    config.headless = true;
+    config.dataDir = dataDir_.string();
+    config.audio = false;
+    ASSERT_TRUE(Engine::Get().Init(config));
+    GameObject::Create("o")->AddComponent<Recorder>(&log, "r")->recordFixed = true;
+    Frames(1);  // Start runs in the first frame's step 3, so fixed steps count from the second
+    log.clear();
+    Engine::Get().SetFrameTime(c.frameTime);
+    Frames(c.frames);
+    EXPECT_EQ(Only(log, "FixedUpdate").size(), static_cast<size_t>(c.fixedSteps)) << "frame time " << c.frameTime;
+  }
+}
+
+TEST_F(FrameLoop, HeadlessClocksAdvanceByTheFrameTime) {
+  Frames(60);
+  EXPECT_EQ(Time::frameCount, 60);
+  EXPECT_NEAR(Time::time, 1.0f, 1e-4f);
+  EXPECT_NEAR(Time::realtimeSinceStartup, 1.0, 1e-6);
+  EXPECT_NEAR(Time::deltaTime, 1.0f / 60.0f, 1e-6f);
+  Engine::Get().SetFrameTime(0.5f);
+  Frames(2);
+  EXPECT_NEAR(Time::time, 2.0f, 1e-4f);
+  EXPECT_NEAR(Time::realtimeSinceStartup, 2.0, 1e-6);
+  EXPECT_NEAR(Time::unscaledDeltaTime, 0.5f, 1e-6f);
+}
+
+TEST_F(FrameLoop, PauseIsSentOnlyOnAChange) {
+  GameObject::Create("a")->AddComponent<Recorder>(&log, "a");
+  Frames(1);
+  log.clear();
+  Engine::Get().SetPaused(true);
+  Engine::Get().SetPaused(true);
+  Engine::Get().SetPaused(false);
+  Engine::Get().SetPaused(false);
+  EXPECT_EQ(log, (EventLog{"a:Pause", "a:Resume"}));
+  EXPECT_FALSE(Engine::Get().Paused());
+}
+
+TEST_F(FrameLoop, ShutdownSendsQuitOnceThenDestroysEverything) {
+  GameObject::Create("a")->AddComponent<Recorder>(&log, "a");
+  Frames(1);
+  log.clear();
+  Engine::Get().Shutdown();
+  EXPECT_EQ(log, (EventLog{"a:Quit", "a:OnDisable", "a:OnDestroy"}));
+  log.clear();
+  Engine::Get().Shutdown();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(FrameLoop, QuitRequestEndsRun) {
+  struct Quitter : ComponentOf<Quitter> {
+    int updates = 0;
+    void Update() override {
+      if (++updates == 3) Application::Quit();
+    }
+  };
+  auto* q = GameObject::Create("q")->AddComponent<Quitter>();
+  Engine::Get().Run();
+  EXPECT_EQ(q->updates, 3);
+  EXPECT_TRUE(Engine::Get().QuitRequested());
+}
+
+TEST_F(FrameLoop, InitWritesTheLogAndStoreIntoTheDataFolder) {
+  Log::Info("a line for the file");
+  PlayerPrefs::SetInt("answer", 42);
+  Engine::Get().Shutdown();
+  std::ifstream logFile(dataDir_ / "fruitspin.log");
+  std::string all((std::istreambuf_iterator<char>(logFile)), {});
+  EXPECT_NE(all.find("a line for the file"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dataDir_ / "prefs.json")) << "Shutdown saves the store";
+}
+
+TEST(EngineInit, FailsWithOneLineNamingAnUnusableDataFolder) {
+  const auto base = std::filesystem::temp_directory_path() / ("fruitspin-core-init-" + std::to_string(getpid()));
+  std::filesystem::create_directories(base);
+  { std::ofstream(base / "plain-file") << "x"; }
+  const std::string bad = (base / "plain-file" / "data").string();
+  std::vector<std::string> errors;
+  Log::SetQuiet(true);
+  Log::SetSink([&](bool isError, std::string_view line) {
+    if (isError) errors.emplace_back(line);
+  });
+  EngineConfig config;
+  config.headless = true;
+  config.dataDir = bad;
+  config.audio = false;
+  EXPECT_FALSE(Engine::Get().Init(config));
+  Log::SetSink({});
+  Log::SetQuiet(false);
+  Engine::Get().Shutdown();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(bad), std::string::npos) << errors[0];
+  std::filesystem::remove_all(base);
+}
+}  // namespace
