@@ -11,12 +11,14 @@ struct SDL_Renderer;
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 struct SpriteDraw {
-  Rect dest;                 // pixels, top-left origin, before rotation
+  Rect dest{};               // pixels, top-left origin, before rotation
   Vec2 pivot{0.5f, 0.5f};    // rotation centre as a fraction of dest (0,0 = top left)
   float rotation = 0;        // degrees counter-clockwise on screen
-  Color color;               // tint and alpha
+  Color color{};             // tint and alpha
   bool flipX = false;
+  bool flipY = false;
   // Partial drawing (image fill): amount 0..1 by method; origin 0 = left/bottom/top for radial.
+  // Origin 1 = right (horizontal), top (vertical); radial origins go 0 top, 1 right, 2 bottom, 3 left.
   float fillAmount = 1.0f;
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;
@@ -35,6 +37,10 @@ class Renderer {
   // Counts of the last frame, for benchmarks.
   int drawCalls = 0;
   int textRenders = 0;  // text textures (re)made
+  // Pixels added to every draw of this frame (the view shake of the vibration fallback).
+  Vec2 viewOffset{0, 0};
+  // Multiplies the colour of widget draws; the canvas sets it for the greyed graphic of a button.
+  Color widgetTint{1, 1, 1, 1};
 
  private:
   SDL_Renderer* sdl_;

@@ -35,5 +35,11 @@ class SpriteLibrary {
   static Sprite Get(const std::string& name);
   static bool Has(const std::string& name);
   static Sprite Placeholder();
+  // A small opaque white sprite: plain rectangles are drawn with it, tinted by their colour.
+  static Sprite White();
   static void Clear();
+  // Main thread: the sprite's texture for `renderer`, made on first use (nullptr on failure).
+  static SDL_Texture* TextureFor(const SpriteData& sprite, SDL_Renderer* renderer);
+  // A back end calls this before destroying its renderer: every texture made for it is released.
+  static void ForgetRenderer(SDL_Renderer* renderer);
 };

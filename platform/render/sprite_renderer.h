@@ -4,6 +4,8 @@
 #include "platform/core/math.h"
 #include "platform/render/sprite.h"
 
+class Renderer;
+
 class SpriteRenderer : public ComponentOf<SpriteRenderer> {
  public:
   Sprite sprite;
@@ -13,4 +15,6 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer> {
   float pixelsPerUnit = 192.0f;  // 1920 px over 10 world units
   int sortingOrder = 0;          // higher draws later (in front)
   bool flipX = false;
+  // Draws at the world transform through the world camera (called by Renderer::RenderFrame).
+  void Draw(Renderer& renderer) const;
 };

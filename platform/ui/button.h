@@ -29,6 +29,7 @@ class Button : public ComponentOf<Button> {
   UnityEvent onClick;
   Graphic* targetGraphic = nullptr;  // greyed when not interactable
   bool HandlesPointer() const override { return true; }
+  bool HandlesDrag() const override { return false; }  // drags pass to a parent (a scrolling strip)
   void OnPointerClick(const struct PointerEvent& e) override;
   // Clicks it as a tap would (does nothing when not interactable or not active).
   void Press();

@@ -5,9 +5,14 @@
 #include "platform/core/math.h"
 #include "platform/ui/text.h"
 
+class Renderer;
+
 class Gui {
  public:
   // Rect in screen pixels with the origin at the top left; font size in pixels.
   static void Label(Rect rect, const std::string& text, int fontSize, Color color,
                     TextAnchor alignment = TextAnchor::UpperLeft);
+  // The renderer opens the pass around the OnGUI calls; labels outside it are ignored (logged once).
+  static void BeginPass(Renderer* renderer);
+  static void EndPass();
 };

@@ -16,6 +16,7 @@ class Text : public ComponentOf<Text, Graphic> {
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool outline = true;                       // dark outline behind the glyphs
   Color outlineColor = Color::Hex(0x1b2a4a);
+  bool wrap = false;  // true: lines wider than the rect break at spaces
   void Draw(Renderer& renderer) override;
 
  private:

@@ -1,0 +1,27 @@
+// Frame read-back and text shutdown shared by the window and headless back ends.
+#include "platform/backend/backend_common.h"
+
+#include <SDL2/SDL.h>
+
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/ui/text_raster.h"
+
+SDL_Surface* ReadRendererPixels(SDL_Renderer* renderer) {
+  if (!renderer) return nullptr;
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(renderer, &viewport);
+  if (viewport.w <= 0 || viewport.h <= 0) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, viewport.w, viewport.h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out) return nullptr;
+  // With no rectangle SDL reads exactly the viewport, i.e. the letterboxed game area.
+  if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out->pixels, out->pitch) != 0) {
+    Log::Error(std::string("Cannot read the frame back (") + SDL_GetError() + ").");
+    SDL_FreeSurface(out);
+    return nullptr;
+  }
+  return out;
+}
+
+void ReleaseTextFonts() { CloseTextFonts(); }

@@ -1,0 +1,234 @@
+// The window back end: a resizable portrait window letterboxed to the 9:16 canvas, the accelerated
+// renderer with a software fallback, real-time pacing, and window, key, mouse and touch events.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/backend_common.h"
+#include "platform/core/engine.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/render/renderer.h"
+
+namespace {
+
+constexpr float kAspect = 9.0f / 16.0f;
+// A frame that took longer (a stall, a debugger) still advances the game by this much at most.
+constexpr float kLongestFrame = 0.1f;
+
+class SdlBackend final : public Backend {
+ public:
+  ~SdlBackend() override { Close(); }
+
+  bool Open(const EngineConfig& config) override {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      Log::Error(std::string("Window back end: no video (") + SDL_GetError() +
+                 "); run with --headless or set DISPLAY.");
+      return false;
+    }
+    videoStarted_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as touches only
+    const int width = config.width > 0 ? config.width : 540;
+    const int height = config.height > 0 ? config.height : 960;
+    window_ = SDL_CreateWindow("Fruit Spin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+      Log::Error(std::string("Window back end: cannot open a window (") + SDL_GetError() + ").");
+      Close();
+      return false;
+    }
+    if (!config.softwareRenderer)
+      sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl_) {
+      if (!config.softwareRenderer)
+        Log::Info(std::string("No accelerated renderer (") + SDL_GetError() + "); using the software renderer.");
+      sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!sdl_) {
+      Log::Error(std::string("Window back end: no renderer (") + SDL_GetError() + ").");
+      Close();
+      return false;
+    }
+    renderer_ = std::make_unique<Renderer>(sdl_);
+    UpdateViewport();
+    lastCounter_ = SDL_GetPerformanceCounter();
+    frameStartCounter_ = lastCounter_;
+    return true;
+  }
+
+  void Close() override {
+    if (sdl_) {
+      SpriteLibrary::ForgetRenderer(sdl_);
+      SDL_DestroyRenderer(sdl_);
+      sdl_ = nullptr;
+      ReleaseTextFonts();
+    }
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    videoStarted_ = false;
+  }
+
+  void PollEvents() override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Handle(e);
+  }
+
+  float NextFrameTime(float /*manualStep*/) override {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const float elapsed = static_cast<float>(now - lastCounter_) / static_cast<float>(SDL_GetPerformanceFrequency());
+    lastCounter_ = now;
+    frameStartCounter_ = now;
+    return std::clamp(elapsed, 0.0f, kLongestFrame);
+  }
+
+  Renderer* renderer() override { return renderer_.get(); }
+
+  void Present() override {
+    if (sdl_) SDL_RenderPresent(sdl_);
+  }
+
+  SDL_Surface* ReadPixels() override { return ReadRendererPixels(sdl_); }
+
+  void Pace(float /*frameStartSeconds*/) override {
+    const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStartCounter_) / frequency;
+    const double left = 1.0 / fps - spent;
+    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+  }
+
+  bool IsHeadless() const override { return false; }
+
+ private:
+  // The largest 9:16 area centred in the window; the rest stays the clear colour.
+  void UpdateViewport() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    int vw = w, vh = h;
+    if (static_cast<float>(w) / static_cast<float>(std::max(h, 1)) > kAspect) vw = static_cast<int>(std::lround(h * kAspect));
+    else vh = static_cast<int>(std::lround(w / kAspect));
+    viewport_ = {(w - vw) / 2, (h - vh) / 2, std::max(vw, 1), std::max(vh, 1)};
+    SDL_RenderSetViewport(sdl_, &viewport_);
+    Screen::width = viewport_.w;
+    Screen::height = viewport_.h;
+    // Window coordinates may differ from renderer pixels on scaled displays.
+    int ww = w, wh = h;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    pixelScale_ = {ww > 0 ? static_cast<float>(w) / ww : 1.0f, wh > 0 ? static_cast<float>(h) / wh : 1.0f};
+  }
+
+  // Window pixels to screen pixels inside the viewport, origin at the lower left.
+  Vec2 ToScreen(float wx, float wy) const {
+    const float x = wx * pixelScale_.x - viewport_.x;
+    const float y = wy * pixelScale_.y - viewport_.y;
+    return {x, static_cast<float>(viewport_.h) - y};
+  }
+  bool Inside(Vec2 p) const { return p.x >= 0 && p.y >= 0 && p.x <= viewport_.w && p.y <= viewport_.h; }
+  Vec2 Clamped(Vec2 p) const {
+    return {std::clamp(p.x, 0.0f, static_cast<float>(viewport_.w)), std::clamp(p.y, 0.0f, static_cast<float>(viewport_.h))};
+  }
+
+  void Handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:  // also what SDL turns SIGTERM and SIGINT into
+        Application::Quit();
+        break;
+      case SDL_WINDOWEVENT:
+        HandleWindow(e.window);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        if (down && e.key.keysym.sym == SDLK_F11) ToggleFullScreen();
+        if (const char* name = SDL_GetKeyName(e.key.keysym.sym); name && *name) Input::QueueKey(name, down);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) Input::QueueMouseMove(Clamped(ToScreen(e.motion.x, e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const Vec2 p = ToScreen(e.button.x, e.button.y);
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down && !Inside(p)) break;  // a press on the letterbox bars is not a tap; a release always counts
+        Input::QueueMouse(MouseButton(e.button.button), down, Clamped(p));
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const Vec2 p = ToScreen(e.tfinger.x * ww, e.tfinger.y * wh);
+        const int id = static_cast<int>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+          if (Inside(p)) Input::QueueTouch(id, TouchPhase::Began, p);
+        } else {
+          Input::QueueTouch(id, e.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved, Clamped(p));
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  void HandleWindow(const SDL_WindowEvent& w) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        UpdateViewport();
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+      case SDL_WINDOWEVENT_MINIMIZED:
+        Engine::Get().SetPaused(true);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_RESTORED:
+        Engine::Get().SetPaused(false);
+        break;
+      case SDL_WINDOWEVENT_CLOSE:
+        Application::Quit();
+        break;
+      default:
+        break;
+    }
+  }
+
+  static int MouseButton(Uint8 sdlButton) {
+    switch (sdlButton) {
+      case SDL_BUTTON_LEFT: return 0;
+      case SDL_BUTTON_RIGHT: return 1;
+      case SDL_BUTTON_MIDDLE: return 2;
+      default: return sdlButton;
+    }
+  }
+
+  void ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    UpdateViewport();
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  SDL_Rect viewport_{0, 0, 1, 1};
+  Vec2 pixelScale_{1, 1};
+  Uint64 lastCounter_ = 0;
+  Uint64 frameStartCounter_ = 0;
+  bool videoStarted_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend() { return std::make_unique<SdlBackend>(); }

@@ -1,0 +1,182 @@
+// The renderer: sprite and rectangle drawing (tint, alpha, rotation, partial fills) and the frame's
+// draw order: canvases behind the world, world sprites, canvases in front, then the OnGUI pass.
+#include "platform/render/renderer.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/device/device.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/gui.h"
+
+namespace {
+
+constexpr Color kBackground = Color::Hex(0x0b1f4d);
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+
+// Rotates `p` about `centre` by `degrees` counter-clockwise on screen (y grows downwards).
+SDL_FPoint RotateOnScreen(SDL_FPoint p, SDL_FPoint centre, float degrees) {
+  if (degrees == 0.0f) return p;
+  const float c = std::cos(degrees * Mathf::Deg2Rad), s = std::sin(degrees * Mathf::Deg2Rad);
+  const float dx = p.x - centre.x, dy = p.y - centre.y;
+  return {centre.x + dx * c + dy * s, centre.y - dx * s + dy * c};
+}
+
+// The point where a ray from the centre of the unit square at `degrees` leaves it (y up).
+Vec2 SquareEdge(float degrees) {
+  const float dx = std::cos(degrees * Mathf::Deg2Rad), dy = std::sin(degrees * Mathf::Deg2Rad);
+  const float m = std::max(std::fabs(dx), std::fabs(dy));
+  return {0.5f + 0.5f * dx / m, 0.5f + 0.5f * dy / m};
+}
+
+struct FrameLists {
+  std::vector<Canvas*> canvases;
+  std::vector<SpriteRenderer*> sprites;
+  std::vector<Component*> gui;
+};
+
+// Scene order, depth-first; inactive subtrees are skipped. Canvases inside a canvas draw with it.
+void Collect(GameObject* object, bool insideCanvas, FrameLists& lists) {
+  if (!object->activeSelf()) return;
+  for (auto& component : object->Components()) {
+    Component* c = component.get();
+    if (!c->enabled()) continue;
+    if (auto* canvas = dynamic_cast<Canvas*>(c)) {
+      if (!insideCanvas) lists.canvases.push_back(canvas);
+      insideCanvas = true;
+    } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(c)) {
+      lists.sprites.push_back(sprite);
+    }
+    lists.gui.push_back(c);
+  }
+  for (auto& child : object->transform()->OwnedChildren()) Collect(child.get(), insideCanvas, lists);
+}
+
+}  // namespace
+
+void Renderer::Clear(Color c) {
+  SDL_SetRenderDrawColor(sdl_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+  SDL_RenderClear(sdl_);
+}
+
+void Renderer::FillRect(Rect pixels, Color c) {
+  if (c.a <= 0.0f || pixels.width <= 0 || pixels.height <= 0) return;
+  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(sdl_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+  const SDL_FRect r{pixels.x + viewOffset.x, pixels.y + viewOffset.y, pixels.width, pixels.height};
+  SDL_RenderFillRectF(sdl_, &r);
+  ++drawCalls;
+}
+
+void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
+  const float fill = Mathf::Clamp01(draw.fillAmount);
+  if (draw.color.a <= 0.0f || fill <= 0.0f || draw.dest.width == 0 || draw.dest.height == 0) return;
+  const SpriteData* data = sprite ? sprite.get() : SpriteLibrary::White().get();
+  if (!data->surface) data = SpriteLibrary::Placeholder().get();
+  SDL_Texture* texture = SpriteLibrary::TextureFor(*data, sdl_);
+  if (!texture) return;
+
+  const Rect dest{draw.dest.x + viewOffset.x, draw.dest.y + viewOffset.y, draw.dest.width, draw.dest.height};
+  const SDL_FPoint pivot{dest.x + draw.pivot.x * dest.width, dest.y + draw.pivot.y * dest.height};
+  const float texW = static_cast<float>(data->width), texH = static_cast<float>(data->height);
+
+  if (draw.fillMethod == FillMethod::Radial360 && fill < 1.0f) {
+    // A fan of triangles from the centre, with a vertex at every corner the sweep passes.
+    const std::array<float, 4> starts{90.0f, 0.0f, -90.0f, 180.0f};  // top, right, bottom, left
+    const float start = starts[static_cast<size_t>(std::clamp(draw.fillOrigin, 0, 3))];
+    const float sweep = (draw.fillClockwise ? -360.0f : 360.0f) * fill;
+    std::vector<float> angles{start};
+    for (float corner = -135.0f; corner <= 135.0f; corner += 90.0f) {
+      for (int turn = -1; turn <= 1; ++turn) {
+        const float a = corner + 360.0f * static_cast<float>(turn);
+        const float t = (a - start) / sweep;
+        if (t > 0.0f && t < 1.0f) angles.push_back(a);
+      }
+    }
+    angles.push_back(start + sweep);
+    std::sort(angles.begin() + 1, angles.end() - 1,
+              [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
+    const SDL_Color tint{ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b), ToByte(draw.color.a)};
+    auto vertex = [&](Vec2 uv) {
+      const SDL_FPoint onScreen{dest.x + uv.x * dest.width, dest.y + (1.0f - uv.y) * dest.height};
+      const float u = (draw.flipX ? 1.0f - uv.x : uv.x), v = (draw.flipY ? uv.y : 1.0f - uv.y);
+      return SDL_Vertex{RotateOnScreen(onScreen, pivot, draw.rotation), tint, SDL_FPoint{u, v}};
+    };
+    std::vector<SDL_Vertex> vertices;
+    for (size_t i = 0; i + 1 < angles.size(); ++i) {
+      vertices.push_back(vertex({0.5f, 0.5f}));
+      vertices.push_back(vertex(SquareEdge(angles[i])));
+      vertices.push_back(vertex(SquareEdge(angles[i + 1])));
+    }
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+    ++drawCalls;
+    return;
+  }
+
+  // Horizontal and vertical fills draw the kept part of both the texture and the rectangle.
+  SDL_FRect src{0, 0, texW, texH};
+  SDL_FRect dst{dest.x, dest.y, dest.width, dest.height};
+  if (fill < 1.0f && draw.fillMethod == FillMethod::Horizontal) {
+    dst.w = dest.width * fill;
+    src.w = texW * fill;
+    if (draw.fillOrigin == 1) {
+      dst.x = dest.x + dest.width - dst.w;
+      src.x = texW - src.w;
+    }
+    if (draw.flipX) src.x = texW - src.x - src.w;
+  } else if (fill < 1.0f && draw.fillMethod == FillMethod::Vertical) {
+    dst.h = dest.height * fill;
+    src.h = texH * fill;
+    if (draw.fillOrigin != 1) {  // from the bottom
+      dst.y = dest.y + dest.height - dst.h;
+      src.y = texH - src.h;
+    }
+    if (draw.flipY) src.y = texH - src.y - src.h;
+  }
+  // Negative sizes come from mirrored widgets: draw them as flips of a positive rectangle.
+  int flip = (draw.flipX ? SDL_FLIP_HORIZONTAL : 0) | (draw.flipY ? SDL_FLIP_VERTICAL : 0);
+  if (dst.w < 0) { dst.x += dst.w; dst.w = -dst.w; flip ^= SDL_FLIP_HORIZONTAL; }
+  if (dst.h < 0) { dst.y += dst.h; dst.h = -dst.h; flip ^= SDL_FLIP_VERTICAL; }
+  const SDL_Rect srcInt{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                        std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
+  const SDL_FPoint centre{pivot.x - dst.x, pivot.y - dst.y};
+  SDL_SetTextureColorMod(texture, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b));
+  SDL_SetTextureAlphaMod(texture, ToByte(draw.color.a));
+  SDL_RenderCopyExF(sdl_, texture, &srcInt, &dst, -draw.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+  ++drawCalls;
+}
+
+void Renderer::RenderFrame() {
+  drawCalls = 0;
+  textRenders = 0;
+  Clear(kBackground);
+  Scene* scene = SceneManager::ActiveScene();
+  if (!scene) return;
+
+  FrameLists lists;
+  for (auto& root : scene->Roots()) Collect(root.get(), false, lists);
+  std::stable_sort(lists.canvases.begin(), lists.canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(lists.sprites.begin(), lists.sprites.end(),
+                   [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+
+  viewOffset = {Device::ShakeOffset(), 0.0f};
+  auto canvas = lists.canvases.begin();
+  for (; canvas != lists.canvases.end() && (*canvas)->sortingOrder < 0; ++canvas) (*canvas)->Draw(*this);
+  for (SpriteRenderer* sprite : lists.sprites) sprite->Draw(*this);
+  for (; canvas != lists.canvases.end(); ++canvas) (*canvas)->Draw(*this);
+  viewOffset = {0, 0};
+
+  Gui::BeginPass(this);
+  for (Component* c : lists.gui) c->OnGUI();
+  Gui::EndPass();
+}

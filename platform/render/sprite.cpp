@@ -1,0 +1,235 @@
+// Sprites: SVG rasterising (safe on worker threads), the name registry and the placeholder checker.
+// Textures are made on the main thread when a sprite is first drawn (see renderer.cpp).
+#include "platform/render/sprite.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <unordered_set>
+
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+
+namespace {
+
+// These live until the process ends (never destroyed), because sprites held in other statics may
+// be released after them during exit.
+std::mutex& RegistryMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::unordered_map<std::string, Sprite>& Registry() {
+  static auto* r = new std::unordered_map<std::string, Sprite>;
+  return *r;
+}
+// Names already reported, so a broken asset fills the log with one line, not one per frame.
+std::unordered_set<std::string>& Reported() {
+  static auto* r = new std::unordered_set<std::string>;
+  return *r;
+}
+// Sprites that hold at least one texture; lets a closing back end release its textures.
+std::mutex& TexturedMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::set<const SpriteData*>& Textured() {
+  static auto* s = new std::set<const SpriteData*>;
+  return *s;
+}
+
+void ReportOnce(const std::string& key, const std::string& line) {
+  {
+    std::lock_guard lock(RegistryMutex());
+    if (!Reported().insert(key).second) return;
+  }
+  Log::Error(line);
+}
+
+// A magenta/black checker of the asked size, so missing art is obvious on screen.
+SDL_Surface* MakeChecker(int width, int height) {
+  width = width > 0 ? width : 64;
+  height = height > 0 ? height : 64;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  const int cell = std::max(4, std::min(width, height) / 8);
+  const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
+  const Uint32 black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < width; ++x) row[x] = ((x / cell + y / cell) % 2 == 0) ? magenta : black;
+  }
+  return s;
+}
+
+Sprite MakePlaceholder(const std::string& name, int width, int height) {
+  auto sprite = std::make_shared<SpriteData>();
+  sprite->name = name;
+  sprite->surface = MakeChecker(width, height);
+  sprite->width = sprite->surface ? sprite->surface->w : 0;
+  sprite->height = sprite->surface ? sprite->surface->h : 0;
+  sprite->placeholder = true;
+  return sprite;
+}
+
+// The root element ends: either </svg> or a self-closing <svg ... />.
+bool IsClosed(const std::string& svg) {
+  if (svg.find("</svg>") != std::string::npos) return true;
+  const size_t open = svg.find("<svg");
+  const size_t end = svg.find('>', open);
+  return end != std::string::npos && end > 0 && svg[end - 1] == '/';
+}
+
+bool HasVisiblePixel(const SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+      if (a != 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+SpriteData::~SpriteData() {
+  {
+    std::lock_guard lock(TexturedMutex());
+    Textured().erase(this);
+  }
+  for (auto& [renderer, texture] : textures) SDL_DestroyTexture(texture);
+  if (surface) SDL_FreeSurface(surface);
+}
+
+Sprite SpriteLibrary::FromSvg(const std::string& name, const std::string& svg, int width, int height) {
+  // The rasteriser crashes on empty input, draws nothing useful for non-SVG text and leaks on a
+  // truncated document, so those are turned away before it sees them.
+  if (svg.find("<svg") == std::string::npos) {
+    ReportOnce("svg:" + name, "Sprite '" + name + "': the art is not SVG text (no <svg> element); check the file or the generator. Drawing a placeholder.");
+    return MakePlaceholder(name, width, height);
+  }
+  if (!IsClosed(svg)) {
+    ReportOnce("svg:" + name, "Sprite '" + name + "': the SVG is cut short (no closing </svg>); check the file. Drawing a placeholder.");
+    return MakePlaceholder(name, width, height);
+  }
+  if (width <= 0 || height <= 0) {
+    ReportOnce("size:" + name, "Sprite '" + name + "': asked for " + std::to_string(width) + "x" + std::to_string(height) +
+                                   " pixels; give a positive size. Drawing a placeholder.");
+    return MakePlaceholder(name, 64, 64);
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (raw) SDL_FreeSurface(raw);
+  // A malformed document comes back as nothing or as a fully transparent surface.
+  if (!rgba || rgba->w <= 0 || rgba->h <= 0 || !HasVisiblePixel(rgba)) {
+    if (rgba) SDL_FreeSurface(rgba);
+    ReportOnce("svg:" + name, "Sprite '" + name + "': the SVG could not be drawn (malformed or empty); check that it is well-formed and has visible shapes. Drawing a placeholder.");
+    return MakePlaceholder(name, width, height);
+  }
+  return FromSurface(name, rgba);
+}
+
+Sprite SpriteLibrary::LoadSvgFile(const std::string& name, const std::string& relativePath, int width, int height) {
+  const std::string path = Resources::AssetPath(relativePath);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    ReportOnce("file:" + name, "Sprite '" + name + "': cannot read " + path + "; check the path under assets/. Drawing a placeholder.");
+    return MakePlaceholder(name, width, height);
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return FromSvg(name, text.str(), width, height);
+}
+
+Sprite SpriteLibrary::FromSurface(const std::string& name, SDL_Surface* surface) {
+  if (!surface) {
+    ReportOnce("surface:" + name, "Sprite '" + name + "': no image was given. Drawing a placeholder.");
+    return MakePlaceholder(name, 64, 64);
+  }
+  if (surface->format->format != SDL_PIXELFORMAT_RGBA32) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!converted) return MakePlaceholder(name, 64, 64);
+    surface = converted;
+  }
+  auto sprite = std::make_shared<SpriteData>();
+  sprite->name = name;
+  sprite->surface = surface;
+  sprite->width = surface->w;
+  sprite->height = surface->h;
+  return sprite;
+}
+
+void SpriteLibrary::Add(const std::string& name, Sprite sprite) {
+  std::lock_guard lock(RegistryMutex());
+  Registry()[name] = std::move(sprite);
+}
+
+Sprite SpriteLibrary::Get(const std::string& name) {
+  {
+    std::lock_guard lock(RegistryMutex());
+    auto it = Registry().find(name);
+    if (it != Registry().end() && it->second) return it->second;
+  }
+  ReportOnce("get:" + name, "Sprite '" + name + "' is not in the sprite library; register it while the scene loads. Drawing a placeholder.");
+  return Placeholder();
+}
+
+bool SpriteLibrary::Has(const std::string& name) {
+  std::lock_guard lock(RegistryMutex());
+  return Registry().count(name) > 0;
+}
+
+Sprite SpriteLibrary::Placeholder() {
+  static const Sprite shared = MakePlaceholder("placeholder", 64, 64);
+  return shared;
+}
+
+Sprite SpriteLibrary::White() {
+  static const Sprite shared = [] {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    return FromSurface("white", s);
+  }();
+  return shared;
+}
+
+void SpriteLibrary::Clear() {
+  std::lock_guard lock(RegistryMutex());
+  Registry().clear();
+  Reported().clear();
+}
+
+SDL_Texture* SpriteLibrary::TextureFor(const SpriteData& sprite, SDL_Renderer* renderer) {
+  auto it = sprite.textures.find(renderer);
+  if (it != sprite.textures.end()) return it->second;
+  if (!sprite.surface || !renderer) return nullptr;
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, sprite.surface);
+  if (!texture) {
+    ReportOnce("texture:" + sprite.name, "Sprite '" + sprite.name + "': no texture (" + SDL_GetError() + ").");
+    return nullptr;
+  }
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  sprite.textures[renderer] = texture;
+  std::lock_guard lock(TexturedMutex());
+  Textured().insert(&sprite);
+  return texture;
+}
+
+void SpriteLibrary::ForgetRenderer(SDL_Renderer* renderer) {
+  std::lock_guard lock(TexturedMutex());
+  for (const SpriteData* sprite : Textured()) {
+    auto it = sprite->textures.find(renderer);
+    if (it == sprite->textures.end()) continue;
+    SDL_DestroyTexture(it->second);
+    sprite->textures.erase(it);
+  }
+}

@@ -1,0 +1,63 @@
+// The canvas: reference-unit scaling by the width-or-height match, root sizing and tree drawing.
+#include "platform/ui/canvas.h"
+
+#include <unordered_set>
+
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/button.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace {
+
+// A button that cannot be pressed draws its target graphic washed out and half transparent.
+constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+
+void DrawTree(GameObject* object, Renderer& renderer, std::unordered_set<const Graphic*>& greyed) {
+  if (!object->activeSelf()) return;
+  for (auto* button : object->GetComponents<Button>()) {
+    if (button->interactable) continue;
+    greyed.insert(button->targetGraphic ? button->targetGraphic : object->GetComponent<Graphic>());
+  }
+  for (auto& component : object->Components()) {
+    auto* graphic = dynamic_cast<Graphic*>(component.get());
+    if (!graphic || !graphic->enabled()) continue;
+    renderer.widgetTint = greyed.count(graphic) ? kDisabledTint : Color{1, 1, 1, 1};
+    graphic->Draw(renderer);
+  }
+  renderer.widgetTint = {1, 1, 1, 1};
+  for (auto& child : object->transform()->OwnedChildren()) DrawTree(child.get(), renderer, greyed);
+}
+
+}  // namespace
+
+float Canvas::ScaleFactor() const {
+  const CanvasScaler defaults;
+  const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+  if (!scaler) scaler = &defaults;
+  return Camera::CanvasScaleFor(scaler->referenceResolution, scaler->matchWidthOrHeight);
+}
+
+Vec2 Canvas::CanvasSize() const {
+  return Vec2{static_cast<float>(Screen::width), static_cast<float>(Screen::height)} * ScaleFactor();
+}
+
+void Canvas::FitToScreen() {
+  auto* rect = dynamic_cast<RectTransform*>(transform());
+  if (!rect) return;  // children of a plain-transform canvas measure against CanvasSize() directly
+  rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
+  rect->sizeDelta = CanvasSize();
+}
+
+void Canvas::Awake() { FitToScreen(); }
+
+void Canvas::LateUpdate() { FitToScreen(); }
+
+void Canvas::Draw(Renderer& renderer) {
+  if (!gameObject()) return;
+  FitToScreen();
+  std::unordered_set<const Graphic*> greyed;
+  DrawTree(gameObject(), renderer, greyed);
+}

@@ -1,0 +1,181 @@
+// The event system: raycasts the canvases front to back and turns this frame's pointer (the first
+// touch, or the left mouse button) into down, up, click, drag and end-drag events on widgets.
+#include "platform/ui/event_system.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/ref.h"
+#include "platform/core/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/widget_geometry.h"
+
+namespace {
+
+// Pixels the pointer must travel from the press before it counts as a drag.
+constexpr float kDragThreshold = 10.0f;
+constexpr int kMousePointer = -1;
+
+struct PointerState {
+  bool tracking = false;
+  int pointerId = kMousePointer;
+  Ref<GameObject> press{};  // receives up and click
+  Ref<GameObject> drag{};   // receives drag and end drag once the pointer has travelled
+  bool dragging = false;
+  Vec2 pressPosition;
+  Vec2 lastPosition;
+};
+PointerState state;
+
+void CollectCanvases(GameObject* object, std::vector<Canvas*>& out) {
+  if (!object->activeSelf()) return;
+  if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->enabled()) {
+    out.push_back(canvas);
+    return;  // canvases inside it are part of its tree
+  }
+  for (auto& child : object->transform()->OwnedChildren()) CollectCanvases(child.get(), out);
+}
+
+bool IsTarget(const GameObject* object) {
+  for (auto* graphic : object->GetComponents<Graphic>())
+    if (graphic->enabled() && graphic->raycastTarget) return true;
+  return false;
+}
+
+void CollectHits(GameObject* object, Vec2 point, std::vector<GameObject*>& hits) {
+  if (!object->activeSelf()) return;
+  if (IsTarget(object) && WidgetContains(object, point)) hits.push_back(object);
+  for (auto& child : object->transform()->OwnedChildren()) CollectHits(child.get(), point, hits);
+}
+
+template <class Wants>
+GameObject* NearestHandler(GameObject* object, Wants wants) {
+  for (Transform* t = object ? object->transform() : nullptr; t; t = t->Parent()) {
+    for (auto& component : t->gameObject()->Components())
+      if (component->isActiveAndEnabled() && wants(*component)) return t->gameObject();
+  }
+  return nullptr;
+}
+bool WantsPointer(const Component& c) { return c.HandlesPointer(); }
+bool WantsDrag(const Component& c) { return c.HandlesDrag(); }
+
+// Calls `send` on each handler of the object; the list is copied first because a handler may add
+// components, and each call re-checks that the object is still alive and active.
+template <class Wants, class Send>
+void Deliver(const Ref<GameObject>& target, Wants wants, Send send) {
+  GameObject* object = target.Get();
+  if (!object) return;
+  std::vector<Ref<Component>> handlers;
+  for (auto& component : object->Components())
+    if (wants(*component)) handlers.emplace_back(component.get());
+  for (auto& handler : handlers) {
+    Component* c = handler.Get();
+    if (c && target.Get() && c->isActiveAndEnabled()) send(*c);
+  }
+}
+
+PointerEvent MakeEvent(Vec2 position, Vec2 delta) {
+  return {.position = position,
+          .pressPosition = state.pressPosition,
+          .delta = delta,
+          .pointerId = state.pointerId,
+          .pointerPress = state.press.Get()};
+}
+
+void Press(int pointerId, Vec2 position) {
+  state = PointerState{.tracking = true, .pointerId = pointerId, .pressPosition = position, .lastPosition = position};
+  const auto hits = EventSystem::RaycastAll(position);
+  GameObject* front = hits.empty() ? nullptr : hits.front();
+  state.press = NearestHandler(front, WantsPointer);
+  state.drag = NearestHandler(front, WantsDrag);
+  const PointerEvent e = MakeEvent(position, {0, 0});
+  Deliver(state.press, WantsPointer, [&](Component& c) { c.OnPointerDown(e); });
+}
+
+void Move(Vec2 position) {
+  const Vec2 delta = position - state.lastPosition;
+  state.lastPosition = position;
+  if (!state.dragging && state.drag && (position - state.pressPosition).Length() > kDragThreshold) {
+    state.dragging = true;
+    // A drag taken by a parent strip ends the press on the widget under it without a click.
+    if (state.press.Get() != state.drag.Get()) {
+      const PointerEvent e = MakeEvent(position, delta);
+      Deliver(state.press, WantsPointer, [&](Component& c) { c.OnPointerUp(e); });
+      state.press = nullptr;
+    }
+  }
+  if (state.dragging && (delta.x != 0 || delta.y != 0)) {
+    const PointerEvent e = MakeEvent(position, delta);
+    Deliver(state.drag, WantsDrag, [&](Component& c) { c.OnDrag(e); });
+  }
+}
+
+void Release(Vec2 position) {
+  Move(position);
+  const PointerEvent e = MakeEvent(position, {0, 0});
+  const Ref<GameObject> press = state.press;
+  Deliver(press, WantsPointer, [&](Component& c) { c.OnPointerUp(e); });
+  if (press) {
+    const auto hits = EventSystem::RaycastAll(position);
+    GameObject* under = NearestHandler(hits.empty() ? nullptr : hits.front(), WantsPointer);
+    if (under == press.Get()) Deliver(press, WantsPointer, [&](Component& c) { c.OnPointerClick(e); });
+  }
+  if (state.dragging) Deliver(state.drag, WantsDrag, [&](Component& c) { c.OnEndDrag(e); });
+  state = PointerState{};
+}
+
+void ProcessTouches() {
+  if (state.tracking && state.pointerId != kMousePointer) {
+    for (int i = 0; i < Input::touchCount(); ++i) {
+      const Touch t = Input::GetTouch(i);
+      if (t.fingerId != state.pointerId) continue;
+      if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) Release(t.position);
+      else Move(t.position);
+      return;
+    }
+    Release(state.lastPosition);  // the finger vanished without an end
+    return;
+  }
+  if (state.tracking) return;  // the mouse holds the pointer
+  for (int i = 0; i < Input::touchCount(); ++i) {
+    const Touch t = Input::GetTouch(i);
+    if (t.phase != TouchPhase::Began) continue;
+    Press(t.fingerId, t.position);
+    return;
+  }
+}
+
+void ProcessMouse() {
+  const Vec2 position = Input::mousePosition();
+  if (!state.tracking && Input::GetMouseButtonDown(0)) Press(kMousePointer, position);
+  if (!state.tracking || state.pointerId != kMousePointer) return;
+  if (Input::GetMouseButtonUp(0) || !Input::GetMouseButton(0)) Release(position);
+  else Move(position);
+}
+
+}  // namespace
+
+std::vector<GameObject*> EventSystem::RaycastAll(Vec2 screenPoint) {
+  std::vector<GameObject*> hits;
+  Scene* scene = SceneManager::ActiveScene();
+  if (!scene) return hits;
+  std::vector<Canvas*> canvases;
+  for (auto& root : scene->Roots()) CollectCanvases(root.get(), canvases);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (Canvas* canvas : canvases) {
+    canvas->FitToScreen();
+    CollectHits(canvas->gameObject(), screenPoint, hits);
+  }
+  std::reverse(hits.begin(), hits.end());  // the last drawn is in front
+  return hits;
+}
+
+void EventSystem::Process() {
+  if (Input::touchCount() > 0 || (state.tracking && state.pointerId != kMousePointer)) ProcessTouches();
+  else ProcessMouse();
+}
+
+void EventSystem::Reset() { state = PointerState{}; }

@@ -1,0 +1,73 @@
+// Immediate-mode labels: each label's texture is kept while the same caption is asked for every
+// frame and dropped after a pass that did not ask for it.
+#include "platform/ui/gui.h"
+
+#include <map>
+#include <tuple>
+
+#include "platform/core/log.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/text_raster.h"
+
+namespace {
+
+struct LabelKey {
+  std::string text;
+  int fontSize;
+  unsigned rgb;
+  int alignment;
+  bool operator<(const LabelKey& o) const {
+    return std::tie(text, fontSize, rgb, alignment) < std::tie(o.text, o.fontSize, o.rgb, o.alignment);
+  }
+};
+struct LabelEntry {
+  Sprite sprite;  // nullptr when the caption has no visible glyphs
+  bool usedThisPass = false;
+};
+
+Renderer* passRenderer = nullptr;
+std::map<LabelKey, LabelEntry>& Labels() {
+  static std::map<LabelKey, LabelEntry> labels;
+  return labels;
+}
+
+unsigned PackRgb(Color c) {
+  auto byte = [](float v) { return static_cast<unsigned>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  return (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+}
+
+}  // namespace
+
+void Gui::BeginPass(Renderer* renderer) {
+  passRenderer = renderer;
+  for (auto& [key, entry] : Labels()) entry.usedThisPass = false;
+}
+
+void Gui::EndPass() {
+  passRenderer = nullptr;
+  std::erase_if(Labels(), [](const auto& item) { return !item.second.usedThisPass; });
+}
+
+void Gui::Label(Rect rect, const std::string& text, int fontSize, Color color, TextAnchor alignment) {
+  if (!passRenderer) {
+    static bool reported = false;
+    if (!reported) Log::Error("Gui::Label called outside OnGUI; call it from a component's OnGUI.");
+    reported = true;
+    return;
+  }
+  if (text.empty() || fontSize <= 0 || color.a <= 0.0f) return;
+  const LabelKey key{text, fontSize, PackRgb(color), static_cast<int>(alignment)};
+  auto [it, added] = Labels().try_emplace(key);
+  LabelEntry& entry = it->second;
+  if (added) {
+    TextRaster raster = RasteriseText(text, {.pixelSize = fontSize, .color = color, .alignment = alignment});
+    entry.sprite = raster.surface ? SpriteLibrary::FromSurface("label", raster.surface)
+                                  : (raster.fontMissing ? SpriteLibrary::Placeholder() : nullptr);
+    ++passRenderer->textRenders;
+  }
+  entry.usedThisPass = true;
+  if (!entry.sprite) return;
+  const Vec2 size{static_cast<float>(entry.sprite->width), static_cast<float>(entry.sprite->height)};
+  const Vec2 at = AlignInBox(rect, size, alignment);
+  passRenderer->DrawSprite(entry.sprite, {.dest = {at.x, at.y, size.x, size.y}, .color = {1, 1, 1, color.a}});
+}

@@ -1,0 +1,57 @@
+// Widget layout: a rect placed by anchors inside the parent's rect, positioned by its pivot.
+#include "platform/ui/rect_transform.h"
+
+#include "platform/core/game_object.h"
+#include "platform/ui/canvas.h"
+
+namespace {
+
+// The parent's size and pivot; a parent that is not a widget counts as a point at its origin,
+// except a canvas on a plain transform, which still spans the canvas.
+void ParentRect(const Transform* parent, Vec2& size, Vec2& pivot) {
+  size = {0, 0};
+  pivot = {0.5f, 0.5f};
+  if (!parent) return;
+  if (auto* rect = dynamic_cast<const RectTransform*>(parent)) {
+    size = rect->Size();
+    pivot = rect->pivot;
+  } else if (parent->gameObject()) {
+    if (auto* canvas = parent->gameObject()->GetComponent<Canvas>()) size = canvas->CanvasSize();
+  }
+}
+
+}  // namespace
+
+Vec2 RectTransform::Size() const {
+  Vec2 parentSize, parentPivot;
+  ParentRect(parent_, parentSize, parentPivot);
+  return sizeDelta + (anchorMax - anchorMin).Scaled(parentSize);
+}
+
+Vec2 RectTransform::LocalPosition() const {
+  Vec2 parentSize, parentPivot;
+  ParentRect(parent_, parentSize, parentPivot);
+  // The anchor reference point: between the anchors as the pivot lies between the rect's edges.
+  const Vec2 anchor = anchorMin + (anchorMax - anchorMin).Scaled(pivot);
+  return (anchor - parentPivot).Scaled(parentSize) + anchoredPosition;
+}
+
+void RectTransform::SetLocalPosition(Vec2 p) { anchoredPosition += p - LocalPosition(); }
+
+Rect RectTransform::LocalRect() const {
+  const Vec2 s = Size();
+  return {-pivot.x * s.x, -pivot.y * s.y, s.x, s.y};
+}
+
+Rect RectTransform::CanvasRect() const {
+  const Vec2 s = Size().Scaled(LossyScale());
+  const Vec2 p = Position();
+  return {p.x - pivot.x * s.x, p.y - pivot.y * s.y, s.x, s.y};
+}
+
+void RectTransform::Stretch() {
+  anchorMin = {0, 0};
+  anchorMax = {1, 1};
+  sizeDelta = {0, 0};
+  anchoredPosition = {0, 0};
+}

@@ -1,0 +1,153 @@
+// Text rasterising with SDL_ttf: faces cached per pixel size, lines composed into one surface.
+#include "platform/ui/text_raster.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "platform/core/log.h"
+
+namespace {
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct FaceKey {
+  int size;
+  int outline;
+  bool operator<(const FaceKey& o) const { return size != o.size ? size < o.size : outline < o.outline; }
+};
+
+std::map<FaceKey, TTF_Font*>& Faces() {
+  static std::map<FaceKey, TTF_Font*> faces;
+  return faces;
+}
+bool fontReported = false;
+
+// Outlines are kept thin enough that small captions stay readable.
+int OutlineWidth(int pixelSize) { return std::max(1, (pixelSize + 8) / 16); }
+
+TTF_Font* Face(int size, int outline) {
+  auto& faces = Faces();
+  auto it = faces.find({size, outline});
+  if (it != faces.end()) return it->second;
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    if (!fontReported) Log::Error(std::string("Text: SDL_ttf did not start (") + TTF_GetError() + "); captions are drawn as placeholders.");
+    fontReported = true;
+    return nullptr;
+  }
+  TTF_Font* font = TTF_OpenFont(kFontPath, size);
+  if (!font) {
+    if (!fontReported)
+      Log::Error(std::string("Text: cannot open ") + kFontPath + " (" + TTF_GetError() +
+                 "); install the package fonts-dejavu-core. Captions are drawn as placeholders.");
+    fontReported = true;
+    return nullptr;
+  }
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  if (outline > 0) TTF_SetFontOutline(font, outline);
+  faces[{size, outline}] = font;
+  return font;
+}
+
+SDL_Color ToSdl(Color c) {
+  auto byte = [](float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  return {byte(c.r), byte(c.g), byte(c.b), 255};
+}
+
+int HorizontalPart(TextAnchor a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
+int VerticalPart(TextAnchor a) { return static_cast<int>(a) / 3; }    // 0 upper, 1 middle, 2 lower
+
+int LineWidth(TTF_Font* font, const std::string& line) {
+  int w = 0, h = 0;
+  if (line.empty() || TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+// Splits on '\n', then greedily on spaces where a line is wider than `wrapWidth`.
+std::vector<std::string> Lines(TTF_Font* font, const std::string& text, int wrapWidth) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (wrapWidth > 0 && LineWidth(font, line) > wrapWidth) {
+      size_t cut = std::string::npos;
+      for (size_t space = line.find(' '); space != std::string::npos; space = line.find(' ', space + 1)) {
+        if (LineWidth(font, line.substr(0, space)) > wrapWidth) break;
+        cut = space;
+      }
+      if (cut == std::string::npos || cut == 0) break;  // one word wider than the box stays whole
+      lines.push_back(line.substr(0, cut));
+      line = line.substr(cut + 1);
+    }
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+TextRaster RasteriseText(const std::string& text, const TextStyle& style) {
+  TextRaster out;
+  if (text.empty() || style.pixelSize <= 0) return out;
+  const int size = std::min(style.pixelSize, 1000);
+  const int outline = style.outline ? OutlineWidth(size) : 0;
+  TTF_Font* plain = Face(size, 0);
+  TTF_Font* outer = outline > 0 ? Face(size, outline) : nullptr;
+  if (!plain || (outline > 0 && !outer)) {
+    out.fontMissing = true;
+    return out;
+  }
+  const std::vector<std::string> lines = Lines(plain, text, style.wrapWidth);
+  const int lineSkip = TTF_FontLineSkip(plain);
+  int width = 0;
+  for (const auto& line : lines) width = std::max(width, LineWidth(plain, line));
+  if (width == 0) return out;  // only blank lines
+  width += 2 * outline;
+  const int height = lineSkip * static_cast<int>(lines.size()) + 2 * outline;
+  out.surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!out.surface) return out;
+  SDL_FillRect(out.surface, nullptr, 0);
+
+  const int align = HorizontalPart(style.alignment);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    SDL_Surface* glyphs = TTF_RenderUTF8_Blended(plain, lines[i].c_str(), ToSdl(style.color));
+    if (!glyphs) continue;
+    SDL_Surface* ring = outer ? TTF_RenderUTF8_Blended(outer, lines[i].c_str(), ToSdl(style.outlineColor)) : nullptr;
+    const int lineWidth = glyphs->w + 2 * outline;
+    const int x = align == 0 ? 0 : (align == 1 ? (width - lineWidth) / 2 : width - lineWidth);
+    const int y = static_cast<int>(i) * lineSkip;
+    if (ring) {
+      SDL_Rect at{x, y, ring->w, ring->h};
+      SDL_SetSurfaceBlendMode(ring, SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(ring, nullptr, out.surface, &at);
+      SDL_FreeSurface(ring);
+    }
+    SDL_Rect at{x + outline, y + outline, glyphs->w, glyphs->h};
+    // Without an outline the glyphs are copied as they are, keeping their soft edges' colour.
+    SDL_SetSurfaceBlendMode(glyphs, outer ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(glyphs, nullptr, out.surface, &at);
+    SDL_FreeSurface(glyphs);
+  }
+  return out;
+}
+
+Vec2 AlignInBox(Rect box, Vec2 blockSize, TextAnchor alignment) {
+  const int h = HorizontalPart(alignment), v = VerticalPart(alignment);
+  const float x = h == 0 ? box.x : (h == 1 ? box.x + (box.width - blockSize.x) / 2 : box.x + box.width - blockSize.x);
+  const float y = v == 0 ? box.y : (v == 1 ? box.y + (box.height - blockSize.y) / 2 : box.y + box.height - blockSize.y);
+  return {x, y};
+}
+
+void CloseTextFonts() {
+  for (auto& [key, font] : Faces()) TTF_CloseFont(font);
+  Faces().clear();
+  if (TTF_WasInit()) TTF_Quit();
+}

@@ -1,0 +1,75 @@
+// The headless back end's frame read-back and the screen capture to PNG files and sprites.
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/device/device.h"
+#include "platform/render/renderer.h"
+#include "tests/platform/backend/headless_fixture.h"
+
+namespace {
+
+class HeadlessBackendTest : public HeadlessFixture {};
+
+TEST_F(HeadlessBackendTest, ReadPixelsCopiesTheFrameAsRgba) {
+  GameObject* canvas = MakeCanvas();
+  MakeImage("left", canvas, {-270, 0}, {540, 1920}, Color{1, 0, 0, 1});
+  Frames();
+  SDL_Surface* frame = Engine::Get().backend()->ReadPixels();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->w, 540);
+  EXPECT_EQ(frame->h, 960);
+  EXPECT_EQ(frame->format->format, static_cast<Uint32>(SDL_PIXELFORMAT_RGBA32));
+  EXPECT_TRUE(PixelAt(frame, 10, 500).Near(kRed));
+  EXPECT_FALSE(PixelAt(frame, 500, 500).Near(kRed));
+  SDL_FreeSurface(frame);
+  EXPECT_EQ(Engine::Get().backend()->NextFrameTime(0.25f), 0.25f) << "the clock is the manual step";
+}
+
+TEST_F(HeadlessBackendTest, ScreenshotIsWrittenAtTheEndOfTheFrameAndReadsBack) {
+  GameObject* canvas = MakeCanvas();
+  MakeImage("block", canvas, {270, 480}, {540, 960}, Color{0, 1, 0, 1});  // the upper-right quarter
+  const std::string path = (dataDir_ / "shots" / "frame.png").string();
+  ScreenCapture::CaptureScreenshot(path);
+  EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written before the frame is drawn";
+  Frames();
+  SDL_Surface* png = IMG_Load(path.c_str());
+  ASSERT_NE(png, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(png);
+  EXPECT_EQ(rgba->w, 540);
+  EXPECT_EQ(rgba->h, 960);
+  EXPECT_TRUE(PixelAt(rgba, 400, 100).Near(kGreen));
+  EXPECT_FALSE(PixelAt(rgba, 100, 800).Near(kGreen));
+  SDL_FreeSurface(rgba);
+
+  // One request, one file: the next frame does not write again.
+  std::filesystem::remove(path);
+  Frames();
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(HeadlessBackendTest, CaptureToSpriteHandsOverTheFrame) {
+  GameObject* canvas = MakeCanvas();
+  MakeImage("all", canvas, {0, 0}, {1080, 1920}, Color{0, 0, 1, 1});
+  Sprite captured;
+  ScreenCapture::CaptureToSprite([&](Sprite s) { captured = std::move(s); });
+  Frames();
+  ASSERT_TRUE(captured);
+  EXPECT_FALSE(captured->placeholder);
+  EXPECT_EQ(captured->width, 540);
+  EXPECT_TRUE(PixelAt(captured->surface, 270, 480).Near(kBlue));
+}
+
+TEST_F(HeadlessBackendTest, SavePngReportsFailure) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  EXPECT_FALSE(ScreenCapture::SavePng(nullptr, (dataDir_ / "x.png").string()));
+  EXPECT_FALSE(ScreenCapture::SavePng(s, ""));
+  std::ofstream((dataDir_ / "file").string()) << "a file, not a folder";
+  EXPECT_FALSE(ScreenCapture::SavePng(s, (dataDir_ / "file" / "x.png").string()));
+  EXPECT_TRUE(ScreenCapture::SavePng(s, (dataDir_ / "ok.png").string()));
+  SDL_FreeSurface(s);
+}
+
+}  // namespace
