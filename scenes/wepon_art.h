@@ -1,0 +1,28 @@
+// The 50 weapons: one table of shapes and colours, turned into SVG when the game scene loads.
+#pragma once
+#include <string>
+
+namespace WeponArt {
+
+inline constexpr int kCount = 50;
+
+// What one weapon looks like.
+struct Look {
+  bool isDarts = false;  // a dart (shorter, thicker, with flights) or a knife
+  int shape = 0;         // knife: 0 chef, 1 dagger, 2 cleaver, 3 serrated, 4 curved; dart: 0..2 flights
+  unsigned blade = 0;    // 0xRRGGBB of the blade or barrel
+  unsigned handle = 0;   // of the handle or shaft
+  unsigned accent = 0;   // of the guard or flights
+};
+
+// The look of weapon `index` (0..49; others are weapon 0's).
+Look LookOf(int index);
+// The SpriteLibrary name of weapon `index`: "wepon" + index.
+std::string SpriteName(int index);
+// The weapon as SVG text.
+std::string Svg(const Look& look);
+// Sprite size in pixels at 1080 x 1920 (a dart is shorter and thicker than a knife).
+int Width(const Look& look);
+int Height(const Look& look);
+
+}  // namespace WeponArt
