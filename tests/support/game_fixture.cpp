@@ -1,0 +1,188 @@
+// The game test fixture. Only engine symbols are used here (this file is linked into every test
+// program); the game's scene registration comes in through the header.
+#include "tests/support/game_fixture.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/settings.h"
+#include "platform/device/device.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+void Walk(GameObject* o, const std::function<void(GameObject*)>& fn) {
+  if (o->IsDestroyed()) return;
+  fn(o);
+  for (auto& child : o->transform()->OwnedChildren()) Walk(child.get(), fn);
+}
+void WalkScene(const std::function<void(GameObject*)>& fn) {
+  Scene* scene = SceneManager::ActiveScene();
+  if (!scene) return;
+  for (auto& root : scene->Roots())
+    if (root) Walk(root.get(), fn);
+}
+Vec2 ScreenCentre(const GameObject& obj) {
+  if (const auto* rect = dynamic_cast<const RectTransform*>(obj.transform()))
+    return Camera::CanvasToScreen(rect->CanvasRect().Center());
+  return Camera::WorldToScreen(obj.transform()->Position());
+}
+}  // namespace
+
+void GameFixture::SetUp() {
+  std::string pattern = (fs::temp_directory_path() / "fruitspin-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a temporary data folder";
+  dataDir = pattern;
+  Log::SetQuiet(true);
+  Log::SetSink([this](bool isError, std::string_view line) {
+    logLines_.push_back((isError ? "ERROR: " : "") + std::string(line));
+  });
+  Device::dryRun = true;
+  StartGame();
+}
+
+void GameFixture::TearDown() {
+  StopGame();
+  Log::SetSink({});
+  std::error_code ec;
+  if (!dataDir.empty()) fs::remove_all(dataDir, ec);
+}
+
+void GameFixture::StartGame() {
+  std::string error;
+  Settings::Load(FRUITSPIN_SOURCE_DIR "/assets/build_settings.json", "", error);
+  EngineConfig config;
+  config.headless = true;
+  config.width = 540;
+  config.height = 960;
+  config.dataDir = dataDir;
+  config.assetsDir = FRUITSPIN_SOURCE_DIR "/assets";
+  config.audio = false;
+  ASSERT_TRUE(Engine::Get().Init(config)) << "the headless engine did not start";
+  running_ = true;
+  Random::Seed(seed);
+  Clock::SetToday(today);
+  if (registerScenes_) registerScenes_();
+  BeforeStart();
+  SceneManager::LoadScene("Game");
+  Engine::Get().RunFrame();  // the scene is built at the end of this frame
+  Engine::Get().RunFrame();  // and starts in this one
+  ASSERT_NE(GameController::Instance, nullptr) << "the game scene has no GameController";
+}
+
+void GameFixture::StopGame() {
+  if (!running_) return;
+  Engine::Get().Shutdown();
+  running_ = false;
+}
+
+void GameFixture::Relaunch() {
+  StopGame();
+  StartGame();
+}
+
+void GameFixture::RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) Engine::Get().RunFrame();
+}
+
+void GameFixture::RunSeconds(float seconds) { RunFrames(static_cast<int>(std::ceil(seconds / kFrame - 1e-3f))); }
+
+bool GameFixture::RunUntil(const std::function<bool()>& done, float maxSeconds) {
+  const int frames = static_cast<int>(std::ceil(maxSeconds / kFrame));
+  for (int i = 0; i < frames; ++i) {
+    if (done()) return true;
+    Engine::Get().RunFrame();
+  }
+  return done();
+}
+
+GameObject* GameFixture::Widget(const std::string& name) const {
+  GameObject* best = nullptr;
+  double bestLayer = 0;
+  WalkScene([&](GameObject* o) {
+    if (o->name != name || !o->activeInHierarchy()) return;
+    const Canvas* canvas = o->GetComponentInParent<Canvas>();
+    const double layer = canvas ? canvas->sortingOrder : -0.5;
+    if (!best || layer >= bestLayer) {
+      best = o;
+      bestLayer = layer;
+    }
+  });
+  return best;
+}
+
+GameObject* GameFixture::Object(const std::string& name) const {
+  GameObject* found = nullptr;
+  WalkScene([&](GameObject* o) {
+    if (!found && o->name == name) found = o;
+  });
+  return found;
+}
+
+bool GameFixture::Visible(const std::string& name) const { return Widget(name) != nullptr; }
+
+bool GameFixture::Tap(const std::string& name) {
+  GameObject* w = Widget(name);
+  if (!w) return false;
+  Vec2 at = ScreenCentre(*w);
+  Input::QueueMouseMove(at);
+  Input::QueueMouse(0, true, at);
+  RunFrames(1);
+  Input::QueueMouse(0, false, at);
+  RunFrames(1);
+  return true;
+}
+
+void GameFixture::TapAt(Vec2 canvasPoint) {
+  Vec2 at = Camera::CanvasToScreen(canvasPoint);
+  Input::QueueMouseMove(at);
+  Input::QueueMouse(0, true, at);
+  RunFrames(1);
+  Input::QueueMouse(0, false, at);
+  RunFrames(1);
+}
+
+std::string GameFixture::TextOf(const std::string& name) const {
+  GameObject* w = Widget(name);
+  if (!w) w = Object(name);
+  if (!w) return "";
+  Text* t = w->GetComponentInChildren<Text>(true);
+  return t ? t->text : "";
+}
+
+int GameFixture::PrefInt(const std::string& key, int def) const { return PlayerPrefs::GetInt(key, def); }
+float GameFixture::PrefFloat(const std::string& key, float def) const { return PlayerPrefs::GetFloat(key, def); }
+std::string GameFixture::PrefString(const std::string& key, const std::string& def) const {
+  return PlayerPrefs::GetString(key, def);
+}
+bool GameFixture::HasPref(const std::string& key) const { return PlayerPrefs::HasKey(key); }
+
+Initialization* GameFixture::init() const { return game() ? game()->initialization : nullptr; }
+
+int GameFixture::FruitCount() const { return static_cast<int>(GameObject::FindGameObjectsWithTag("Fruit").size()); }
+
+bool GameFixture::WaitUntilThrowable(float maxSeconds) {
+  return RunUntil([this] { return game() && game()->isPlaying && game()->canThrow && FruitCount() > 0; },
+                  maxSeconds);
+}
+
+bool GameFixture::Logged(const std::string& fragment) const {
+  for (const auto& line : logLines_)
+    if (line.find(fragment) != std::string::npos) return true;
+  return false;
+}
