@@ -360,7 +360,7 @@ bool ScriptRunner::RunLine(const std::string& line, int lineNumber) {
   return true;
 }
 
-int ScriptRunner::Run(std::istream& in, const std::function<void()>& beforeFirstScene) {
+int ScriptRunner::Run(std::istream& in, const std::function<bool()>& beforeFirstScene) {
   bool started = !beforeFirstScene;
   std::string line;
   int number = 0;
@@ -371,10 +371,10 @@ int ScriptRunner::Run(std::istream& in, const std::function<void()>& beforeFirst
     if (w.words.empty() || w.words[0][0] == '#') continue;
     if (!started && !IsPreludeCommand(w.words[0])) {
       started = true;
-      beforeFirstScene();
+      if (!beforeFirstScene()) return 1;
     }
     if (!RunLine(line, number)) return 2;
   }
-  if (!started) beforeFirstScene();
+  if (!started && !beforeFirstScene()) return 1;
   return 0;
 }

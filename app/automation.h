@@ -73,10 +73,11 @@ class ScriptRunner {
   ScriptRunner(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
   // Runs every line of `in` as it arrives. `beforeFirstScene` runs once, just before the first
-  // command that is not `seed` or `date`, so those two take effect before the first scene starts.
-  // Returns the exit status: 0 when the script ended or said `quit`, 2 on a bad line (the error,
-  // naming the line number and text, goes to `err`).
-  int Run(std::istream& in, const std::function<void()>& beforeFirstScene = {});
+  // command that is not `seed` or `date`, so those two take effect before the first scene starts;
+  // when it returns false the script stops with status 1. Returns the exit status: 0 when the
+  // script ended or said `quit`, 2 on a bad line (the error, naming the line number and text, goes
+  // to `err`).
+  int Run(std::istream& in, const std::function<bool()>& beforeFirstScene = {});
   // Runs one line (comments and blank lines do nothing). False on an error, written to `err`.
   bool RunLine(const std::string& line, int lineNumber);
   // Runs one command and returns its answer (nothing is written). For tests and for other tools.

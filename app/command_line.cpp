@@ -62,6 +62,8 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
   app.add_option("--date", date, "Fix today's date")->type_name("YYYY-MM-DD");
   app.add_option("--autoplay", cl.autoplayLevels, "Let the bot play this many levels")->type_name("LEVELS");
   app.add_flag("--software-renderer", cl.softwareRenderer, "Draw with SDL's software renderer");
+  app.add_option("--scene", cl.scene, "Start this registered scene instead of the game's first (e.g. Demo)")
+      ->type_name("NAME");
 
   try {
     app.parse(argc, argv);

@@ -18,6 +18,7 @@ struct CommandLine {
   std::optional<Clock::Date> date;  // fixes today's date before the first scene
   int autoplayLevels = 0;        // > 0: the bot plays that many levels
   bool softwareRenderer = false;
+  std::string scene;             // "" : the game's first scene; otherwise this registered scene
 };
 
 // Parses the arguments into `cl`. Returns -1 when the program should run, otherwise the exit

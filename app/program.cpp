@@ -33,9 +33,15 @@ std::string AssetsDir() {
 // The game's loading scene once the game registers its scenes; until then the demo.
 constexpr const char* kFirstScene = "Demo";
 
-void StartFirstScene() {
-  SceneManager::LoadScene(kFirstScene);
+std::string firstScene = kFirstScene;
+
+// False (with one line on standard error) when no scene of that name is registered.
+bool StartFirstScene() {
+  SceneManager::LoadScene(firstScene);
   Engine::Get().RunFrame();  // the switch happens at the end of a frame; the script sees the scene
+  if (SceneManager::ActiveScene()->name() == firstScene) return true;
+  std::cerr << "fruitspin: there is no scene named " << firstScene << "\n";
+  return false;
 }
 
 void RunGameSeconds(float seconds) {
@@ -55,7 +61,7 @@ int RunScript(const CommandLine& cl) {
 }
 
 int RunAutoplay(const CommandLine& cl) {
-  StartFirstScene();
+  if (!StartFirstScene()) return 1;
   if (const auto& bot = Automation::Autoplay()) return bot(cl.autoplayLevels);
   std::cout << "fruitspin: this build has no autoplay bot yet; showing the demo scene instead" << std::endl;
   RunGameSeconds(kHeadlessShowSeconds);
@@ -63,7 +69,7 @@ int RunAutoplay(const CommandLine& cl) {
 }
 
 int RunHeadlessShow() {
-  StartFirstScene();
+  if (!StartFirstScene()) return 1;
   RunGameSeconds(kHeadlessShowSeconds);
   const std::string shot = Device::PersistentDataPath() + "/screenshot.png";
   ScreenCapture::CaptureScreenshot(shot);
@@ -107,14 +113,13 @@ int RunFruitSpin(const CommandLine& cl) {
   // Wired as the game's and the services' registration functions land:
   // RegisterGameScenes(); RegisterGameAutomation(); RegisterServicesAutomation();
 
+  if (!cl.scene.empty()) firstScene = cl.scene;
   int status = 0;
   if (!cl.script.empty()) status = RunScript(cl);
   else if (cl.autoplayLevels > 0) status = RunAutoplay(cl);
   else if (cl.headless) status = RunHeadlessShow();
-  else {
-    StartFirstScene();
-    Engine::Get().Run();
-  }
+  else if (!StartFirstScene()) status = 1;
+  else Engine::Get().Run();
   Engine::Get().Shutdown();
   return status;
 }
