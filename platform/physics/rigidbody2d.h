@@ -24,4 +24,14 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  ~Rigidbody2D() override;
+
+  // The physics world's handle while registered; a copy made by Instantiate starts without one.
+  struct Handle {
+    void* ptr = nullptr;
+    Handle() = default;
+    Handle(const Handle&) {}
+    Handle& operator=(const Handle&) { return *this; }
+  };
+  Handle body;
 };

@@ -1,0 +1,560 @@
+// One physics step: settings and new records are applied, areas follow their transforms, Box2D
+// steps, bodies are written back, fast movers are swept, then enter/leave events are delivered.
+//
+// How Box2D's rules are hidden:
+// - A contact needs a dynamic body, so every trigger that no dynamic body carries gets a body of
+//   its own that is dynamic, weightless, never sleeps and is placed by SetTransform every step.
+//   Solid colliders without a dynamic body get a kinematic one, so triggers never push and solids
+//   only stop dynamic bodies.
+// - Sensors are not swept, so movers that travel far in a step are swept here (time of impact
+//   between the last two poses) and a pair that met and parted inside the step reports both.
+// - Fixtures are destroyed with Box2D's contact ends silenced: like the engine this game was
+//   designed for, disabling or destroying a collider reports no leave, to either side.
+#include "platform/physics/physics_system.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/transform.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics_world.h"
+
+namespace {
+
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+
+b2BodyType ToBox2D(RigidbodyType2D t) {
+  switch (t) {
+    case RigidbodyType2D::Dynamic: return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+    case RigidbodyType2D::Static: return b2_staticBody;
+  }
+  return b2_dynamicBody;
+}
+
+float ToRadians(float degrees) { return Mathf::WrapAngle(degrees) * Mathf::Deg2Rad; }
+
+template <class T>
+void EraseSwap(std::vector<T*>& v, T* item) {
+  auto it = std::find(v.begin(), v.end(), item);
+  if (it == v.end()) return;
+  *it = v.back();
+  v.pop_back();
+}
+
+bool Near(Vec2 a, Vec2 b) {
+  float tol = 1e-4f * std::max(1.0f, std::max(std::fabs(a.x), std::fabs(a.y)));
+  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
+}
+
+}  // namespace
+
+PhysicsSystem& PhysicsSystem::Get() {
+  // Never destroyed: colliders destroyed during static teardown still find it.
+  static PhysicsSystem* system = new PhysicsSystem();
+  return *system;
+}
+
+PhysicsSystem::~PhysicsSystem() { Clear(); }
+
+b2World& PhysicsSystem::World() {
+  if (!world_) {
+    world_ = new b2World(b2Vec2(PhysicsWorld::gravity.x, PhysicsWorld::gravity.y));
+    world_->SetContactListener(this);
+    world_->SetContactFilter(this);
+    world_->SetAllowSleeping(true);
+  }
+  return *world_;
+}
+
+// ---- registration ----
+
+void PhysicsSystem::Register(Collider2D* c) {
+  assert(c && c->gameObject() && "Collider2D registered before it is attached to an object");
+  if (c->body) return;
+  auto* r = new ColliderRecord();
+  r->collider = c;
+  r->object = c->gameObject();
+  r->kind = ColliderShape::KindOf(*c);
+  r->serial = nextSerial_++;
+  r->index = static_cast<uint32_t>(colliders_.size());
+  colliders_.push_back(r);
+  r->pending = true;
+  pendingColliders_.push_back(r);
+  c->body = r;
+}
+
+void PhysicsSystem::Unregister(Collider2D* c) {
+  auto* r = static_cast<ColliderRecord*>(c->body);
+  if (!r) return;
+  assert(!(world_ && world_->IsLocked()) && "a collider was removed inside the Box2D step");
+  Forget(*r);
+  Detach(*r, false);
+  if (r->pending) EraseSwap(pendingColliders_, r);
+  colliders_[r->index] = colliders_.back();
+  colliders_[r->index]->index = r->index;
+  colliders_.pop_back();
+  c->body = nullptr;
+  delete r;
+}
+
+void PhysicsSystem::Register(Rigidbody2D* b) {
+  assert(b && b->gameObject() && "Rigidbody2D registered before it is attached to an object");
+  if (b->body.ptr) return;
+  auto* r = new BodyRecord();
+  r->rb = b;
+  r->object = b->gameObject();
+  r->index = static_cast<uint32_t>(bodies_.size());
+  bodies_.push_back(r);
+  r->pending = true;
+  pendingBodies_.push_back(r);
+  b->body.ptr = r;
+}
+
+void PhysicsSystem::Unregister(Rigidbody2D* b) {
+  BodyRecord* r = RecordOf(b);
+  if (!r) return;
+  assert(!(world_ && world_->IsLocked()) && "a body was removed inside the Box2D step");
+  // Its colliders stay enabled: they become areas of their own at the next step.
+  while (!r->colliders.empty()) Reattach(*r->colliders.back());
+  if (r->body) DestroyQuietly(r->body);
+  if (r->pending) EraseSwap(pendingBodies_, r);
+  bodies_[r->index] = bodies_.back();
+  bodies_[r->index]->index = r->index;
+  bodies_.pop_back();
+  b->body.ptr = nullptr;
+  delete r;
+}
+
+void PhysicsSystem::Clear() {
+  assert(!stepping_ && "PhysicsWorld::Clear called from a trigger callback");
+  for (ColliderRecord* r : colliders_) {
+    r->collider->body = nullptr;
+    delete r;
+  }
+  for (BodyRecord* r : bodies_) {
+    r->rb->body.ptr = nullptr;
+    delete r;
+  }
+  colliders_.clear();
+  bodies_.clear();
+  pendingColliders_.clear();
+  pendingBodies_.clear();
+  ends_.clear();
+  swept_.clear();
+  begins_.clear();
+  quiet_ = true;
+  delete world_;
+  quiet_ = false;
+  world_ = nullptr;
+}
+
+// Removes the record from every pair and from the events not yet delivered, without a word.
+void PhysicsSystem::Forget(ColliderRecord& r) {
+  for (ColliderRecord* other : r.touching) EraseSwap(other->touching, &r);
+  r.touching.clear();
+  for (auto* list : {&ends_, &swept_, &begins_})
+    for (TriggerEvent& e : *list) {
+      if (e.a == &r) e.a = nullptr;
+      if (e.b == &r) e.b = nullptr;
+    }
+}
+
+void PhysicsSystem::DestroyQuietly(b2Body* body) {
+  quiet_ = true;
+  World().DestroyBody(body);
+  quiet_ = false;
+}
+
+// ---- building ----
+
+BodyRecord* PhysicsSystem::FindOwner(const Collider2D& c) const {
+  for (GameObject* o = c.gameObject(); o;) {
+    if (auto* rb = o->GetComponent<Rigidbody2D>())
+      if (BodyRecord* r = RecordOf(rb); r && r->body) return r;
+    Transform* parent = o->transform()->Parent();
+    o = parent ? parent->gameObject() : nullptr;
+  }
+  return nullptr;
+}
+
+void PhysicsSystem::CreateBody(BodyRecord& r) {
+  Rigidbody2D& rb = *r.rb;
+  Transform* t = r.object->transform();
+  Vec2 p = t->Position();
+  float deg = t->Rotation();
+  b2BodyDef def;
+  def.type = ToBox2D(rb.bodyType);
+  def.position.Set(p.x, p.y);
+  def.angle = ToRadians(deg);
+  def.gravityScale = rb.gravityScale;
+  def.linearDamping = rb.drag;
+  def.angularDamping = rb.angularDrag;
+  def.fixedRotation = rb.freezeRotation;
+  if (r.setVelocity) def.linearVelocity = r.velocity;
+  if (r.setAngularVelocity) def.angularVelocity = r.angularVelocity;
+  r.body = World().CreateBody(&def);
+  r.type = rb.bodyType;
+  r.gravityScale = rb.gravityScale;
+  r.drag = rb.drag;
+  r.angularDrag = rb.angularDrag;
+  r.freezeRotation = rb.freezeRotation;
+  r.writtenPos = p;
+  r.writtenRot = deg;
+  r.angleBase = deg - def.angle * Mathf::Rad2Deg;
+  r.poses = EvalPoses{.now = {def.position, def.angle}, .before = {}};
+  r.massDirty = true;
+  r.pending = false;
+}
+
+void PhysicsSystem::ApplyForces(BodyRecord& r) {
+  if (!r.hasRequests || r.type != r.rb->bodyType) return;
+  b2Body* b = r.body;
+  if (r.setVelocity) b->SetLinearVelocity(r.velocity);
+  if (r.setAngularVelocity) b->SetAngularVelocity(r.angularVelocity);
+  if (r.impulse.x != 0 || r.impulse.y != 0) b->ApplyLinearImpulseToCenter(r.impulse, true);
+  if (r.force.x != 0 || r.force.y != 0) b->ApplyForceToCenter(r.force, true);
+  if (r.angularImpulse != 0) b->ApplyAngularImpulse(r.angularImpulse, true);
+  if (r.torque != 0) b->ApplyTorque(r.torque, true);
+  r.force = r.impulse = b2Vec2(0, 0);
+  r.torque = r.angularImpulse = 0;
+  r.setVelocity = r.setAngularVelocity = r.hasRequests = false;
+}
+
+void PhysicsSystem::ApplyMass(BodyRecord& r) {
+  r.massDirty = false;
+  b2Body* b = r.body;
+  if (b->GetType() != b2_dynamicBody) return;
+  float mass = r.rb->mass;
+  if (!(mass > 0.0f) || !std::isfinite(mass)) {
+    Log::Error("Rigidbody2D on '" + r.object->name + "' has mass " + std::to_string(mass) +
+               "; using 1 (give it a positive mass)");
+    mass = 1.0f;
+  }
+  r.mass = r.rb->mass;
+  b->ResetMassData();
+  b2MassData data;
+  b->GetMassData(&data);
+  bool shaped = b->GetFixtureList() != nullptr && data.mass > 0.0f;
+  // Box2D derives inertia from the shapes at density 1; scale it to the mass asked for.
+  data.I = shaped ? data.I * (mass / data.mass) : mass * 0.05f;
+  if (!shaped) data.center.SetZero();
+  data.mass = mass;
+  b->SetMassData(&data);
+}
+
+void PhysicsSystem::Attach(ColliderRecord& r) {
+  Collider2D& c = *r.collider;
+  Transform* t = r.object->transform();
+  BodyRecord* owner = FindOwner(c);
+  // A dynamic body carries its triggers; any other trigger needs a dynamic body of its own.
+  if (owner && c.isTrigger && owner->type != RigidbodyType2D::Dynamic) owner = nullptr;
+  Vec2 scale = t->LossyScale();
+  ShapeStorage shape;
+  b2FixtureDef fd;
+  fd.isSensor = c.isTrigger;
+  fd.userData.pointer = reinterpret_cast<uintptr_t>(&r);
+  if (owner) {
+    b2Vec2 bp = owner->body->GetPosition();
+    BodyFrame frame{{bp.x, bp.y}, owner->body->GetAngle() * Mathf::Rad2Deg};
+    ColliderShape::Build(c, r.kind, scale, &frame, shape);
+    fd.shape = shape.Get();
+    fd.density = 1.0f;
+    r.fixture = owner->body->CreateFixture(&fd);
+    r.owner = owner;
+    owner->colliders.push_back(&r);
+    owner->massDirty = true;
+  } else {
+    Vec2 p = t->Position();
+    b2BodyDef bd;
+    bd.type = c.isTrigger ? b2_dynamicBody : b2_kinematicBody;
+    bd.position.Set(p.x, p.y);
+    bd.angle = ToRadians(t->Rotation());
+    bd.gravityScale = 0.0f;
+    bd.allowSleep = false;
+    bd.fixedRotation = true;
+    r.ownBody = World().CreateBody(&bd);
+    ColliderShape::Build(c, r.kind, scale, nullptr, shape);
+    fd.shape = shape.Get();
+    fd.density = 0.0f;
+    r.fixture = r.ownBody->CreateFixture(&fd);
+    r.poses = EvalPoses{.now = {bd.position, bd.angle}, .before = {}};
+  }
+  r.key = ColliderShape::KeyOf(c, r.kind, scale);
+  ColliderShape::Measure(*r.fixture->GetShape(), r.minWidth, r.reach);
+  r.pending = false;
+}
+
+void PhysicsSystem::Detach(ColliderRecord& r, bool keepTouching) {
+  if (r.fixture) {
+    quiet_ = true;
+    if (r.owner) {
+      r.owner->body->DestroyFixture(r.fixture);
+      EraseSwap(r.owner->colliders, &r);
+      r.owner->massDirty = true;
+    } else {
+      World().DestroyBody(r.ownBody);
+    }
+    quiet_ = false;
+  }
+  r.fixture = nullptr;
+  r.ownBody = nullptr;
+  r.owner = nullptr;
+  r.poses = EvalPoses{};
+  // The pairs stay known so the rebuilt fixture does not enter them again; the step after the
+  // rebuild reports a leave for each pair Box2D no longer sees.
+  r.verify = keepTouching && !r.touching.empty();
+}
+
+// Rebuilds the fixture at the next step, silently (a body appeared, vanished or changed kind).
+void PhysicsSystem::Reattach(ColliderRecord& r) {
+  Detach(r, true);
+  if (!r.pending) {
+    r.pending = true;
+    pendingColliders_.push_back(&r);
+  }
+}
+
+void PhysicsSystem::ApplyPending() {
+  for (size_t i = 0; i < pendingBodies_.size(); ++i) {
+    BodyRecord& r = *pendingBodies_[i];
+    CreateBody(r);
+    // Colliders already standing as areas under the new body move onto it.
+    for (Collider2D* c : r.object->GetComponentsInChildren<Collider2D>())
+      if (auto* cr = static_cast<ColliderRecord*>(c->body); cr && !cr->pending) Reattach(*cr);
+  }
+  pendingBodies_.clear();
+  for (size_t i = 0; i < pendingColliders_.size(); ++i) Attach(*pendingColliders_[i]);
+  pendingColliders_.clear();
+}
+
+// ---- per step ----
+
+// Field changes made by game code since the last step (a kinematic body made dynamic, ...).
+void PhysicsSystem::ApplySettings(BodyRecord& r) {
+  Rigidbody2D& rb = *r.rb;
+  b2Body* b = r.body;
+  if (rb.bodyType != r.type) {
+    for (Collider2D* c : r.object->GetComponentsInChildren<Collider2D>())
+      if (auto* cr = static_cast<ColliderRecord*>(c->body); cr && !cr->pending) Reattach(*cr);
+    quiet_ = true;
+    b->SetType(ToBox2D(rb.bodyType));
+    quiet_ = false;
+    r.type = rb.bodyType;
+    r.massDirty = true;
+  }
+  if (rb.gravityScale != r.gravityScale) b->SetGravityScale(r.gravityScale = rb.gravityScale);
+  if (rb.drag != r.drag) b->SetLinearDamping(r.drag = rb.drag);
+  if (rb.angularDrag != r.angularDrag) b->SetAngularDamping(r.angularDrag = rb.angularDrag);
+  if (rb.freezeRotation != r.freezeRotation) {
+    b->SetFixedRotation(r.freezeRotation = rb.freezeRotation);
+    r.massDirty = true;
+  }
+  if (rb.mass != r.mass) r.massDirty = true;
+}
+
+void PhysicsSystem::SyncBody(BodyRecord& r) {
+  if (r.massDirty) ApplyMass(r);
+  ApplyForces(r);
+  b2Body* b = r.body;
+  Transform* t = r.object->transform();
+  Vec2 p = t->Position();
+  float deg = t->Rotation();
+  if (!Near(p, r.writtenPos) || std::fabs(deg - r.writtenRot) > 1e-3f) {
+    // Game code placed the object: the body follows it.
+    b->SetTransform(b2Vec2(p.x, p.y), ToRadians(deg));
+    b->SetAwake(true);
+    r.writtenPos = p;
+    r.writtenRot = deg;
+    r.angleBase = deg - b->GetAngle() * Mathf::Rad2Deg;
+  }
+  r.poses.before = r.poses.now;
+  r.poses.now = {b->GetPosition(), b->GetAngle()};
+  r.poses.hasBefore = true;
+}
+
+void PhysicsSystem::SyncArea(ColliderRecord& r) {
+  Transform* t = r.object->transform();
+  Vec2 p = t->Position();
+  float deg = t->Rotation();
+  Vec2 scale = t->LossyScale();
+  ShapeKey key = ColliderShape::KeyOf(*r.collider, r.kind, scale);
+  bool reshaped = !(key == r.key);
+  if (reshaped) {
+    ShapeStorage shape;
+    ColliderShape::Build(*r.collider, r.kind, scale, nullptr, shape);
+    b2Shape* current = r.fixture->GetShape();
+    bool sameForm = key.trigger == r.key.trigger && shape.Get()->GetType() == current->GetType() &&
+                    (shape.isCircle || shape.polygon.m_count == static_cast<b2PolygonShape*>(current)->m_count);
+    if (!sameForm) {
+      Detach(r, true);
+      Attach(r);
+      return;
+    }
+    // Same kind and vertex count: Box2D allows editing the shape in place, which keeps its contacts.
+    if (shape.isCircle) *static_cast<b2CircleShape*>(current) = shape.circle;
+    else *static_cast<b2PolygonShape*>(current) = shape.polygon;
+    r.key = key;
+    ColliderShape::Measure(*current, r.minWidth, r.reach);
+  }
+  Pose now{b2Vec2(p.x, p.y), ToRadians(deg)};
+  r.poses.before = r.poses.now;
+  r.poses.hasBefore = true;
+  bool moved = now.p != r.poses.before.p || now.a != r.poses.before.a;
+  r.poses.now = now;
+  if (moved || reshaped) r.ownBody->SetTransform(now.p, now.a);
+}
+
+void PhysicsSystem::WriteBack(BodyRecord& r) {
+  b2Body* b = r.body;
+  if (r.type == RigidbodyType2D::Static || !b->IsAwake()) return;
+  b2Vec2 p = b->GetPosition();
+  Vec2 pos{p.x, p.y};
+  float deg = r.angleBase + b->GetAngle() * Mathf::Rad2Deg;
+  Transform* t = r.object->transform();
+  if (!(pos == r.writtenPos)) t->SetPosition(pos);
+  if (deg != r.writtenRot) t->SetRotation(deg);
+  r.writtenPos = pos;
+  r.writtenRot = deg;
+}
+
+void PhysicsSystem::Step(float dt) {
+  assert(!stepping_ && "PhysicsWorld::Step called from a trigger callback");
+  if (!(dt > 0.0f)) return;
+  stepping_ = true;
+  b2World& world = World();
+  world.SetGravity(b2Vec2(PhysicsWorld::gravity.x, PhysicsWorld::gravity.y));
+  for (BodyRecord* r : bodies_)
+    if (r->body) ApplySettings(*r);
+  ApplyPending();
+  for (BodyRecord* r : bodies_) SyncBody(*r);
+  for (ColliderRecord* r : colliders_) {
+    if (!r->owner) {
+      SyncArea(*r);
+    } else if (ShapeKey key = ColliderShape::KeyOf(*r->collider, r->kind, r->key.scale); !(key == r->key)) {
+      Detach(*r, true);
+      Attach(*r);
+    }
+  }
+  world.Step(dt, kVelocityIterations, kPositionIterations);
+  for (BodyRecord* r : bodies_) WriteBack(*r);
+  Sweep();
+  for (ColliderRecord* r : colliders_)
+    if (r->verify) VerifyTouching(*r);
+  stepping_ = false;
+  Dispatch();
+}
+
+// ---- pairs ----
+
+void PhysicsSystem::Touch(ColliderRecord* a, ColliderRecord* b) {
+  a->touching.push_back(b);
+  b->touching.push_back(a);
+}
+
+bool PhysicsSystem::Untouch(ColliderRecord* a, ColliderRecord* b) {
+  auto it = std::find(a->touching.begin(), a->touching.end(), b);
+  if (it == a->touching.end()) return false;
+  *it = a->touching.back();
+  a->touching.pop_back();
+  EraseSwap(b->touching, a);
+  return true;
+}
+
+bool PhysicsSystem::Touching(const ColliderRecord* a, const ColliderRecord* b) {
+  const auto& list = a->touching.size() <= b->touching.size() ? a->touching : b->touching;
+  const ColliderRecord* other = &list == &a->touching ? b : a;
+  return std::find(list.begin(), list.end(), other) != list.end();
+}
+
+bool PhysicsSystem::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+  return RecordOf(a)->object != RecordOf(b)->object;
+}
+
+void PhysicsSystem::PairOf(b2Contact* c, ColliderRecord*& a, ColliderRecord*& b) {
+  a = RecordOf(c->GetFixtureA());
+  b = RecordOf(c->GetFixtureB());
+  if (a->serial > b->serial) std::swap(a, b);
+}
+
+void PhysicsSystem::BeginContact(b2Contact* contact) {
+  if (quiet_ || (!contact->GetFixtureA()->IsSensor() && !contact->GetFixtureB()->IsSensor())) return;
+  ColliderRecord *a, *b;
+  PairOf(contact, a, b);
+  if (Touching(a, b)) return;  // a rebuilt fixture meeting a partner it already had
+  Touch(a, b);
+  begins_.push_back({a, b, true, 1.0f});
+}
+
+void PhysicsSystem::EndContact(b2Contact* contact) {
+  if (quiet_ || (!contact->GetFixtureA()->IsSensor() && !contact->GetFixtureB()->IsSensor())) return;
+  ColliderRecord *a, *b;
+  PairOf(contact, a, b);
+  if (Untouch(a, b)) ends_.push_back({a, b, false, 0.0f});
+}
+
+void PhysicsSystem::VerifyTouching(ColliderRecord& r) {
+  r.verify = false;
+  if (!r.fixture) return;
+  for (size_t i = 0; i < r.touching.size();) {
+    ColliderRecord* other = r.touching[i];
+    bool seen = false;
+    for (b2ContactEdge* ce = r.fixture->GetBody()->GetContactList(); ce && !seen; ce = ce->next) {
+      b2Contact* c = ce->contact;
+      seen = c->IsTouching() && ((c->GetFixtureA() == r.fixture && c->GetFixtureB() == other->fixture) ||
+                                 (c->GetFixtureB() == r.fixture && c->GetFixtureA() == other->fixture));
+    }
+    if (seen) {
+      ++i;
+      continue;
+    }
+    Untouch(&r, other);  // swaps the last partner into slot i
+    if (r.serial < other->serial) ends_.push_back({&r, other, false, 0.0f});
+    else ends_.push_back({other, &r, false, 0.0f});
+  }
+}
+
+// ---- delivery ----
+
+void PhysicsSystem::Deliver(ColliderRecord*& self, ColliderRecord*& other, bool enter) {
+  if (!self || !other) return;
+  GameObject* object = self->object;
+  if (!object->activeInHierarchy()) return;
+  const auto& components = object->Components();
+  // By index: a callback may add a component to this object.
+  for (size_t i = 0; i < components.size(); ++i) {
+    Collider2D* argument = other->collider;
+    if (enter) components[i]->OnTriggerEnter2D(argument);
+    else components[i]->OnTriggerExit2D(argument);
+    // A callback may have switched off either side; then the rest hear nothing.
+    if (!self || !other || !object->activeInHierarchy()) return;
+  }
+}
+
+void PhysicsSystem::Dispatch() {
+  // Nothing can add events while they are delivered (Box2D only reports inside Step), so the
+  // lists stay where they are and Forget can null entries in place.
+  dispatching_ = true;
+  for (TriggerEvent& e : ends_) {
+    Deliver(e.a, e.b, false);
+    Deliver(e.b, e.a, false);
+  }
+  for (TriggerEvent& e : swept_) {
+    Deliver(e.a, e.b, true);
+    Deliver(e.b, e.a, true);
+    Deliver(e.a, e.b, false);
+    Deliver(e.b, e.a, false);
+  }
+  for (TriggerEvent& e : begins_) {
+    Deliver(e.a, e.b, true);
+    Deliver(e.b, e.a, true);
+  }
+  ends_.clear();
+  swept_.clear();
+  begins_.clear();
+  dispatching_ = false;
+}

@@ -1,0 +1,148 @@
+// The state behind PhysicsWorld: one Box2D world, a record per registered collider and body, the
+// pairs that touch, and the enter/leave queue of the step being run. Internal to platform/physics.
+#pragma once
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/collider_shape.h"
+#include "platform/physics/rigidbody2d.h"
+
+class Collider2D;
+class GameObject;
+struct BodyRecord;
+
+// A pose as Box2D sees it: world units and radians.
+struct Pose {
+  b2Vec2 p{0, 0};
+  float a = 0.0f;
+};
+
+// Where a body stood the last two times Box2D tested its contacts; the sweep runs between them.
+struct EvalPoses {
+  Pose now, before;
+  bool hasBefore = false;
+};
+
+struct ColliderRecord {
+  Collider2D* collider = nullptr;
+  GameObject* object = nullptr;
+  ColliderKind kind = ColliderKind::Circle;
+  BodyRecord* owner = nullptr;  // the Rigidbody2D carrying the fixture, or null for an own body
+  b2Body* ownBody = nullptr;    // the area body when there is no owner
+  b2Fixture* fixture = nullptr; // null while waiting for the next step to build it
+  ShapeKey key;
+  EvalPoses poses;              // for own bodies; owned fixtures use the owner's
+  float minWidth = 0.0f, reach = 0.0f;
+  std::vector<ColliderRecord*> touching;  // partners whose enter was reported and leave not yet
+  bool verify = false;          // fixture rebuilt: check `touching` against Box2D after the step
+  bool pending = false;         // in the pending list
+  uint32_t index = 0;           // position in the system's collider list
+  uint64_t serial = 0;          // registration order: the older side of a pair hears first
+  b2Body* Body() const { return owner ? nullptr : ownBody; }
+  const EvalPoses& Poses() const;
+};
+
+struct BodyRecord {
+  Rigidbody2D* rb = nullptr;
+  GameObject* object = nullptr;
+  b2Body* body = nullptr;  // null until the next step creates it
+  // The settings last applied to Box2D, to notice changes made to the component's fields.
+  RigidbodyType2D type = RigidbodyType2D::Dynamic;
+  float gravityScale = 1, mass = 1, drag = 0, angularDrag = 0;
+  bool freezeRotation = false;
+  bool massDirty = true;
+  // Requests made before the body exists, applied when it is created.
+  b2Vec2 force{0, 0}, impulse{0, 0}, velocity{0, 0};
+  float torque = 0, angularImpulse = 0, angularVelocity = 0;
+  bool setVelocity = false, setAngularVelocity = false;
+  bool hasRequests = false;  // any of the above is waiting
+  // The pose last written to the transform; a different pose there means code moved it.
+  Vec2 writtenPos{0, 0};
+  float writtenRot = 0;
+  float angleBase = 0;  // transform degrees minus Box2D's angle, so turns are not wrapped
+  EvalPoses poses;
+  std::vector<ColliderRecord*> colliders;
+  bool pending = false;
+  uint32_t index = 0;
+};
+
+inline const EvalPoses& ColliderRecord::Poses() const { return owner ? owner->poses : poses; }
+
+// One enter or leave between two colliders, waiting for dispatch. Either side is nulled when its
+// collider unregisters before the event is delivered.
+struct TriggerEvent {
+  ColliderRecord* a = nullptr;
+  ColliderRecord* b = nullptr;
+  bool enter = true;
+  float t = 0.0f;  // for swept pairs: the fraction of the step at which they met
+};
+
+class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b2QueryCallback {
+ public:
+  static PhysicsSystem& Get();
+  ~PhysicsSystem() override;
+
+  void Step(float dt);
+  void Register(Collider2D* c);
+  void Unregister(Collider2D* c);
+  void Register(Rigidbody2D* b);
+  void Unregister(Rigidbody2D* b);
+  void Clear();
+  // Box2D bodies in the world now (records waiting for the next step are not built yet).
+  int BodyCount() const { return world_ ? world_->GetBodyCount() : 0; }
+
+  // Rigidbody2D requests, forwarded here so they can wait for a body not built yet.
+  static BodyRecord* RecordOf(const Rigidbody2D* b) { return static_cast<BodyRecord*>(b->body.ptr); }
+
+  // Box2D callbacks (inside b2World::Step or while fixtures are destroyed).
+  void BeginContact(b2Contact* contact) override;
+  void EndContact(b2Contact* contact) override;
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  bool ReportFixture(b2Fixture* fixture) override;  // the sweep's broad-phase query
+
+ private:
+  PhysicsSystem() = default;
+  b2World& World();
+  void ApplyPending();
+  void CreateBody(BodyRecord& r);
+  void Attach(ColliderRecord& r);
+  void Detach(ColliderRecord& r, bool keepTouching);
+  void Reattach(ColliderRecord& r);
+  void ApplyMass(BodyRecord& r);
+  void ApplySettings(BodyRecord& r);
+  void ApplyForces(BodyRecord& r);
+  void SyncBody(BodyRecord& r);
+  void SyncArea(ColliderRecord& r);
+  void WriteBack(BodyRecord& r);
+  void Sweep();
+  void SweepOne(ColliderRecord& r);
+  void VerifyTouching(ColliderRecord& r);
+  void Dispatch();
+  static void Deliver(ColliderRecord*& self, ColliderRecord*& other, bool enter);
+  void Forget(ColliderRecord& r);
+  void DestroyQuietly(b2Body* body);
+  BodyRecord* FindOwner(const Collider2D& c) const;
+  // The pair of records behind a contact, older first.
+  static void PairOf(b2Contact* c, ColliderRecord*& a, ColliderRecord*& b);
+  static ColliderRecord* RecordOf(b2Fixture* f) {
+    return reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer);
+  }
+  void Touch(ColliderRecord* a, ColliderRecord* b);
+  bool Untouch(ColliderRecord* a, ColliderRecord* b);
+  static bool Touching(const ColliderRecord* a, const ColliderRecord* b);
+
+  b2World* world_ = nullptr;
+  std::vector<ColliderRecord*> colliders_;
+  std::vector<BodyRecord*> bodies_;
+  std::vector<ColliderRecord*> pendingColliders_;
+  std::vector<BodyRecord*> pendingBodies_;
+  // The step's events in delivery order: leaves found by Box2D, swept pairs by time, then enters.
+  std::vector<TriggerEvent> ends_, swept_, begins_;
+  std::vector<b2Fixture*> candidates_;
+  uint64_t nextSerial_ = 0;
+  bool quiet_ = false;     // Box2D's contact ends are not leaves (destroying, retyping, rebuilding)
+  bool stepping_ = false;
+  bool dispatching_ = false;
+};

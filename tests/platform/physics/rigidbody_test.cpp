@@ -1,0 +1,236 @@
+// Dynamic bodies: gravity, forces and impulses, body kinds changed at run time, solid contacts,
+// leaving a boundary area, and colliders that move between a body and an area of their own.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/log.h"
+#include "tests/platform/physics/physics_fixture.h"
+
+namespace {
+
+using Log_ = std::vector<std::string>;
+using Bodies = PhysicsTest;
+
+// Puts a dynamic body on `o`.
+GameObject* Ball(GameObject* o, float mass = 1.0f) {
+  auto* rb = o->AddComponent<Rigidbody2D>();
+  rb->mass = mass;
+  return o;
+}
+
+struct FallCase {
+  Vec2 gravity;
+  float gravityScale;
+  int steps;
+};
+
+// Box2D integrates velocity first, then position, so after n steps of dt from rest the body has
+// fallen g * dt^2 * n(n+1)/2 (a step ahead of the continuous 1/2 g t^2, by g t dt / 2).
+TEST_F(Bodies, FallUnderGravityMatchesTheStepwiseLaw) {
+  const FallCase cases[] = {
+      {{0, -9.81f}, 1.0f, 50},
+      {{0, -9.81f}, 0.5f, 25},
+      {{2.0f, -4.0f}, 1.0f, 40},
+      {{0, -9.81f}, 0.0f, 30},
+  };
+  for (const FallCase& c : cases) {
+    SCOPED_TRACE("gravity scale " + std::to_string(c.gravityScale) + " steps " + std::to_string(c.steps));
+    PhysicsWorld::gravity = c.gravity;
+    GameObject* o = Circle("ball", {1, 2}, 0.25f);
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    rb->gravityScale = c.gravityScale;
+    Frames(c.steps);
+    const float dt = Time::fixedDeltaTime;
+    const float k = dt * dt * c.steps * (c.steps + 1) / 2.0f * c.gravityScale;
+    Vec2 p = o->transform()->Position();
+    EXPECT_NEAR(p.x, 1 + c.gravity.x * k, 1e-3f);
+    EXPECT_NEAR(p.y, 2 + c.gravity.y * k, 1e-3f);
+    EXPECT_NEAR(rb->velocity().y, c.gravity.y * c.gravityScale * dt * c.steps, 1e-3f);
+    Destroy(o);
+    Frames(1);
+  }
+}
+
+struct PushCase {
+  const char* name;
+  bool beforeFirstStep;  // asked in the frame the body was enabled, before Box2D has it
+  std::function<void(Rigidbody2D*)> push;
+  Vec2 velocity;          // expected after one step
+  float spin;             // expected degrees per second after one step
+};
+
+// Mass 2, no gravity. A circle of radius 0.5 and mass 2 has inertia m r^2 / 2 = 0.25.
+TEST_F(Bodies, ForcesImpulsesAndTorqueChangeVelocityByMass) {
+  const float dt = 0.02f;
+  const PushCase cases[] = {
+      {"impulse", false, [](Rigidbody2D* b) { b->AddForce({10, 0}, ForceMode2D::Impulse); }, {5, 0}, 0},
+      {"impulse before the body exists", true, [](Rigidbody2D* b) { b->AddForce({10, 0}, ForceMode2D::Impulse); }, {5, 0}, 0},
+      {"force for one step", false, [](Rigidbody2D* b) { b->AddForce({0, 100}); }, {0, 100 * dt / 2}, 0},
+      {"force before the body exists", true, [](Rigidbody2D* b) { b->AddForce({0, 100}); }, {0, 100 * dt / 2}, 0},
+      {"velocity", true, [](Rigidbody2D* b) { b->SetVelocity({3, -1}); }, {3, -1}, 0},
+      {"angular impulse", false, [](Rigidbody2D* b) { b->AddTorque(1, ForceMode2D::Impulse); }, {0, 0}, 4 * Mathf::Rad2Deg},
+      {"torque before the body exists", true, [](Rigidbody2D* b) { b->AddTorque(10); }, {0, 0}, 10 * dt / 0.25f * Mathf::Rad2Deg},
+      {"angular velocity", false, [](Rigidbody2D* b) { b->SetAngularVelocity(90); }, {0, 0}, 90},
+  };
+  PhysicsWorld::gravity = {0, 0};
+  for (const PushCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* o = Ball(Circle("ball", {0, 0}, 0.5f), 2.0f);
+    auto* rb = o->GetComponent<Rigidbody2D>();
+    rb->angularDrag = 0;
+    if (!c.beforeFirstStep) Frames(1);
+    c.push(rb);
+    Frames(1);
+    EXPECT_NEAR(rb->velocity().x, c.velocity.x, 1e-4f);
+    EXPECT_NEAR(rb->velocity().y, c.velocity.y, 1e-4f);
+    EXPECT_NEAR(rb->angularVelocity(), c.spin, 1e-2f);
+    Destroy(o);
+    Frames(1);
+  }
+}
+
+TEST_F(Bodies, FrozenRotationIgnoresTorque) {
+  GameObject* o = Ball(Circle("ball", {0, 0}, 0.5f));
+  auto* rb = o->GetComponent<Rigidbody2D>();
+  rb->freezeRotation = true;
+  Frames(1);
+  rb->AddTorque(5, ForceMode2D::Impulse);
+  Frames(5);
+  EXPECT_EQ(rb->angularVelocity(), 0.0f);
+  EXPECT_EQ(o->transform()->Rotation(), 0.0f);
+}
+
+// A launched fruit: its body waits as kinematic, then is made dynamic and pushed in one frame.
+TEST_F(Bodies, KinematicMadeDynamicKeepsTheForceOfTheSameFrame) {
+  PhysicsWorld::gravity = {0, 0};
+  GameObject* o = Circle("fruit", {0, 0}, 0.2f);
+  auto* rb = o->AddComponent<Rigidbody2D>();
+  rb->bodyType = RigidbodyType2D::Kinematic;
+  Frames(3);
+  rb->bodyType = RigidbodyType2D::Dynamic;
+  rb->AddForce({4, 0}, ForceMode2D::Impulse);
+  Frames(1);
+  EXPECT_NEAR(rb->velocity().x, 4.0f, 1e-4f);
+  Frames(49);
+  EXPECT_NEAR(o->transform()->Position().x, 4.0f, 1e-3f);
+}
+
+TEST_F(Bodies, KinematicBodyMovesByItsVelocityAndIgnoresGravity) {
+  GameObject* o = Circle("k", {0, 0}, 0.2f);
+  auto* rb = o->AddComponent<Rigidbody2D>();
+  rb->bodyType = RigidbodyType2D::Kinematic;
+  rb->SetVelocity({0, 2});
+  Frames(50);
+  EXPECT_NEAR(o->transform()->Position().y, 2.0f, 1e-3f);
+  EXPECT_NEAR(o->transform()->Position().x, 0.0f, 1e-6f);
+}
+
+TEST_F(Bodies, MovingTheTransformPlacesTheBody) {
+  PhysicsWorld::gravity = {0, 0};
+  GameObject* o = Ball(Circle("ball", {0, 0}, 0.2f));
+  auto* rb = o->GetComponent<Rigidbody2D>();
+  rb->SetVelocity({1, 0});
+  Frames(10);
+  o->transform()->SetPosition({5, 5});
+  Frames(10);
+  EXPECT_NEAR(o->transform()->Position().x, 5.2f, 1e-3f);
+  EXPECT_NEAR(o->transform()->Position().y, 5.0f, 1e-3f);
+}
+
+TEST_F(Bodies, ChildOfATurningParentWritesBackItsWorldPose) {
+  GameObject* parent = GameObject::Create("parent");
+  parent->transform()->SetPosition({3, 0});
+  parent->transform()->SetRotation(90);
+  GameObject* o = Ball(Circle("ball", {1, 0}, 0.2f, parent->transform()));  // world (3, 1)
+  Frames(25);
+  const float drop = 9.81f * 0.02f * 0.02f * 25 * 26 / 2;
+  EXPECT_NEAR(o->transform()->Position().x, 3.0f, 1e-3f);
+  EXPECT_NEAR(o->transform()->Position().y, 1.0f - drop, 1e-3f);
+}
+
+// Solid colliders: a dynamic box lands on a solid box that has no body and stays on it; a trigger
+// area in its way does not slow it.
+TEST_F(Bodies, SolidsStopDynamicBodiesAndTriggersNeverPush) {
+  GameObject* ground = Box("ground", {0, -1}, {10, 1});
+  ground->GetComponent<BoxCollider2D>()->isTrigger = false;
+  Box("mist", {0, 1.5f}, {10, 1});  // a trigger between the box and the ground
+  GameObject* crate = Box("crate", {0, 3}, {1, 1});
+  crate->GetComponent<BoxCollider2D>()->isTrigger = false;
+  crate->AddComponent<Rigidbody2D>();
+  Frames(150);
+  // Top of the ground at -0.5, the crate's half height 0.5: it rests at 0 (less Box2D's skin).
+  EXPECT_NEAR(crate->transform()->Position().y, 0.0f, 0.02f);
+  EXPECT_EQ(log_, (Log_{"mist+crate", "crate+mist", "mist-crate", "crate-mist"}))
+      << "a solid touching a solid is a collision, not a trigger";
+}
+
+// The game's boundary: a cut half falls out of the play field and the field hears it leave once.
+TEST_F(Bodies, BodyFallingOutOfABoundaryReportsOneLeave) {
+  Box("boundary", {0, 0}, {6, 10});
+  GameObject* half = Ball(Circle("half", {0, 0}, 0.2f));
+  half->GetComponent<Rigidbody2D>()->AddForce({2, 3}, ForceMode2D::Impulse);
+  Frames(150);
+  ASSERT_LT(half->transform()->Position().y, -5.2f);
+  EXPECT_EQ(log_, (Log_{"boundary+half", "half+boundary", "boundary-half", "half-boundary"}));
+}
+
+// A collider moving from an area of its own onto a body (and back) keeps its pairs: no second
+// enter, and a real leave later.
+TEST_F(Bodies, ColliderChangingBodiesKeepsItsPairs) {
+  PhysicsWorld::gravity = {0, 0};
+  Box("boundary", {0, 0}, {6, 6});
+  GameObject* o = Circle("piece", {0, 0}, 0.2f);
+  Frames(2);
+  ASSERT_EQ(log_, (Log_{"boundary+piece", "piece+boundary"}));
+  auto* rb = o->AddComponent<Rigidbody2D>();
+  Frames(2);
+  rb->SetEnabled(false);
+  Frames(2);
+  rb->SetEnabled(true);
+  Frames(2);
+  EXPECT_EQ(log_, (Log_{"boundary+piece", "piece+boundary"}));
+  rb->SetVelocity({0, 10});
+  Frames(50);
+  EXPECT_EQ(log_, (Log_{"boundary+piece", "piece+boundary", "boundary-piece", "piece-boundary"}));
+}
+
+TEST_F(Bodies, BodyAddedUnderAnAreaCarriesIt) {
+  GameObject* o = Circle("piece", {0, 0}, 0.2f);
+  Circle("below", {0, -3}, 0.2f);
+  Frames(2);
+  o->AddComponent<Rigidbody2D>();
+  Frames(60);
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "piece+below"), log_.end()) << "the area stayed behind";
+}
+
+TEST_F(Bodies, BadMassIsLoggedAndTakenAsOne) {
+  std::vector<std::string> errors;
+  Log::SetSink([&](bool isError, std::string_view line) {
+    if (isError) errors.emplace_back(line);
+  });
+  PhysicsWorld::gravity = {0, 0};
+  GameObject* o = Ball(Circle("ball", {0, 0}, 0.5f), 0.0f);
+  o->GetComponent<Rigidbody2D>()->AddForce({3, 0}, ForceMode2D::Impulse);
+  Frames(1);
+  Log::SetSink({});
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("ball"), std::string::npos);
+  EXPECT_NEAR(o->GetComponent<Rigidbody2D>()->velocity().x, 3.0f, 1e-4f);
+}
+
+TEST_F(Bodies, DegeneratePolygonIsLoggedAndStillWorks) {
+  std::vector<std::string> errors;
+  Log::SetSink([&](bool isError, std::string_view line) {
+    if (isError) errors.emplace_back(line);
+  });
+  GameObject* a = Object("flat", {0, 0});
+  a->AddComponent<PolygonCollider2D>()->points = {{0, 0}, {1, 0}};
+  Circle("near", {0.5f, 0}, 0.3f);  // where the stand-in for the flat outline sits
+  Frames(2);
+  Log::SetSink({});
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(log_, (Log_{"flat+near", "near+flat"}));
+}
+
+}  // namespace

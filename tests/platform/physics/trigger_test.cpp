@@ -1,0 +1,292 @@
+// Trigger areas: enter/leave between every kind of pair, areas under a turning parent, fast movers
+// swept within one step, and what disabled, inactive and destroyed colliders hear.
+#include <gtest/gtest.h>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "tests/platform/physics/physics_fixture.h"
+
+namespace {
+
+using Log_ = std::vector<std::string>;
+
+struct ShapePair {
+  const char* name;
+  std::function<void(GameObject*)> shapeA;
+  std::function<void(GameObject*)> shapeB;
+};
+
+void AddCircle(GameObject* o, float r) { o->AddComponent<CircleCollider2D>()->radius = r; }
+void AddBox(GameObject* o, Vec2 size) { o->AddComponent<BoxCollider2D>()->size = size; }
+void AddTriangle(GameObject* o) {
+  o->AddComponent<PolygonCollider2D>()->points = {{-0.3f, -0.3f}, {0.3f, -0.3f}, {0.0f, 0.3f}};
+}
+
+using TriggerPairs = PhysicsTest;
+
+// A walks left to right through B: every kind of pair enters once and leaves once, on both sides,
+// each side told the other's collider.
+TEST_F(TriggerPairs, EveryShapePairEntersAndLeavesOnBothSides) {
+  const ShapePair pairs[] = {
+      {"circle-circle", [](GameObject* o) { AddCircle(o, 0.25f); }, [](GameObject* o) { AddCircle(o, 0.25f); }},
+      {"box-circle", [](GameObject* o) { AddBox(o, {0.5f, 0.5f}); }, [](GameObject* o) { AddCircle(o, 0.3f); }},
+      {"polygon-box", [](GameObject* o) { AddTriangle(o); }, [](GameObject* o) { AddBox(o, {0.4f, 1.0f}); }},
+      {"polygon-polygon", [](GameObject* o) { AddTriangle(o); }, [](GameObject* o) { AddTriangle(o); }},
+  };
+  for (const ShapePair& pair : pairs) {
+    SCOPED_TRACE(pair.name);
+    log_.clear();
+    GameObject* a = Object("A", {-3, 0});
+    pair.shapeA(a);
+    a->AddComponent<Mover>()->velocity = {5, 0};  // 0.1 per step, slower than any width here
+    GameObject* b = Object("B", {0, 0});
+    pair.shapeB(b);
+    Frames(60);
+    EXPECT_EQ(log_, (Log_{"A+B", "B+A", "A-B", "B-A"}));
+    Destroy(a);
+    Destroy(b);
+    Frames(1);
+  }
+}
+
+TEST_F(TriggerPairs, CallbackReceivesTheOtherCollider) {
+  GameObject* a = Circle("A", {0, 0}, 0.5f);
+  GameObject* b = Box("B", {0.2f, 0}, {1, 1});
+  Collider2D* seenByA = nullptr;
+  Collider2D* seenByB = nullptr;
+  a->GetComponent<TriggerLog>()->onEvent = [&](Collider2D* other, bool) { seenByA = other; };
+  b->GetComponent<TriggerLog>()->onEvent = [&](Collider2D* other, bool) { seenByB = other; };
+  Frames(2);
+  EXPECT_EQ(seenByA, b->GetComponent<Collider2D>());
+  EXPECT_EQ(seenByB, a->GetComponent<Collider2D>());
+}
+
+TEST_F(TriggerPairs, TwoCollidersOfOneObjectNeverMeet) {
+  GameObject* a = Circle("A", {0, 0}, 0.5f);
+  AddBox(a, {1, 1});
+  Frames(5);
+  EXPECT_TRUE(log_.empty());
+}
+
+// A weapon-like area on a kinematic body and a fruit-like area on a static one still meet:
+// Box2D alone would drop the pair because neither body is dynamic.
+TEST_F(TriggerPairs, AreasOnKinematicAndStaticBodiesMeet) {
+  GameObject* a = Circle("A", {-2, 0}, 0.2f);
+  a->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+  a->AddComponent<Mover>()->velocity = {5, 0};
+  GameObject* b = Circle("B", {0, 0}, 0.2f);
+  b->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Static;
+  Frames(60);
+  EXPECT_EQ(log_, (Log_{"A+B", "B+A", "A-B", "B-A"}));
+}
+
+// An area on a child of a turning parent (a fruit on a tray) follows the parent's rotation and
+// meets an area standing where the turn brings it.
+TEST_F(TriggerPairs, AreaUnderTurningParentMeetsWhatTheTurnBringsItTo) {
+  class Spin : public ComponentOf<Spin> {
+   public:
+    void Update() override { transform()->Rotate(90.0f * Time::deltaTime); }
+  };
+  GameObject* tray = GameObject::Create("tray");
+  tray->AddComponent<Spin>();
+  Circle("fruit", {2, 0}, 0.2f, tray->transform());
+  Circle("post", {0, 2}, 0.2f);  // a quarter turn away: reached after about one second
+  Frames(40);  // 72 degrees: the areas are 2.3 apart
+  EXPECT_TRUE(log_.empty()) << "met before the turn got there";
+  Frames(10);  // about 90 degrees: on top of each other
+  EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit"}));
+  Frames(20);  // 126 degrees: 1.2 apart
+  EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit", "fruit-post", "post-fruit"}));
+}
+
+TEST_F(TriggerPairs, ScaledParentScalesTheArea) {
+  GameObject* tray = GameObject::Create("tray");
+  tray->transform()->SetLocalScale({0, 0});  // growing in from nothing, like a new tray
+  Circle("fruit", {1, 0}, 0.5f, tray->transform());
+  Circle("post", {1.5f, 0}, 0.2f);
+  Frames(3);
+  EXPECT_TRUE(log_.empty()) << "a zero-size area touched something";
+  tray->transform()->SetLocalScale({1, 1});  // centre at 1, radius 0.5: reaches the post
+  Frames(2);
+  EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit"}));
+  tray->transform()->SetLocalScale({0.2f, 0.2f});  // centre at 0.2, radius 0.1: 1.3 away
+  Frames(2);
+  EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit", "fruit-post", "post-fruit"}));
+}
+
+// ---- sweeping ----
+
+using Sweeping = PhysicsTest;
+
+struct SweepCase {
+  float speed;      // world units per second, straight up
+  float startY;     // where the mover's centre starts
+  Log_ expected;
+};
+
+// A 0.1-wide mover crossing a 0.2-wide area: at 40 units per second it moves 0.8 per step, so it
+// stands below the area at one step and above it at the next.
+TEST_F(Sweeping, FastMoverCrossingWithinOneStepReportsEnterThenLeave) {
+  const SweepCase cases[] = {
+      {40.0f, -0.5f, {"mover+fruit", "fruit+mover", "mover-fruit", "fruit-mover"}},
+      {40.0f, -0.33f, {"mover+fruit", "fruit+mover", "mover-fruit", "fruit-mover"}},
+      {15.0f, -1.0f, {"mover+fruit", "fruit+mover", "mover-fruit", "fruit-mover"}},
+      {25.0f, -0.7f, {"mover+fruit", "fruit+mover", "mover-fruit", "fruit-mover"}},
+  };
+  for (const SweepCase& c : cases) {
+    SCOPED_TRACE("speed " + std::to_string(c.speed) + " from " + std::to_string(c.startY));
+    log_.clear();
+    GameObject* mover = Circle("mover", {0, c.startY}, 0.05f);
+    GameObject* fruit = Circle("fruit", {0, 0}, 0.1f);
+    Frames(1);
+    mover->AddComponent<Mover>()->velocity = {0, c.speed};
+    Frames(20);
+    EXPECT_EQ(log_, c.expected);
+    Destroy(mover);
+    Destroy(fruit);
+    Frames(1);
+  }
+}
+
+TEST_F(Sweeping, AreasCrossedInOneStepAreReportedInTheOrderMet) {
+  GameObject* mover = Circle("mover", {0, -0.5f}, 0.05f);
+  Box("first", {0, -0.2f}, {0.2f, 0.05f});
+  Box("second", {0, 0.2f}, {0.2f, 0.05f});
+  Frames(1);
+  mover->AddComponent<Mover>()->velocity = {0, 50};  // 1 unit per step: both in one step
+  Frames(1);
+  Frames(1);
+  EXPECT_EQ(log_, (Log_{"mover+first", "first+mover", "mover-first", "first-mover", "mover+second",
+                        "second+mover", "mover-second", "second-mover"}));
+}
+
+TEST_F(Sweeping, SpinningMoverSweepsItsTurnToo) {
+  // A long thin blade turning fast about its centre sweeps over an area beside it.
+  GameObject* blade = Box("blade", {0, 0}, {2.0f, 0.05f});
+  Circle("fruit", {0, 0.8f}, 0.05f);
+  Frames(1);
+  blade->transform()->SetRotation(60);  // not yet over the fruit at 90 degrees
+  Frames(1);
+  EXPECT_TRUE(log_.empty());
+  blade->transform()->SetRotation(120);  // past it
+  Frames(1);
+  EXPECT_EQ(log_, (Log_{"blade+fruit", "fruit+blade", "blade-fruit", "fruit-blade"}));
+}
+
+TEST_F(Sweeping, JumpBackToTheReadyPoseIsNotASweep) {
+  // A weapon put back at the bottom of the screen from above it passes no fruit on the way.
+  GameObject* weapon = Circle("weapon", {0, 6}, 0.1f);
+  Circle("fruit", {0, 1}, 0.3f);
+  Frames(2);
+  weapon->transform()->SetPosition({0, -4});
+  Frames(2);
+  EXPECT_TRUE(log_.empty());
+}
+
+// ---- lifecycle ----
+
+using TriggerLifecycle = PhysicsTest;
+
+TEST_F(TriggerLifecycle, InactiveObjectsHearNothingAndEnterWhenActivated) {
+  GameObject* a = Circle("A", {0, 0}, 0.5f);
+  GameObject* b = Circle("B", {0.3f, 0}, 0.5f);
+  b->SetActive(false);
+  Frames(3);
+  EXPECT_TRUE(log_.empty());
+  b->SetActive(true);
+  Frames(2);
+  EXPECT_EQ(log_, (Log_{"A+B", "B+A"}));
+  (void)a;
+}
+
+TEST_F(TriggerLifecycle, InactiveParentSilencesChildArea) {
+  GameObject* parent = GameObject::Create("parent");
+  Circle("child", {0, 0}, 0.5f, parent->transform());
+  parent->SetActive(false);
+  Circle("other", {0, 0}, 0.5f);
+  Frames(3);
+  EXPECT_TRUE(log_.empty());
+}
+
+// Disabling or deactivating a touching collider reports no leave to either side (the game's
+// boundary only wants leaves of things that really moved out); enabling it again enters again.
+TEST_F(TriggerLifecycle, DisableAndDeactivateReportNoLeave) {
+  GameObject* a = Circle("A", {0, 0}, 0.5f);
+  GameObject* b = Circle("B", {0.3f, 0}, 0.5f);
+  Frames(2);
+  ASSERT_EQ(log_, (Log_{"A+B", "B+A"}));
+  log_.clear();
+  b->GetComponent<CircleCollider2D>()->SetEnabled(false);
+  Frames(3);
+  EXPECT_TRUE(log_.empty());
+  b->GetComponent<CircleCollider2D>()->SetEnabled(true);
+  Frames(2);
+  EXPECT_EQ(log_, (Log_{"A+B", "B+A"}));
+  log_.clear();
+  a->SetActive(false);
+  Frames(3);
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(TriggerLifecycle, DestroyedColliderReportsNoLeave) {
+  Circle("A", {0, 0}, 0.5f);
+  GameObject* b = Circle("B", {0.3f, 0}, 0.5f);
+  Frames(2);
+  log_.clear();
+  Destroy(b);
+  Frames(3);
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(PhysicsWorld::BodyCount(), 1);
+}
+
+// Callbacks that destroy or deactivate objects in the middle of delivery: the step's remaining
+// events to those objects are dropped, later steps never mention them, nothing dangles.
+TEST_F(TriggerLifecycle, CallbacksThatDestroyOrDeactivateDoNotCrash) {
+  GameObject* weapon = Circle("weapon", {0, -1}, 0.1f);
+  GameObject* f1 = Circle("f1", {0, 0}, 0.2f);
+  GameObject* f2 = Circle("f2", {-0.2f, 1}, 0.15f);
+  GameObject* f3 = Circle("f3", {0.2f, 1}, 0.15f);  // entered in the same step as f2
+  Circle("f4", {0, 2.5f}, 0.2f);
+  f1->GetComponent<TriggerLog>()->onEvent = [f1](Collider2D*, bool enter) {
+    if (enter) Destroy(f1);
+  };
+  f2->GetComponent<TriggerLog>()->onEvent = [f2, f3](Collider2D*, bool enter) {
+    if (enter) {
+      f2->SetActive(false);
+      f3->SetActive(false);
+    }
+  };
+  weapon->GetComponent<TriggerLog>()->onEvent = [weapon](Collider2D* other, bool enter) {
+    if (enter && other->gameObject()->name == "f4") Destroy(weapon);
+  };
+  Frames(1);
+  weapon->AddComponent<Mover>()->velocity = {0, 25};
+  Frames(30);
+  auto has = [&](const char* line) { return std::find(log_.begin(), log_.end(), line) != log_.end(); };
+  EXPECT_TRUE(has("f1+weapon"));
+  EXPECT_TRUE(has("f2+weapon"));
+  EXPECT_TRUE(has("weapon+f4"));
+  for (const char* never : {"weapon-f1", "f1-weapon", "weapon-f2", "f2-weapon", "weapon-f3", "f3-weapon",
+                            "weapon-f4", "f4-weapon"})
+    EXPECT_FALSE(has(never)) << never;
+  auto f2Line = std::find(log_.begin(), log_.end(), "f2+weapon");
+  for (auto it = f2Line; it != log_.end(); ++it) EXPECT_EQ(it->find("f3"), std::string::npos) << *it;
+  EXPECT_EQ(PhysicsWorld::BodyCount(), 1) << "only f4 is left";
+}
+
+TEST_F(TriggerLifecycle, ObjectsCreatedByCallbacksJoinAtTheNextStep) {
+  GameObject* a = Circle("A", {0, -2}, 0.2f);
+  Circle("B", {0, 0}, 0.2f);
+  int spawned = 0;
+  a->GetComponent<TriggerLog>()->onEvent = [&](Collider2D* other, bool enter) {
+    if (enter && other->gameObject()->name == "B" && spawned++ == 0) Circle("spawn", {0, 0}, 0.5f);
+  };
+  Frames(1);
+  a->AddComponent<Mover>()->velocity = {0, 5};
+  Frames(60);
+  EXPECT_EQ(spawned, 1);
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "spawn+B"), log_.end());
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "A-spawn"), log_.end());
+}
+
+}  // namespace
