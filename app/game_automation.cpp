@@ -1,0 +1,232 @@
+// The game's automation commands: `state` (a snapshot of the level in progress), `autoplay`
+// (a bot that throws when a fruit lies in the weapon's path), and the --autoplay demo run.
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+#include "app/automation.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/core/time.h"
+#include "platform/physics/collider2d.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "play/game_controller.h"
+#include "play/mover.h"
+#include "play/player_record.h"
+#include "play/trajectory_creation.h"
+#include "scenes/game_scene_parts.h"
+#include "screens/ui_manager.h"
+
+namespace {
+
+using nlohmann::json;
+
+enum class BotMode { Off, On, Miss };
+
+// Seconds between two taps of the menu driver, so a screen has time to open.
+constexpr float kMenuTapInterval = 0.5f;
+// Game time allowed per level before the --autoplay run gives up.
+constexpr float kSecondsPerLevel = 240.0f;
+// Widgets the menu driver taps when they are visible, first match wins: claim the daily bonus,
+// close offers, start the level, move on after a win or a bonus spin, give up a lost level.
+constexpr const char* kMenuPath[] = {"buttonClaim", "buttonCloseRate", "buttonNextLevel", "buttonSpin", "buttonNext",
+                                     "btnSkip",     "btnMenu",         "Play"};
+
+int ShownCat() {
+  GameController* gc = GameController::Instance;
+  UIManager* ui = gc ? gc->uiManager : nullptr;
+  if (!ui) return -1;
+  for (size_t i = 0; i < ui->cats.size(); ++i)
+    if (ui->cats[i] && ui->cats[i]->gameObject()->activeInHierarchy()) return static_cast<int>(i);
+  return -1;
+}
+
+int FruitOnField() { return static_cast<int>(GameObject::FindGameObjectsWithTag("Fruit").size()); }
+
+json State() {
+  json j;
+  j["level"] = PlayerPrefs::GetInt(PlayerRecord::kLevel, 0);
+  j["coins"] = PlayerPrefs::GetInt(PlayerRecord::kCoins, 0);
+  j["weapon"] = PlayerRecord::SelectedWepon();
+  GameController* gc = GameController::Instance;
+  j["scene"] = SceneManager::ActiveScene() ? SceneManager::ActiveScene()->name() : "";
+  if (gc) {
+    j["stage"] = gc->currentPlay;
+    j["life"] = gc->life;
+    j["currentPoint"] = gc->currentPoint;
+    j["fruitsDestroyed"] = gc->fruitsDestroyed;
+    j["coinReceived"] = gc->coinReceived;
+    j["isPlaying"] = gc->isPlaying;
+    j["canThrow"] = gc->canThrow;
+    j["canContinue"] = gc->canContinue;
+  }
+  j["fruitsOnTray"] = FruitOnField();
+  j["screens"] = VisibleScreenNames();
+  j["cat"] = ShownCat();
+  return j;
+}
+
+Vec2 ScreenCentre(const GameObject& obj) {
+  if (const auto* rect = dynamic_cast<const RectTransform*>(obj.transform()))
+    return Camera::CanvasToScreen(rect->CanvasRect().Center());
+  return Camera::WorldToScreen(obj.transform()->Position());
+}
+
+// The horizontal extent of a collider's outline.
+void Extent(const Collider2D& c, float& lo, float& hi) {
+  lo = std::numeric_limits<float>::max();
+  hi = std::numeric_limits<float>::lowest();
+  for (Vec2 p : c.WorldPolygon()) {
+    lo = std::min(lo, p.x);
+    hi = std::max(hi, p.x);
+  }
+}
+
+// The bot. It lives on an object that survives scene loads, watches every frame, and throws
+// (GameController.Play, as a tap on "TouchArea" does) when the aim is right for its mode.
+class AutoplayBot : public ComponentOf<AutoplayBot> {
+ public:
+  static inline BotMode mode = BotMode::Off;
+  static inline bool driveMenus = false;   // --autoplay: also taps through the menus
+  static inline bool printStages = false;  // --autoplay: one line per finished stage
+
+  void Update() override {
+    GameController* gc = GameController::Instance;
+    if (!gc) return;
+    ReportStage(gc);
+    if (mode == BotMode::Off) return;
+    if (driveMenus) DriveMenus(gc);
+    if (!gc->isPlaying || !gc->canThrow) return;
+    bool inPath = FruitInPath(gc);
+    if ((mode == BotMode::On && inPath) || (mode == BotMode::Miss && !inPath && FruitOnField() > 0)) gc->Play();
+  }
+
+ private:
+  bool wasPlaying_ = false;
+  int stageLevel_ = 0;
+  float lastMenuTap_ = -1000.0f;
+
+  // Whether a fruit will cross the weapon's line of flight: each fruit's place is moved on by the
+  // tray's turn over the frames the weapon needs to climb to it.
+  bool FruitInPath(GameController* gc) {
+    GameObject* wepon = gc->SelectedWeponObject();
+    if (!wepon) return false;
+    auto* mover = wepon->GetComponent<Mover>();
+    auto* blade = wepon->GetComponent<Collider2D>();
+    if (!mover || !blade) return false;
+    float bladeLo, bladeHi;
+    Extent(*blade, bladeLo, bladeHi);
+    const float x = wepon->transform()->Position().x;
+    const float y = wepon->transform()->Position().y;
+    const float halfBlade = (bladeHi - bladeLo) / 2;
+    Transform* tray = gc->tray && gc->tray->transform()->ChildCount() > 0 ? gc->tray->transform()->GetChild(0) : nullptr;
+    auto* spin = tray ? tray->gameObject()->GetComponent<TrajectoryCreation>() : nullptr;
+    const float perSecond = mover->moveSpeed > 0 ? mover->moveSpeed : 1.0f;
+    for (GameObject* fruit : GameObject::FindGameObjectsWithTag("Fruit")) {
+      auto* area = fruit->GetComponent<Collider2D>();
+      if (!area) continue;
+      float lo, hi;
+      Extent(*area, lo, hi);
+      const float radius = (hi - lo) / 2;
+      Vec2 at = fruit->transform()->Position();
+      if (at.y < y) continue;
+      if (spin && fruit->transform()->IsChildOf(tray)) {
+        const float frames = (at.y - y) / perSecond * 60.0f;
+        Vec2 centre = tray->Position();
+        at = centre + Mathf::Rotate(at - centre, spin->speed * frames);
+      }
+      // A clear hit in "on" mode; in "miss" mode anything near the line counts as in the path.
+      const float reach = mode == BotMode::Miss ? radius + halfBlade + 0.2f : radius * 0.6f;
+      if (std::fabs(at.x - x) < reach) return true;
+    }
+    return false;
+  }
+
+  void DriveMenus(GameController* gc) {
+    if (gc->isPlaying || Time::time - lastMenuTap_ < kMenuTapInterval) return;
+    for (const char* name : kMenuPath) {
+      GameObject* w = ScriptRunner::FindVisible(name);
+      if (!w) continue;
+      if (auto* b = w->GetComponentInChildren<Button>(); b && !b->interactable) continue;
+      Vec2 at = ScreenCentre(*w);
+      Input::QueueMouseMove(at);
+      Input::QueueMouse(0, true, at);
+      Input::QueueMouse(0, false, at);
+      lastMenuTap_ = Time::time;
+      return;
+    }
+  }
+
+  void ReportStage(GameController* gc) {
+    if (gc->isPlaying && !wasPlaying_) stageLevel_ = gc->curLevel;
+    if (printStages && wasPlaying_ && !gc->isPlaying) {
+      json line = {{"level", stageLevel_},
+                   {"stage", gc->life >= 1000 ? json("bonus") : json(gc->currentPlay)},
+                   {"lives", gc->life},
+                   {"fruitCut", gc->fruitsDestroyed},
+                   {"coins", PlayerPrefs::GetInt(PlayerRecord::kCoins, 0)},
+                   {"result", FruitOnField() > 0 && gc->life <= 0 ? "lost" : "cleared"}};
+      std::cout << line.dump() << std::endl;
+    }
+    wasPlaying_ = gc->isPlaying;
+  }
+};
+
+void EnsureBot() {
+  if (GameObject::Find("AutoplayBot")) return;
+  GameObject* bot = GameObject::Create("AutoplayBot");
+  bot->AddComponent<AutoplayBot>();
+  DontDestroyOnLoad(bot);
+}
+
+CommandResult AutoplayCommand(const std::vector<std::string>& args) {
+  if (args.size() != 1 || (args[0] != "on" && args[0] != "miss" && args[0] != "off"))
+    return CommandResult::Error("usage: autoplay on|miss|off");
+  AutoplayBot::mode = args[0] == "on" ? BotMode::On : args[0] == "miss" ? BotMode::Miss : BotMode::Off;
+  EnsureBot();
+  return CommandResult::Done();
+}
+
+int RunAutoplay(int levels) {
+  AutoplayBot::mode = BotMode::On;
+  AutoplayBot::driveMenus = true;
+  AutoplayBot::printStages = true;
+  EnsureBot();
+  Engine& engine = Engine::Get();
+  // Wait for the game scene, then play until `levels` more levels are complete.
+  const float loadLimit = Time::time + 30.0f;
+  while (!GameController::Instance && Time::time < loadLimit && !engine.QuitRequested()) engine.RunFrame();
+  if (!GameController::Instance) {
+    std::cerr << "fruitspin: the game scene did not start" << std::endl;
+    return 1;
+  }
+  engine.RunFrame();
+  const int first = PlayerPrefs::GetInt(PlayerRecord::kLevel, 1);
+  const float limit = Time::time + kSecondsPerLevel * static_cast<float>(levels);
+  while (PlayerPrefs::GetInt(PlayerRecord::kLevel, 1) < first + levels && Time::time < limit &&
+         !engine.QuitRequested())
+    engine.RunFrame();
+  const int done = PlayerPrefs::GetInt(PlayerRecord::kLevel, 1) - first;
+  std::cout << json{{"levelsCompleted", done}, {"level", PlayerPrefs::GetInt(PlayerRecord::kLevel, 1)},
+                    {"coins", PlayerPrefs::GetInt(PlayerRecord::kCoins, 0)}}
+                   .dump()
+            << std::endl;
+  AutoplayBot::mode = BotMode::Off;
+  return done >= levels ? 0 : 1;
+}
+
+}  // namespace
+
+void RegisterGameAutomation() {
+  Automation::Register("state", [](const std::vector<std::string>& args) {
+    if (!args.empty()) return CommandResult::Error("usage: state");
+    return CommandResult::Value(State());
+  });
+  Automation::Register("autoplay", AutoplayCommand);
+  Automation::SetAutoplay(RunAutoplay);
+}
