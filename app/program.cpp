@@ -30,8 +30,8 @@ std::string AssetsDir() {
   return FRUITSPIN_SOURCE_DIR "/assets";
 }
 
-// The game's loading scene once the game registers its scenes; until then the demo.
-constexpr const char* kFirstScene = "Demo";
+// The game's loading scene, which loads the game scene; --scene picks another (such as "Demo").
+constexpr const char* kFirstScene = "Loading";
 
 std::string firstScene = kFirstScene;
 
@@ -110,8 +110,9 @@ int RunFruitSpin(const CommandLine& cl) {
   if (cl.date) Clock::SetToday(*cl.date);
 
   RegisterDemoScene();
-  // Wired as the game's and the services' registration functions land:
-  // RegisterGameScenes(); RegisterGameAutomation(); RegisterServicesAutomation();
+  RegisterGameScenes();
+  // Wired as the game's and the services' command registrations land:
+  // RegisterGameAutomation(); RegisterServicesAutomation();
 
   if (!cl.scene.empty()) firstScene = cl.scene;
   int status = 0;
