@@ -20,6 +20,9 @@ struct GameSceneRefs {
   GameObject* wheel = nullptr;
   // The screens part's UIManager (on `central`), for the parts built after it to wire.
   class UIManager* uiManager = nullptr;
+  // The coin counter's icon (tagged "Coin"; the count beside it is tagged "TextCoin"). It lives on
+  // the screens' overlay canvas, drawn over everything, so it is not under `canvas`.
+  GameObject* coinIcon = nullptr;
   // The play part's components on `central`, and the pieces later parts wire.
   class GameController* gameController = nullptr;
   class Initialization* initialization = nullptr;

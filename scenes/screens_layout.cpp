@@ -66,11 +66,22 @@ void BuildBackground() {
   MakeImage("background", root->transform(), Full(), "bg_play");
 }
 
-void BuildCoinCounter(UIManager* ui, Transform* canvas) {
+Transform* BuildOverlayCanvas() {
+  GameObject* root =
+      GameObject::Create(GameObject::Def{.name = "OverlayCanvas", .tag = "", .parent = nullptr, .active = true, .ui = true});
+  root->AddComponent<Canvas>()->sortingOrder = 10;
+  root->AddComponent<CanvasScaler>();
+  static_cast<RectTransform*>(root->transform())->sizeDelta = {1080.0f, 1920.0f};
+  root->AddComponent<ScreenResolution>();
+  return root->transform();
+}
+
+void BuildCoinCounter(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   Image* pill = MakeImage("cash", canvas, At({-210, -90}, {360, 110}).Anchor({1, 1}), "pill");
   ui->cash = pill->gameObject();
   Image* icon = MakeImage("coinIcon", pill->transform(), At({-130, 0}, {110, 110}), "coin");
   icon->gameObject()->tag = "Coin";
+  refs.coinIcon = icon->gameObject();
   ui->coin = MakeText("coin", pill->transform(), At({40, 0}, {230, 100}), "0", 64);
   ui->coin->gameObject()->tag = "TextCoin";
   ui->coin->alignment = TextAnchor::MiddleRight;
@@ -123,15 +134,15 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   // Title: juice splash, two fruit and the name.
   Transform* title = MakeRect("title", menu, At({0, -330}, {900, 420}).Anchor({0.5f, 1}));
   MakeImage("titleSplash", title, Full(), "title_splash");
-  MakeImage("titleOrange", title, At({-390, 130}, {200, 200}), "fruit_orange");
-  MakeImage("titleMelon", title, At({380, -150}, {220, 146}), "fruit_melon");
+  MakeImage("titleOrange", title, At({-380, -140}, {200, 200}), "fruit_orange");
+  MakeImage("titleMelon", title, At({330, 110}, {220, 146}), "fruit_melon");
   MakeText("titleFruit", title, At({0, 60}, {900, 160}), "FRUIT", 150, kGold);
   MakeText("titleSpin", title, At({0, -80}, {900, 160}), "SPIN", 150);
-  ui->textLevelSM = MakeText("textLevelSM", menu, At({0, -590}, {1000, 80}).Anchor({0.5f, 1}),
-                             "LEVEL 1 - HIGHSCORE: 0", 50);
+  Transform* levelPill = MakeImage("levelPill", menu, At({0, 110}, {560, 90}).Anchor({0.5f, 0}), "pill")->transform();
+  ui->textLevelSM = MakeText("textLevelSM", levelPill, At({0, 0}, {540, 80}), "LEVEL 1 - HIGHSCORE: 0", 38);
 
   // The play area: a tap anywhere in the middle starts the level (the tap router knows it by name).
-  MakeFill("Play", menu, At({0, -120}, {620, 980}), Color{1, 1, 1, 0}, true);
+  MakeFill("Play", menu, At({0, -200}, {560, 1000}), Color{1, 1, 1, 0}, true);
   Text* prompt = MakeText("tapToPlay", menu, At({0, -600}, {900, 120}), "TAP TO PLAY", 90, kGold);
   prompt->gameObject()->AddComponent<UIAnimation>()->scaleSize = true;
   ui->tapToPlay = prompt->gameObject();
@@ -154,7 +165,7 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
       MakeImage("missionStatus", missions->transform(), At({70, 70}, {64, 64}), "badge")->gameObject();
 
   // Coin video on the left, timed gift on the right.
-  Button* adsCoin = MakeButton("btnAdsCoin", side, At({130, 260}, {180, 180}).Anchor({0, 0.5f}),
+  Button* adsCoin = MakeButton("btnAdsCoin", side, At({130, 0}, {180, 180}).Anchor({0, 0.5f}),
                                Face("round_green").Icon("icon_video", 100, {0, 0}),
                                [ui] { ui->WatchAdToClaimCoin(); });
   ui->btnAdsCoin = adsCoin;
@@ -162,7 +173,7 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   MakeImage("coinAdsIcon", adsLabel->transform(), At({80, 0}, {56, 56}), "coin");
   ui->coinAds = static_cast<RectTransform*>(adsLabel->transform());
 
-  Transform* gift = MakeRect("gift", side, At({-130, 260}, {200, 200}).Anchor({1, 0.5f}));
+  Transform* gift = MakeRect("gift", side, At({-130, 0}, {200, 200}).Anchor({1, 0.5f}));
   Image* glow = MakeImage("giftEffect", gift, At({0, 0}, {330, 330}), "glow");
   Spin(MakeImage("giftEffectRays", glow->transform(), At({0, 0}, {330, 330}), "rays")->transform(), 8.0f);
   ui->giftEffect = glow->gameObject();
@@ -172,7 +183,7 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   ui->buttonGift = static_cast<RectTransform*>(giftButton->transform());
   ui->textGiftTime = MakeText("textGiftTime", gift, At({0, -135}, {420, 64}), "00:00", 44);
 
-  ui->btnMoregames = MakeButton("btnMoregames", side, At({130, -20}, {180, 180}).Anchor({0, 0.5f}),
+  ui->btnMoregames = MakeButton("btnMoregames", side, At({130, -260}, {180, 180}).Anchor({0, 0.5f}),
                                 Face("round_blue").Icon("icon_grid", 100, {0, 0}),
                                 [ui] { ui->ShowMoreGames(); })
                          ->gameObject();
@@ -218,7 +229,7 @@ void BuildGameplayInfo(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   constexpr int kIcons = 13;
   ui->lifesShadow.resize(kIcons);
   ui->lifes.resize(kIcons);
-  auto slot = [](int i) { return At({0, 40.0f + 60.0f * static_cast<float>(i)}, {36, 96}).Anchor({0.5f, 0}); };
+  auto slot = [](int i) { return At({0, 50.0f + 64.0f * static_cast<float>(i)}, {44, 116}).Anchor({0.5f, 0}); };
   for (int i = 0; i < kIcons; ++i) {
     const Place p = slot(i);
     ui->lifesShadow[i] = MakeImage("lifesShadow" + std::to_string(i), lives, p, "life_used")->gameObject();
@@ -274,8 +285,10 @@ void BuildScreens(GameSceneRefs& refs) {
   BuildStartMenu(refs, ui, canvas);
   BuildGameplayInfo(refs, ui, canvas);
   BuildMenus(refs, ui, canvas);
-  BuildCoinCounter(ui, canvas);
-  BuildRewardScreens(refs, ui, canvas);
+  // The coin counter and the panels that pay into it draw over everything, the mascot included.
+  Transform* overlay = BuildOverlayCanvas();
+  BuildRewardScreens(refs, ui, canvas, overlay);
+  BuildCoinCounter(refs, ui, overlay);
 
   if (!refs.canvas->GetComponent<ScreenResolution>()) refs.canvas->AddComponent<ScreenResolution>();
 }

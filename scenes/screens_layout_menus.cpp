@@ -23,6 +23,7 @@ namespace {
 constexpr Color kGold = Color::Hex(0xffd84a);
 constexpr Color kDim = Color{0.02f, 0.04f, 0.12f, 0.72f};
 constexpr int kContinuePrice = 100;  // coins asked by the countdown's coin button
+constexpr float kWheelAcross = 720.0f;  // the reward wheel on the spin screen
 
 // A full-screen screen with a dark veil that also keeps taps off what lies behind.
 RectTransform* Screen(GameSceneRefs& refs, const std::string& name, Transform* canvas) {
@@ -41,10 +42,10 @@ Transform* Card(const std::string& name, Transform* parent, Vec2 pos, Vec2 size,
   return card;
 }
 
-void StarsRow(Transform* parent, float y, int lit) {
+void StarsRow(const std::string& name, Transform* parent, float y, int lit) {
   for (int i = 0; i < 3; ++i) {
     const float size = i == 1 ? 170.0f : 130.0f;
-    MakeImage("star" + std::to_string(i), parent, At({-190.0f + 190.0f * i, y + (i == 1 ? 30.0f : 0.0f)}, {size, size}),
+    MakeImage(name + std::to_string(i), parent, At({-190.0f + 190.0f * i, y + (i == 1 ? 30.0f : 0.0f)}, {size, size}),
               i < lit ? "star" : "star_empty");
   }
 }
@@ -60,26 +61,26 @@ void BuildCountDown(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   RectTransform* menu = Screen(refs, "countDownMenu", canvas);
   menu->SetLocalScale({0, 0});
   ui->countDownMenu = menu->gameObject();
-  Transform* card = Card("countDownCard", menu, {0, 40}, {860, 1180}, "card_teal", "ribbon_orange", "CONTINUE?");
-  ui->levelCDLose = MakeText("levelCDLose", card, At({0, 420}, {700, 90}), "LEVEL 1", 64);
-  MakeImage("timeTrack", card, At({0, 150}, {380, 380}), "ring_track");
-  Image* ring = MakeImage("timeSlider", card, At({0, 150}, {380, 380}), "ring");
+  Transform* card = Card("countDownCard", menu, {0, -140}, {860, 900}, "card_teal", "ribbon_orange", "CONTINUE?");
+  ui->levelCDLose = MakeText("levelCDLose", card, At({0, 300}, {700, 90}), "LEVEL 1", 60);
+  MakeImage("timeTrack", card, At({0, 90}, {320, 320}), "ring_track");
+  Image* ring = MakeImage("timeSlider", card, At({0, 90}, {320, 320}), "ring");
   ring->type = Image::Type::Filled;
   ring->fillMethod = FillMethod::Radial360;
   ring->fillOrigin = 0;
   ui->timeSlider = ring;
-  ui->timeText = MakeText("timeText", card, At({0, 150}, {300, 200}), "10", 170);
-  MakeButton("buttonContinueVideo", card, At({0, -200}, {560, 175}),
+  ui->timeText = MakeText("timeText", card, At({0, 90}, {260, 180}), "10", 150);
+  MakeButton("buttonContinueVideo", card, At({0, -170}, {560, 165}),
              Face("btn_green").Caption("CONTINUE", 62).Icon("icon_video", 96, {-200, 6}).CaptionAt({40, 6}),
              [gc] {
                if (gc) gc->WatchVideoToContinue();
              });
-  MakeButton("buttonContinueCoins", card, At({0, -400}, {560, 175}),
+  MakeButton("buttonContinueCoins", card, At({0, -350}, {560, 165}),
              Face("btn_orange").Caption(std::to_string(kContinuePrice), 70).Icon("coin", 100, {-120, 6}).CaptionAt({40, 6}),
              [gc] {
                if (gc) gc->ContinueGameByCoin(kContinuePrice);
              });
-  Button* skip = MakeButton("btnSkip", menu, At({0, -700}, {380, 150}),
+  Button* skip = MakeButton("btnSkip", menu, At({0, -770}, {380, 150}),
                             Face("btn_grey").Caption("NO THANKS", 52).CaptionAt({0, 6}),
                             [ui] { ui->ShowLoseMenu(); });
   ui->btnSkip = static_cast<RectTransform*>(skip->transform());
@@ -90,12 +91,13 @@ void BuildLose(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   GameController* gc = refs.gameController;
   RectTransform* menu = Screen(refs, "loseMenu", canvas);
   ui->loseMenu = menu->gameObject();
-  Transform* card = Card("popupLose", menu, {0, 180}, {860, 900}, "card_red", "ribbon_red", "GAME OVER");
+  Transform* card = Card("popupLose", menu, {0, -90}, {860, 800}, "card_red", "ribbon_red", "GAME OVER");
   ui->popupLose = card;
-  StarsRow(card, 230, 0);
+  StarsRow("loseStar", card, 230, 0);
   ui->levelLose = MakeText("levelLose", card, At({0, 60}, {760, 90}), "LEVEL 1", 68);
   ui->scoreLose = MakeText("scoreLose", card, At({0, -70}, {760, 100}), "SCORE: 0", 76, kGold);
-  ui->coinsReceivedLose = MakeText("coinsReceivedLose", card, At({40, -200}, {640, 90}), "COINS: 0", 64);
+  ui->coinsReceivedLose = MakeText("coinsReceivedLose", card, At({110, -200}, {620, 90}), "COINS: 0", 64);
+  ui->coinsReceivedLose->alignment = TextAnchor::MiddleLeft;
   MakeImage("coinsLoseIcon", card, At({-260, -200}, {90, 90}), "coin");
 
   Transform* strip = ButtonStrip("loseButtons", menu, 420);
@@ -117,12 +119,13 @@ void BuildWin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   GameController* gc = refs.gameController;
   RectTransform* menu = Screen(refs, "winMenu", canvas);
   ui->winMenu = menu->gameObject();
-  Transform* card = Card("popup", menu, {0, 180}, {860, 900}, "card_blue", "ribbon_green", "WELL DONE!");
+  Transform* card = Card("popup", menu, {0, -90}, {860, 800}, "card_blue", "ribbon_green", "WELL DONE!");
   ui->popup = card;
-  StarsRow(card, 230, 3);
+  StarsRow("winStar", card, 230, 3);
   ui->levelWin = MakeText("levelWin", card, At({0, 60}, {760, 90}), "LEVEL 1", 68);
   ui->scoreWin = MakeText("scoreWin", card, At({0, -70}, {760, 100}), "SCORE: 0", 76, kGold);
-  ui->coinsReceivedWin = MakeText("coinsReceivedWin", card, At({40, -200}, {640, 90}), "COINS: 0", 64);
+  ui->coinsReceivedWin = MakeText("coinsReceivedWin", card, At({110, -200}, {620, 90}), "COINS: 0", 64);
+  ui->coinsReceivedWin->alignment = TextAnchor::MiddleLeft;
   MakeImage("coinsWinIcon", card, At({-260, -200}, {90, 90}), "coin");
 
   Transform* strip = ButtonStrip("winButtons", menu, 500);
@@ -143,18 +146,18 @@ void BuildWin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
 void BuildRate(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   RectTransform* panel = Screen(refs, "ratePanel", canvas);
   ui->ratePanel = panel->gameObject();
-  Transform* card = Card("rateCard", panel, {0, 120}, {860, 900}, "card_blue", "ribbon_orange", "RATE US");
-  MakeText("rateQuestion", card, At({0, 230}, {760, 160}), "ENJOYING FRUIT SPIN?", 58);
+  Transform* card = Card("rateCard", panel, {0, -90}, {860, 800}, "card_blue", "ribbon_orange", "RATE US");
+  MakeText("rateQuestion", card, At({0, 200}, {760, 120}), "ENJOYING FRUIT SPIN?", 56);
   for (int i = 0; i < 5; ++i)
-    MakeImage("rateStar" + std::to_string(i), card, At({-280.0f + 140.0f * i, 70}, {120, 120}), "star");
+    MakeImage("rateStar" + std::to_string(i), card, At({-280.0f + 140.0f * i, 60}, {120, 120}), "star");
   Text* reward = MakeText("rateRewardText", card, At({0, -80}, {700, 90}), "+500 COINS", 64, kGold);
   ui->rateRewardText = reward->gameObject();
-  Button* rate = MakeButton("btnRate", card, At({0, -260}, {480, 175}),
+  Button* rate = MakeButton("btnRate", card, At({0, -240}, {480, 175}),
                             Face("btn_orange").Caption("RATE", 72).CaptionAt({0, 8}),
                             [ui] { ui->ClaimRateReward(); });
   rate->gameObject()->AddComponent<UIAnimation>();
   ui->btnRate = rate->gameObject();
-  MakeButton("buttonCloseRate", card, At({380, 400}, {150, 150}),
+  MakeButton("buttonCloseRate", card, At({380, 350}, {150, 150}),
              Face("round_red").Icon("icon_close", 84, {0, 0}), [ui] { ui->HideRatePanel(); });
 }
 
@@ -163,8 +166,8 @@ void BuildSpin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   RectTransform* screen = Screen(refs, "spinUI", canvas);
   screen->SetLocalScale({0, 0});
   ui->spinUI = screen;
-  Spin(MakeImage("spinRays", screen, At({0, 140}, {1200, 1200}), "rays")->transform(), 20.0f);
-  Transform* ribbon = MakeImage("spinRibbon", screen, At({0, -240}, {900, 220}).Anchor({0.5f, 1}),
+  Spin(MakeImage("spinRays", screen, At({0, -170}, {1200, 1200}), "rays")->transform(), 20.0f);
+  Transform* ribbon = MakeImage("spinRibbon", screen, At({0, 330}, {900, 220}),
                                 "ribbon_orange")->transform();
   MakeText("spinTitle", ribbon, At({0, 12}, {720, 120}), "LUCKY SPIN", 80);
 
@@ -172,14 +175,17 @@ void BuildSpin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
     wheel->transform()->SetParent(screen, false);
     if (auto* r = dynamic_cast<RectTransform*>(wheel->transform())) {
       r->anchorMin = r->anchorMax = {0.5f, 0.5f};
-      r->anchoredPosition = {0, 100};
+      r->anchoredPosition = {0, -170};
+      // Fitted to the space under the title whatever size the wheel was drawn at.
+      const float across = r->sizeDelta.x > 0 ? r->sizeDelta.x : kWheelAcross;
+      r->SetLocalScale({kWheelAcross / across, kWheelAcross / across});
       ui->table = r;
     }
   }
-  MakeImage("spinPointer", screen, At({0, 480}, {110, 146}), "pointer");
+  MakeImage("spinPointer", screen, At({0, 215}, {100, 133}), "pointer");
 
   auto spinner = [central]() -> Spinner* { return central ? central->GetComponent<Spinner>() : nullptr; };
-  Button* spinButton = MakeButton("buttonSpin", screen, At({0, -560}, {440, 175}),
+  Button* spinButton = MakeButton("buttonSpin", screen, At({0, -700}, {440, 175}),
                                   Face("btn_orange").Caption("SPIN", 76).CaptionAt({0, 8}),
                                   [ui, spinner] {
                                     ui->DisableButtonSpin();
@@ -187,7 +193,7 @@ void BuildSpin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
                                   });
   ui->buttonSpin = spinButton->gameObject();
 
-  RectTransform* watch = MakeRect("buttonWatchAd", screen, At({180, -560}, {340, 175}));
+  RectTransform* watch = MakeRect("buttonWatchAd", screen, At({180, -700}, {340, 175}));
   watch->SetLocalScale({0, 0});
   Button* watchButton = MakeButton("buttonWatchVideo", watch, At({0, 0}, {340, 175}),
                                    Face("btn_green").Caption("AGAIN", 60).Icon("icon_video", 84, {-100, 8}).CaptionAt({40, 8}),
@@ -197,7 +203,7 @@ void BuildSpin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   watchButton->gameObject()->AddComponent<UIAnimation>()->scaleSize = true;
   ui->buttonWatchAd = watch->gameObject();
 
-  Button* next = MakeButton("buttonNext", screen, At({0, -560}, {340, 175}),
+  Button* next = MakeButton("buttonNext", screen, At({0, -700}, {340, 175}),
                             Face("btn_blue").Caption("NEXT", 64).CaptionAt({0, 8}),
                             [ui] { ui->ShowWinMenu(); });
   ui->buttonNext = static_cast<RectTransform*>(next->transform());
@@ -269,8 +275,8 @@ void BuildMenus(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   BuildSpin(refs, ui, canvas);
 }
 
-void BuildRewardScreens(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
+void BuildRewardScreens(GameSceneRefs& refs, UIManager* ui, Transform* canvas, Transform* overlay) {
   BuildInforms(ui, canvas);
-  BuildGiftPanel(refs, ui, canvas);
-  BuildCoinAdsPanel(refs, ui, canvas);
+  BuildGiftPanel(refs, ui, overlay);
+  BuildCoinAdsPanel(refs, ui, overlay);
 }

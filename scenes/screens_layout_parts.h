@@ -7,5 +7,6 @@ class Transform;
 
 // Continue countdown, lose and win menus, rate panel and spin screen, under `canvas`.
 void BuildMenus(GameSceneRefs& refs, UIManager* ui, Transform* canvas);
-// Level-complete and frenzy informs, gift panel and coin-video panel (drawn over the menus).
-void BuildRewardScreens(GameSceneRefs& refs, UIManager* ui, Transform* canvas);
+// Level-complete and frenzy informs under `canvas`; the gift and coin-video panels under `overlay`
+// (a canvas drawn over everything).
+void BuildRewardScreens(GameSceneRefs& refs, UIManager* ui, Transform* canvas, Transform* overlay);
