@@ -78,8 +78,10 @@ void Animator::Update() {
       time -= std::max(0.0f, s->length);
       s = next;
     }
-    if (s->loop) time = s->length > 0.0f ? std::fmod(time, s->length) : 0.0f;
-    else time = std::min(time, std::max(0.0f, s->length));
+    if (s->loop)
+      time = s->length > 0.0f ? std::fmod(time, s->length) : 0.0f;
+    else
+      time = std::min(time, std::max(0.0f, s->length));
     layers_[i] = Layer{s->name, time};
     if (s->sample) s->sample(*target, time);
   }

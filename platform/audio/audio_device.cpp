@@ -23,8 +23,8 @@ struct DeviceChunk {
 };
 
 struct Voice {
-  AudioClipRef clip;   // kept alive while it may still play
-  int channel = -1;    // mixer channel (-1 on the silent back end)
+  AudioClipRef clip;  // kept alive while it may still play
+  int channel = -1;   // mixer channel (-1 on the silent back end)
   bool loop = false;
   double startedAt = 0;  // real clock, for the silent back end
 };
@@ -56,8 +56,10 @@ DeviceState& S() {
 
 void FreeChunk(DeviceChunk* dc) {
   if (!dc) return;
-  if (dc->chunk && S().mixerOpen) Mix_FreeChunk(dc->chunk);  // halts any channel playing it first
-  else if (dc->chunk) SDL_free(dc->chunk);
+  if (dc->chunk && S().mixerOpen)
+    Mix_FreeChunk(dc->chunk);  // halts any channel playing it first
+  else if (dc->chunk)
+    SDL_free(dc->chunk);
   delete dc;
 }
 
@@ -66,9 +68,10 @@ Mix_Chunk* ChunkFor(const AudioClipRef& clip) {
   if (clip->deviceChunk) return static_cast<DeviceChunk*>(clip->deviceChunk)->chunk;
   DeviceState& s = S();
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::kSampleRate, s.format, static_cast<Uint8>(s.channels),
-                        s.frequency) < 0) {
-    Log::Error(std::string("Audio: cannot convert clip \"") + clip->name + "\" for the device: " + SDL_GetError());
+  if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, AudioClip::kSampleRate, s.format,
+                        static_cast<Uint8>(s.channels), s.frequency) < 0) {
+    Log::Error(std::string("Audio: cannot convert clip \"") + clip->name +
+               "\" for the device: " + SDL_GetError());
     return nullptr;
   }
   auto* dc = new DeviceChunk();
@@ -121,8 +124,9 @@ void LogFailureOnce(const std::string& why) {
   DeviceState& s = S();
   if (s.failureLogged) return;
   s.failureLogged = true;
-  Log::Error("Audio: " + why +
-             "; the game carries on without sound (no sound card? SDL_AUDIODRIVER=dummy gives a silent driver)");
+  Log::Error(
+      "Audio: " + why +
+      "; the game carries on without sound (no sound card? SDL_AUDIODRIVER=dummy gives a silent driver)");
 }
 
 }  // namespace
@@ -202,7 +206,8 @@ int AudioDevice::Play(const AudioClipRef& clip, float volume, bool loop) {
     }
     if (channel < 0) return -1;  // more than kMaxChannels at once: this one is skipped
     Mix_Volume(channel, Volume(volume));
-    if (channel >= static_cast<int>(s.channelVoice.size())) s.channelVoice.resize(static_cast<size_t>(channel) + 1, 0);
+    if (channel >= static_cast<int>(s.channelVoice.size()))
+      s.channelVoice.resize(static_cast<size_t>(channel) + 1, 0);
     s.channelVoice[channel] = id;
     voice.channel = channel;
   }

@@ -24,9 +24,7 @@ float CheckedVolume(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0
 
 float CheckedHz(float hz) { return std::isfinite(hz) ? std::clamp(hz, 1.0f, 20000.0f) : 440.0f; }
 
-int16_t ToSample(float v) {
-  return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
-}
+int16_t ToSample(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
 
 AudioClipRef NewClip(const std::string& name, float seconds) {
   auto clip = std::make_shared<AudioClip>();
@@ -39,10 +37,14 @@ float Wave(int wave, float phase) {
   float p = phase / kTwoPi;
   p -= std::floor(p);
   switch (wave) {
-    case 1: return p < 0.5f ? 0.8f : -0.8f;  // square, a little softer so it matches the others
-    case 2: return 2.0f * p - 1.0f;
-    case 3: return 1.0f - 4.0f * std::fabs(p - 0.5f);
-    default: return std::sin(phase);
+    case 1:
+      return p < 0.5f ? 0.8f : -0.8f;  // square, a little softer so it matches the others
+    case 2:
+      return 2.0f * p - 1.0f;
+    case 3:
+      return 1.0f - 4.0f * std::fabs(p - 0.5f);
+    default:
+      return std::sin(phase);
   }
 }
 
@@ -57,13 +59,15 @@ float Envelope(float t, float length) {
 
 }  // namespace
 
-AudioClipRef Synth::Sweep(const std::string& name, float f0, float f1, float seconds, int wave, float volume) {
+AudioClipRef Synth::Sweep(const std::string& name, float f0, float f1, float seconds, int wave,
+                          float volume) {
   seconds = CheckedSeconds(name, seconds);
   f0 = CheckedHz(f0);
   f1 = CheckedHz(f1);
   volume = CheckedVolume(volume);
   if (wave < 0 || wave > 3) {
-    Log::Error("Synth: clip \"" + name + "\" asks for wave " + std::to_string(wave) + " (0 to 3); using a sine");
+    Log::Error("Synth: clip \"" + name + "\" asks for wave " + std::to_string(wave) +
+               " (0 to 3); using a sine");
     wave = 0;
   }
   AudioClipRef clip = NewClip(name, seconds);
@@ -108,7 +112,8 @@ AudioClipRef Synth::Noise(const std::string& name, float seconds, float tone, fl
   return clip;
 }
 
-AudioClipRef Synth::Notes(const std::string& name, const std::vector<float>& hz, float noteSeconds, float volume) {
+AudioClipRef Synth::Notes(const std::string& name, const std::vector<float>& hz, float noteSeconds,
+                          float volume) {
   noteSeconds = CheckedSeconds(name, noteSeconds);
   volume = CheckedVolume(volume);
   float total = CheckedSeconds(name, noteSeconds * static_cast<float>(hz.size()));

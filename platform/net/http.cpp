@@ -40,9 +40,11 @@ struct HttpState {
   std::atomic<bool> cancelling{false};
 };
 
+// Never destroyed: a worker still running at exit must not meet a destroyed queue (or a
+// joinable std::thread being destroyed, which ends the program).
 HttpState& State() {
-  static HttpState state;
-  return state;
+  static HttpState* state = new HttpState();
+  return *state;
 }
 
 void EnsureCurl() {
@@ -51,7 +53,8 @@ void EnsureCurl() {
 }
 
 std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -225,17 +228,23 @@ const HttpResponse& HttpRequest::response() const { return state_ ? state_->resp
 bool Http::IsAllowedUrl(const std::string& url) {
   std::string lower = Lower(url.substr(0, 8));
   size_t hostStart = 0;
-  if (lower.rfind("http://", 0) == 0) hostStart = 7;
-  else if (lower.rfind("https://", 0) == 0) hostStart = 8;
-  else return false;
+  if (lower.rfind("http://", 0) == 0)
+    hostStart = 7;
+  else if (lower.rfind("https://", 0) == 0)
+    hostStart = 8;
+  else
+    return false;
   // There must be a host, and no control characters or spaces anywhere.
-  if (url.size() <= hostStart || url[hostStart] == '/' || url[hostStart] == '?' || url[hostStart] == '#') return false;
+  if (url.size() <= hostStart || url[hostStart] == '/' || url[hostStart] == '?' || url[hostStart] == '#')
+    return false;
   return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
 }
 
-HttpRequest Http::Get(const std::string& url, std::function<void(const HttpResponse&)> onDone, float timeoutSeconds) {
+HttpRequest Http::Get(const std::string& url, std::function<void(const HttpResponse&)> onDone,
+                      float timeoutSeconds) {
   long timeoutMs = TimeoutMs(timeoutSeconds);
-  return Start(url, std::move(onDone), [url, timeoutMs](HttpResponse& out) { Transfer(url, timeoutMs, nullptr, out); });
+  return Start(url, std::move(onDone),
+               [url, timeoutMs](HttpResponse& out) { Transfer(url, timeoutMs, nullptr, out); });
 }
 
 HttpRequest Http::Download(const std::string& url, const std::string& path,

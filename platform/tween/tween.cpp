@@ -58,8 +58,8 @@ Tween TransformTween(Transform* t, TweenProp prop, float duration, std::initiali
   return Tween(c);
 }
 
-Tween WidgetTween(Component* comp, void* target, TweenProp prop, float duration, std::initializer_list<float> to,
-                  const char* builder) {
+Tween WidgetTween(Component* comp, void* target, TweenProp prop, float duration,
+                  std::initializer_list<float> to, const char* builder) {
   if (Missing(comp, builder)) return {};
   auto c = NewCore(prop, duration);
   c->target = target;
@@ -133,14 +133,18 @@ Sequence::Sequence() {
 
 namespace {
 
+// A sequence's timeline is fixed once it plays; later additions are refused (logged).
+bool Playing(const TweenCore& seq) {
+  if (!seq.started) return false;
+  Log::Error("Sequence: cannot add to a sequence that is already playing; a tween added runs on its own");
+  return true;
+}
+
 // Adopts `t` into the sequence at `start`; false (logged) when it cannot be adopted.
 bool Adopt(TweenCore& seq, const Tween& t, float start) {
   const auto& child = t.Core();
   if (!child) return false;  // an empty handle is a finished tween: nothing to place
-  if (seq.started) {
-    Log::Error("Sequence: cannot add to a sequence that is already playing; the tween runs on its own");
-    return false;
-  }
+  if (Playing(seq)) return false;
   if (child->owner || child->started || child.get() == &seq) {
     Log::Error("Sequence: the tween already plays elsewhere; it was not added");
     return false;
@@ -176,10 +180,7 @@ Sequence& Sequence::Join(Tween t) {
 
 Sequence& Sequence::AppendInterval(float seconds) {
   TweenCore& seq = *tween_.Core();
-  if (seq.started) {
-    Log::Error("Sequence: cannot add to a sequence that is already playing");
-    return *this;
-  }
+  if (Playing(seq)) return *this;
   seq.lastAppendStart = seq.sequenceLength;
   seq.sequenceLength += SafeSeconds(seconds);
   return *this;
@@ -187,10 +188,7 @@ Sequence& Sequence::AppendInterval(float seconds) {
 
 Sequence& Sequence::AppendCallback(std::function<void()> fn) {
   TweenCore& seq = *tween_.Core();
-  if (seq.started) {
-    Log::Error("Sequence: cannot add to a sequence that is already playing");
-    return *this;
-  }
+  if (Playing(seq)) return *this;
   SequenceChild entry;
   entry.start = seq.sequenceLength;
   entry.callback = std::move(fn);

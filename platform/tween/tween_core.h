@@ -10,40 +10,40 @@
 
 // What a tween writes to. Built-in targets are written directly (no std::function per frame).
 enum class TweenProp {
-  None,         // a sequence or a delayed call: no value of its own
-  Position,     // Transform world position (2 values)
+  None,      // a sequence or a delayed call: no value of its own
+  Position,  // Transform world position (2 values)
   PositionY,
   LocalPosition,
   LocalPositionX,
   LocalPositionY,
-  LocalJump,    // local position with hops on top
-  Anchored,     // RectTransform::anchoredPosition
+  LocalJump,  // local position with hops on top
+  Anchored,   // RectTransform::anchoredPosition
   AnchoredX,
   AnchoredY,
-  Rotation,     // world rotation, degrees
+  Rotation,  // world rotation, degrees
   LocalRotation,
-  Scale,        // local scale (2 values)
-  Alpha,        // Graphic::color.a
-  ColorRgba,    // Graphic::color (4 values)
-  Fill,         // Image::fillAmount
-  Float,        // through getter/setter
-  FromTo,       // a fixed start value handed to a setter
+  Scale,      // local scale (2 values)
+  Alpha,      // Graphic::color.a
+  ColorRgba,  // Graphic::color (4 values)
+  Fill,       // Image::fillAmount
+  Float,      // through getter/setter
+  FromTo,     // a fixed start value handed to a setter
 };
 
 struct SequenceChild {
   std::shared_ptr<TweenCore> core;
-  float start = 0;          // seconds from the sequence's start
-  float span = 0;           // the child's delay + all its plays
-  float lastLocal = -1;     // the child time last applied (-1: never)
-  bool done = false;        // reached its end in the current pass
+  float start = 0;                 // seconds from the sequence's start
+  float span = 0;                  // the child's delay + all its plays
+  float lastLocal = -1;            // the child time last applied (-1: never)
+  bool done = false;               // reached its end in the current pass
   std::function<void()> callback;  // set for AppendCallback entries (core is null then)
 };
 
 struct TweenCore {
   TweenProp prop = TweenProp::None;
-  void* target = nullptr;            // Transform*, RectTransform*, Graphic* or Image*
+  void* target = nullptr;              // Transform*, RectTransform*, Graphic* or Image*
   GameObject* targetObject = nullptr;  // for KillAll; may dangle once the tokens expire
-  std::weak_ptr<bool> objectToken;   // the target object's life
+  std::weak_ptr<bool> objectToken;     // the target object's life
   std::weak_ptr<bool> componentToken;  // a widget component's own life, when the target is one
   bool hasTarget = false;
 
@@ -59,24 +59,24 @@ struct TweenCore {
   float duration = 0;
   float delay = 0;
   Ease ease = Ease::OutQuad;
-  int loops = 1;                 // -1 forever
+  int loops = 1;  // -1 forever
   LoopType loopType = LoopType::Restart;
   bool unscaled = false;
   std::function<void()> onComplete;
 
-  double delayElapsed = 0;       // time spent in the delay so far
-  double elapsed = 0;            // time since it started (after the delay)
-  bool started = false;          // start values captured
-  bool active = true;            // false once ended or killed
+  double delayElapsed = 0;  // time spent in the delay so far
+  double elapsed = 0;       // time since it started (after the delay)
+  bool started = false;     // start values captured
+  bool active = true;       // false once ended or killed
   bool hasComponentToken = false;
-  int pass = 0;                  // sequences: the play being rendered
-  TweenCore* owner = nullptr;    // the sequence holding it, if any
+  int pass = 0;                // sequences: the play being rendered
+  TweenCore* owner = nullptr;  // the sequence holding it, if any
 
   // Sequences only.
   bool isSequence = false;
   std::vector<SequenceChild> children;
-  float lastAppendStart = 0;     // where a Join lands
-  float sequenceLength = 0;      // one play of the sequence
+  float lastAppendStart = 0;  // where a Join lands
+  float sequenceLength = 0;   // one play of the sequence
 
   TweenCore() = default;
   TweenCore(const TweenCore&) = delete;

@@ -404,7 +404,8 @@ void Advance(float gameDelta, float realDelta) {
     Clear();
     return;
   }
-  std::erase_if(s.running, [](const std::shared_ptr<TweenCore>& c) { return !c->active || c->owner != nullptr; });
+  std::erase_if(s.running,
+                [](const std::shared_ptr<TweenCore>& c) { return !c->active || c->owner != nullptr; });
 }
 
 void Clear() {

@@ -21,13 +21,14 @@ class AnimatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Time::deltaTime = kFrame;
-    cat_ = std::make_unique<GameObject>(GameObject::Def{.name = "cat"});
+    cat_ = std::make_unique<GameObject>(GameObject::Def{.name = "cat", .tag = ""});
     anim_ = cat_->AddComponent<Animator>();
     auto writeX = [](GameObject& g, float t) { g.transform()->SetLocalPosition({t, 0}); };
     auto writeY = [](GameObject& g, float t) { g.transform()->SetLocalPosition({0, t}); };
-    anim_->states->push_back({.name = "idle", .length = 1.0f, .loop = true, .sample = writeX});
-    anim_->states->push_back({.name = "jump", .length = 0.5f, .loop = false, .sample = writeY, .next = "idle"});
-    anim_->states->push_back({.name = "fall", .length = 0.25f, .loop = false, .sample = writeY});
+    anim_->states->push_back({.name = "idle", .length = 1.0f, .loop = true, .sample = writeX, .next = ""});
+    anim_->states->push_back(
+        {.name = "jump", .length = 0.5f, .loop = false, .sample = writeY, .next = "idle"});
+    anim_->states->push_back({.name = "fall", .length = 0.25f, .loop = false, .sample = writeY, .next = ""});
   }
   void TearDown() override { Time::deltaTime = 0; }
 
@@ -105,8 +106,11 @@ TEST_F(AnimatorTest, UnknownStateIsIgnoredAndReported) {
 
 TEST_F(AnimatorTest, LayersRunSideBySide) {
   float blink = -1;
-  anim_->states->push_back(
-      {.name = "blink", .length = 0.2f, .loop = true, .sample = [&](GameObject&, float t) { blink = t; }});
+  anim_->states->push_back({.name = "blink",
+                            .length = 0.2f,
+                            .loop = true,
+                            .sample = [&](GameObject&, float t) { blink = t; },
+                            .next = ""});
   anim_->Play("fall");
   anim_->Play("blink", 2);
   Frames(6);
@@ -120,7 +124,7 @@ TEST_F(AnimatorTest, LayersRunSideBySide) {
 TEST_F(AnimatorTest, CopiesShareStatesAndKeepTheirOwnClock) {
   anim_->Play("idle");
   Frames(30);
-  GameObject other(GameObject::Def{.name = "copy"});
+  GameObject other(GameObject::Def{.name = "copy", .tag = ""});
   auto* copy = static_cast<Animator*>(other.Attach(anim_->Clone()));
   EXPECT_EQ(copy->states, anim_->states);
   copy->Play("jump");

@@ -25,7 +25,7 @@ class AudioSourceTest : public ::testing::Test {
     ASSERT_TRUE(AudioDevice::Open(false));
     Time::realtimeSinceStartup = 100.0;
     AudioDevice::TakePlayedLog();
-    owner_ = std::make_unique<GameObject>(GameObject::Def{.name = "SoundManager"});
+    owner_ = std::make_unique<GameObject>(GameObject::Def{.name = "SoundManager", .tag = ""});
     source_ = owner_->AddComponent<AudioSource>();
   }
   void TearDown() override {

@@ -15,7 +15,8 @@ namespace {
 
 int Peak(const AudioClip& c, size_t from = 0, size_t to = SIZE_MAX) {
   int peak = 0;
-  for (size_t i = from; i < std::min(to, c.samples.size()); ++i) peak = std::max(peak, std::abs(int(c.samples[i])));
+  for (size_t i = from; i < std::min(to, c.samples.size()); ++i)
+    peak = std::max(peak, std::abs(int(c.samples[i])));
   return peak;
 }
 
@@ -63,9 +64,9 @@ TEST(Synth, ClipLengthsFollowTheRecipe) {
 
 TEST(Synth, EveryRecipeSoundsAtItsVolumeAndStartsAndEndsQuietly) {
   const AudioClipRef clips[] = {
-      Synth::Sweep("sine", 300, 900, 0.3f, 0, 0.5f),    Synth::Sweep("square", 300, 900, 0.3f, 1, 0.5f),
-      Synth::Sweep("saw", 300, 900, 0.3f, 2, 0.5f),     Synth::Sweep("triangle", 300, 900, 0.3f, 3, 0.5f),
-      Synth::Noise("dull", 0.3f, 0.0f, 0.5f),           Synth::Noise("bright", 0.3f, 1.0f, 0.5f),
+      Synth::Sweep("sine", 300, 900, 0.3f, 0, 0.5f),  Synth::Sweep("square", 300, 900, 0.3f, 1, 0.5f),
+      Synth::Sweep("saw", 300, 900, 0.3f, 2, 0.5f),   Synth::Sweep("triangle", 300, 900, 0.3f, 3, 0.5f),
+      Synth::Noise("dull", 0.3f, 0.0f, 0.5f),         Synth::Noise("bright", 0.3f, 1.0f, 0.5f),
       Synth::Notes("bells", {440, 880}, 0.15f, 0.5f),
   };
   for (const auto& c : clips) {
@@ -73,7 +74,7 @@ TEST(Synth, EveryRecipeSoundsAtItsVolumeAndStartsAndEndsQuietly) {
     EXPECT_GT(Peak(*c), 0.25 * 32767);
     EXPECT_LE(Peak(*c), 0.5 * 32767 + 1);
     EXPECT_LT(std::abs(int(c->samples.front())), 800);  // no click at the start
-    EXPECT_LT(Peak(*c, c->samples.size() - 20), 800);    // nor at the end
+    EXPECT_LT(Peak(*c, c->samples.size() - 20), 800);   // nor at the end
   }
 }
 
@@ -107,9 +108,9 @@ TEST(Synth, MixIntoExtendsAndSaturates) {
   b.samples.assign(100, 10000);
   Synth::MixInto(a, b, 50.0f / 44100.0f);
   ASSERT_EQ(a.samples.size(), 150u);
-  EXPECT_EQ(a.samples[10], 30000);    // before b starts
-  EXPECT_EQ(a.samples[60], 32767);    // clipped, not wrapped round to a negative value
-  EXPECT_EQ(a.samples[120], 10000);   // b alone past the end of a
+  EXPECT_EQ(a.samples[10], 30000);   // before b starts
+  EXPECT_EQ(a.samples[60], 32767);   // clipped, not wrapped round to a negative value
+  EXPECT_EQ(a.samples[120], 10000);  // b alone past the end of a
   Synth::MixInto(a, b, 0.0f, -4.0f);
   EXPECT_EQ(a.samples[0], -10000);
   EXPECT_EQ(a.samples[120], 10000);  // past the end of b: untouched

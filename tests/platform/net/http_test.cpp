@@ -47,13 +47,13 @@ class HttpTest : public ::testing::Test {
     });
     // Promises more than it sends, then hangs up: a cut-off transfer.
     server_.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(
-          100000, "application/octet-stream", [](size_t offset, size_t, httplib::DataSink& sink) {
-            if (offset > 0) return false;
-            std::string part(4096, 'x');
-            sink.write(part.data(), part.size());
-            return true;
-          });
+      res.set_content_provider(100000, "application/octet-stream",
+                               [](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset > 0) return false;
+                                 std::string part(4096, 'x');
+                                 sink.write(part.data(), part.size());
+                                 return true;
+                               });
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
@@ -78,7 +78,9 @@ class HttpTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
 
   // Plays the frame loop's part: delivers until the request is done (or ~10 s pass).
   static bool Await(const HttpRequest& r) {
@@ -185,8 +187,15 @@ TEST_F(HttpTest, ShutdownCancelsTransfersInFlight) {
 }
 
 TEST_F(HttpTest, OnlyHttpAndHttpsAreAccepted) {
-  const char* refused[] = {"ftp://127.0.0.1/file", "file:///etc/passwd", "gopher://x", "", "http://",
-                           "https:///path", "javascript:alert(1)", "127.0.0.1/hello", "http://a b/c",
+  const char* refused[] = {"ftp://127.0.0.1/file",
+                           "file:///etc/passwd",
+                           "gopher://x",
+                           "",
+                           "http://",
+                           "https:///path",
+                           "javascript:alert(1)",
+                           "127.0.0.1/hello",
+                           "http://a b/c",
                            "http://host/\r\nX-Injected: 1"};
   for (const char* url : refused) {
     SCOPED_TRACE(url);

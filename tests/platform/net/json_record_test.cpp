@@ -74,9 +74,9 @@ TEST(JsonRecord, WrongTypesAreErrorsThatLeaveTheValue) {
       {R"({"f": "5"})", WrongCase::Int},        {R"({"f": 2.5})", WrongCase::Int},
       {R"({"f": 3000000000})", WrongCase::Int}, {R"({"f": -3000000000})", WrongCase::Int},
       {R"({"f": true})", WrongCase::Int},       {R"({"f": "0.5"})", WrongCase::Flt},
-      {R"({"f": {}})", WrongCase::Flt},         {R"({"f": 1e300})", WrongCase::Flt},         {R"({"f": 1})", WrongCase::Bool},
-      {R"({"f": "true"})", WrongCase::Bool},    {R"({"f": "ADMOB"})", WrongCase::List},
-      {R"({"f": ["ADMOB", 3]})", WrongCase::List},
+      {R"({"f": {}})", WrongCase::Flt},         {R"({"f": 1e300})", WrongCase::Flt},
+      {R"({"f": 1})", WrongCase::Bool},         {R"({"f": "true"})", WrongCase::Bool},
+      {R"({"f": "ADMOB"})", WrongCase::List},   {R"({"f": ["ADMOB", 3]})", WrongCase::List},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -88,11 +88,21 @@ TEST(JsonRecord, WrongTypesAreErrorsThatLeaveTheValue) {
     std::vector<std::string> list = {"keep"};
     bool ok = true;
     switch (c.kind) {
-      case WrongCase::Str: ok = JsonRecord::Read(j, "f", s, error); break;
-      case WrongCase::Int: ok = JsonRecord::Read(j, "f", i, error); break;
-      case WrongCase::Flt: ok = JsonRecord::Read(j, "f", f, error); break;
-      case WrongCase::Bool: ok = JsonRecord::Read(j, "f", b, error); break;
-      case WrongCase::List: ok = JsonRecord::Read(j, "f", list, error); break;
+      case WrongCase::Str:
+        ok = JsonRecord::Read(j, "f", s, error);
+        break;
+      case WrongCase::Int:
+        ok = JsonRecord::Read(j, "f", i, error);
+        break;
+      case WrongCase::Flt:
+        ok = JsonRecord::Read(j, "f", f, error);
+        break;
+      case WrongCase::Bool:
+        ok = JsonRecord::Read(j, "f", b, error);
+        break;
+      case WrongCase::List:
+        ok = JsonRecord::Read(j, "f", list, error);
+        break;
     }
     EXPECT_FALSE(ok);
     EXPECT_NE(error.find("\"f\""), std::string::npos) << error;  // the message names the field

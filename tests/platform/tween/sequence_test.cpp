@@ -39,11 +39,11 @@ class SequenceTest : public ::testing::Test {
 TEST_F(SequenceTest, AppendJoinIntervalAndCallbackKeepTheirTimes) {
   int calls = 0, completions = 0;
   Sequence seq;
-  seq.Append(Tweens::LocalMoveX(t_, 1.0f, 0.5f).SetEase(Ease::Linear))      // 0 .. 0.5
-      .Join(Tweens::Scale(t_, 2.0f, 0.25f).SetEase(Ease::Linear))           // 0 .. 0.25
-      .AppendInterval(0.25f)                                                // 0.5 .. 0.75
-      .AppendCallback([&] { ++calls; })                                     // at 0.75
-      .Append(Tweens::LocalMoveY(t_, 3.0f, 0.5f).SetEase(Ease::Linear))     // 0.75 .. 1.25
+  seq.Append(Tweens::LocalMoveX(t_, 1.0f, 0.5f).SetEase(Ease::Linear))   // 0 .. 0.5
+      .Join(Tweens::Scale(t_, 2.0f, 0.25f).SetEase(Ease::Linear))        // 0 .. 0.25
+      .AppendInterval(0.25f)                                             // 0.5 .. 0.75
+      .AppendCallback([&] { ++calls; })                                  // at 0.75
+      .Append(Tweens::LocalMoveY(t_, 3.0f, 0.5f).SetEase(Ease::Linear))  // 0.75 .. 1.25
       .OnComplete([&] { ++completions; });
   Frames(15);
   EXPECT_NEAR(X(), 0.5f, 1e-3f);
@@ -120,7 +120,9 @@ TEST_F(SequenceTest, YoyoLoopsPlayBackwards) {
 TEST_F(SequenceTest, InfiniteLoopRunsUntilKilled) {
   int calls = 0;
   Sequence seq;
-  seq.Append(Tweens::Scale(t_, 1.2f, 0.25f)).Append(Tweens::Scale(t_, 1.0f, 0.25f)).AppendCallback([&] { ++calls; });
+  seq.Append(Tweens::Scale(t_, 1.2f, 0.25f)).Append(Tweens::Scale(t_, 1.0f, 0.25f)).AppendCallback([&] {
+    ++calls;
+  });
   seq.SetLoops(-1);
   Frames(60 * 10);
   EXPECT_TRUE(seq.IsActive());
@@ -170,7 +172,7 @@ TEST_F(SequenceTest, DelayedSequenceCapturesStartsWhenItBegins) {
 }
 
 TEST_F(SequenceTest, StepOnADeadTargetIsSkippedTheRestPlays) {
-  auto doomed = std::make_unique<GameObject>(GameObject::Def{.name = "doomed"});
+  auto doomed = std::make_unique<GameObject>(GameObject::Def{.name = "doomed", .tag = ""});
   bool done = false;
   Sequence seq;
   seq.Append(Tweens::LocalMoveX(doomed->transform(), 1.0f, 0.5f))

@@ -28,7 +28,7 @@ class TweenTest : public ::testing::Test {
   }
 
   GameObject* Make(const std::string& name = "obj", bool ui = false) {
-    GameObject* o = GameObject::Create(GameObject::Def{.name = name, .ui = ui});
+    GameObject* o = GameObject::Create(GameObject::Def{.name = name, .tag = "", .ui = ui});
     made_.push_back(o);
     return o;
   }
@@ -50,16 +50,28 @@ struct EaseCase {
 
 TEST(Easing, KnownPoints) {
   const EaseCase cases[] = {
-      {Ease::Linear, 0.0f, 0.0f},      {Ease::Linear, 0.25f, 0.25f},    {Ease::Linear, 1.0f, 1.0f},
-      {Ease::OutQuad, 0.0f, 0.0f},     {Ease::OutQuad, 0.5f, 0.75f},    {Ease::OutQuad, 1.0f, 1.0f},
-      {Ease::OutSine, 0.5f, 0.70711f}, {Ease::OutSine, 1.0f, 1.0f},     {Ease::InSine, 0.5f, 0.29289f},
-      {Ease::InSine, 1.0f, 1.0f},      {Ease::InOutSine, 0.5f, 0.5f},   {Ease::InOutSine, 0.25f, 0.14645f},
-      {Ease::OutBack, 0.0f, 0.0f},     {Ease::OutBack, 0.5f, 1.08770f}, {Ease::OutBack, 1.0f, 1.0f},
+      {Ease::Linear, 0.0f, 0.0f},
+      {Ease::Linear, 0.25f, 0.25f},
+      {Ease::Linear, 1.0f, 1.0f},
+      {Ease::OutQuad, 0.0f, 0.0f},
+      {Ease::OutQuad, 0.5f, 0.75f},
+      {Ease::OutQuad, 1.0f, 1.0f},
+      {Ease::OutSine, 0.5f, 0.70711f},
+      {Ease::OutSine, 1.0f, 1.0f},
+      {Ease::InSine, 0.5f, 0.29289f},
+      {Ease::InSine, 1.0f, 1.0f},
+      {Ease::InOutSine, 0.5f, 0.5f},
+      {Ease::InOutSine, 0.25f, 0.14645f},
+      {Ease::OutBack, 0.0f, 0.0f},
+      {Ease::OutBack, 0.5f, 1.08770f},
+      {Ease::OutBack, 1.0f, 1.0f},
       // Outside 0..1 the curve is held at its ends.
-      {Ease::OutBack, 1.5f, 1.0f},     {Ease::Linear, -0.5f, 0.0f},
+      {Ease::OutBack, 1.5f, 1.0f},
+      {Ease::Linear, -0.5f, 0.0f},
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-4f) << "ease " << static_cast<int>(c.ease) << " at " << c.t;
+    EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-4f)
+        << "ease " << static_cast<int>(c.ease) << " at " << c.t;
 }
 
 TEST(Easing, OutBackOvershootsBeforeSettling) {
@@ -73,7 +85,9 @@ TEST(Easing, OutBackOvershootsBeforeSettling) {
 TEST_F(TweenTest, OneSecondMoveLandsOnFrameSixtyAndCompletesOnce) {
   GameObject* o = Make();
   int completions = 0;
-  Tween t = Tweens::LocalMove(o->transform(), {6, -3}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
+  Tween t = Tweens::LocalMove(o->transform(), {6, -3}, 1.0f).SetEase(Ease::Linear).OnComplete([&] {
+    ++completions;
+  });
   Frames(30);
   EXPECT_NEAR(o->transform()->LocalPosition().x, 3.0f, 1e-3f);
   EXPECT_NEAR(o->transform()->LocalPosition().y, -1.5f, 1e-3f);
@@ -184,7 +198,9 @@ TEST_F(TweenTest, LoopsRestartAndYoyo) {
 TEST_F(TweenTest, InfiniteYoyoKeepsGoingUntilKilled) {
   GameObject* o = Make();
   bool completed = false;
-  Tween t = Tweens::Scale(o->transform(), 2.0f, 0.25f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo)
+  Tween t = Tweens::Scale(o->transform(), 2.0f, 0.25f)
+                .SetEase(Ease::Linear)
+                .SetLoops(-1, LoopType::Yoyo)
                 .OnComplete([&] { completed = true; });
   Frames(60 * 20 + 15);  // 20 s in: 80 whole plays, then 15 frames into a rising one
   EXPECT_TRUE(t.IsActive());
@@ -203,7 +219,8 @@ TEST_F(TweenTest, InfiniteYoyoKeepsGoingUntilKilled) {
 TEST_F(TweenTest, KillWithoutCompleteFreezesWithoutCallback) {
   GameObject* o = Make();
   int completions = 0;
-  Tween t = Tweens::LocalMoveX(o->transform(), 1.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
+  Tween t =
+      Tweens::LocalMoveX(o->transform(), 1.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
   Frames(30);
   t.Kill();
   Frames(60);
@@ -254,7 +271,7 @@ TEST_F(TweenTest, KillAllWithCompleteSetsEndValues) {
 
 TEST_F(TweenTest, DeletedTargetEndsQuietly) {
   // Owned here so it can really be deleted mid-tween (the sanitizer catches a stale write).
-  auto owned = std::make_unique<GameObject>(GameObject::Def{.name = "doomed", .ui = true});
+  auto owned = std::make_unique<GameObject>(GameObject::Def{.name = "doomed", .tag = "", .ui = true});
   auto* image = owned->AddComponent<Image>();
   bool completed = false;
   Tween move = Tweens::LocalMoveX(owned->transform(), 1.0f, 1.0f).OnComplete([&] { completed = true; });
@@ -281,7 +298,7 @@ TEST_F(TweenTest, DestroyedTargetStopsAtOnce) {
 }
 
 TEST_F(TweenTest, FloatTweenWithTargetEndsWithIt) {
-  auto owned = std::make_unique<GameObject>(GameObject::Def{.name = "holder"});
+  auto owned = std::make_unique<GameObject>(GameObject::Def{.name = "holder", .tag = ""});
   float value = 0;
   Tween t = Tweens::Float([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f, owned.get());
   Frames(10);
@@ -297,7 +314,8 @@ TEST_F(TweenTest, TweensKeepRunningOnInactiveObjects) {
   o->SetActive(false);
   bool called = false;
   Tweens::LocalMoveX(o->transform(), 2.0f, 0.5f);
-  Tweens::DelayedCall(0.5f, [&] { called = true; }, o);
+  Tweens::DelayedCall(
+      0.5f, [&] { called = true; }, o);
   Frames(30);
   EXPECT_EQ(o->transform()->LocalPosition().x, 2.0f);
   EXPECT_TRUE(called);
@@ -372,9 +390,18 @@ TEST_F(TweenTest, EveryTargetKindReachesItsEnd) {
   Tweens::Float([&] { return floatValue; }, [&](float v) { floatValue = v; }, -2.0f, 0.5f);
   Tweens::Value(10, 20, 0.5f, [&](float v) { valueSeen = v; }).SetEase(Ease::InOutSine);
   const Check checks[] = {
-      {"move", [&] { return world->transform()->Position() == Vec2{3, 4}; }},
-      {"scale", [&] { return world->transform()->LocalScale() == Vec2{2, 0.5f}; }},
-      {"anchored", [&] { return rect->anchoredPosition == Vec2{-105, 40}; }},
+      {"move",
+       [&] {
+         return world->transform()->Position() == Vec2{3, 4};
+       }},
+      {"scale",
+       [&] {
+         return world->transform()->LocalScale() == Vec2{2, 0.5f};
+       }},
+      {"anchored",
+       [&] {
+         return rect->anchoredPosition == Vec2{-105, 40};
+       }},
       {"fade", [&] { return image->color.a == 0.25f; }},
       {"fill", [&] { return image->fillAmount == 0.0f; }},
       {"float", [&] { return floatValue == -2.0f; }},
