@@ -150,6 +150,7 @@ void Engine::Shutdown() {
     Lifecycle::SendApplicationQuit();
   }
   Lifecycle::UnloadAllScenes();
+  Lifecycle::ForgetScenes();  // each run registers its scenes after Init
   RoutineScheduler::Clear();
   Lifecycle::Reset();
   if (initialized_) {

@@ -15,7 +15,7 @@ class GameObject {
  public:
   struct Def {
     std::string name = "GameObject";
-    std::string tag;
+    std::string tag = {};
     Transform* parent = nullptr;  // nullptr: a root of the active scene
     bool active = true;
     bool ui = false;              // true: the transform is a RectTransform (a widget)

@@ -157,14 +157,16 @@ float PixelsPerUnit() {
   return static_cast<float>(Screen::height) / (2.0f * size);
 }
 
-// The canvas scaler the conversions follow: the first one on an active object. Looked up again
-// at most once a frame while there is none.
+// The canvas scaler the conversions follow: the first one on an active object. While there is
+// none, looked up again only when a frame has passed or components were added.
 const CanvasScaler* ActiveScaler() {
   static Ref<CanvasScaler> cached;
   static int searchedFrame = -1;
+  static size_t searchedCount = 0;
   if (CanvasScaler* c = cached.Get(); c && c->gameObject() && c->gameObject()->activeInHierarchy()) return c;
-  if (searchedFrame == Time::frameCount) return nullptr;
+  if (searchedFrame == Time::frameCount && searchedCount == Lifecycle::Size()) return nullptr;
   searchedFrame = Time::frameCount;
+  searchedCount = Lifecycle::Size();
   cached = nullptr;
   for (size_t i = 0, n = Lifecycle::Size(); i < n; ++i) {
     auto* s = dynamic_cast<CanvasScaler*>(Lifecycle::At(i));

@@ -59,6 +59,8 @@ class Lifecycle {
   // Scene loads (implemented in scene.cpp): one step per frame, activation, shutdown.
   static void AdvanceSceneLoads();
   static void UnloadAllScenes();
+  // Forgets the registered scenes, so build indices start again with the next registrations.
+  static void ForgetScenes();
 
   // Pieces of the above, shared with the free functions of the engine files.
   static void SetRegistryIndex(Component* c, long index);

@@ -143,3 +143,8 @@ void Lifecycle::UnloadAllScenes() {
   gActive.reset();
   gBuilding = nullptr;
 }
+
+void Lifecycle::ForgetScenes() {
+  gLoads.clear();
+  gScenes.clear();
+}

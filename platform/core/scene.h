@@ -39,6 +39,8 @@ class AsyncOperation {
 
 class SceneManager {
  public:
+  // Registers (or replaces) a scene; the build index is the order of registration. Engine::Shutdown
+  // forgets the registrations, so register after Engine::Init.
   static void Register(const std::string& name, SceneDef def);
   // Starts loading; the scene replaces the current one when its steps are done. Objects marked
   // to survive loads are moved into the new scene.

@@ -69,6 +69,15 @@ class EngineTest : public ::testing::Test {
       if (e.find(what) != std::string::npos) out.push_back(e);
     return out;
   }
+  // The log without the calls every frame makes (Start, Update, LateUpdate).
+  static EventLog WithoutFrameCalls(const EventLog& log) {
+    EventLog out;
+    for (auto& e : log) {
+      auto call = e.substr(e.find(':') + 1);
+      if (call != "Start" && call != "Update" && call != "LateUpdate") out.push_back(e);
+    }
+    return out;
+  }
   std::filesystem::path dataDir_;
   // Recorders log here; it outlives them, as they log again when TearDown shuts the engine down.
   EventLog log;
