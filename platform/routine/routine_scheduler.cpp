@@ -14,11 +14,13 @@ namespace {
 std::vector<std::shared_ptr<RoutineState>> gRoutines;
 bool gInEndOfFrame = false;
 bool gInResumePhase = false;
+int gDepth = 0;  // routines executing right now (one resumes another through StartCoroutine)
 
 void Resume(const std::shared_ptr<RoutineState>& s);
 
-// Destroys the frame (running its locals' destructors) and wakes routines that waited on it.
-void Finish(const std::shared_ptr<RoutineState>& s) {
+// Destroys the frame (running its locals' destructors). With `wakeWaiters`, routines waiting for
+// this one carry on at once.
+void Finish(const std::shared_ptr<RoutineState>& s, bool wakeWaiters = false) {
   if (!s->running) return;
   s->running = false;
   s->predicate = nullptr;
@@ -31,8 +33,7 @@ void Finish(const std::shared_ptr<RoutineState>& s) {
   }
   auto waiters = std::move(s->waiters);
   s->waiters.clear();
-  // `co_await StartCoroutine(Sub())` carries on in the same step once Sub returns.
-  if (gInResumePhase)
+  if (wakeWaiters)
     for (auto& w : waiters)
       if (auto ws = w.lock(); ws && ws->running && !ws->resuming && ws->wait == RoutineState::Wait::Routine &&
                               ws->other == s)
@@ -43,9 +44,14 @@ void Resume(const std::shared_ptr<RoutineState>& s) {
   if (!s->running || s->resuming || !s->handle) return;
   s->resuming = true;
   s->wait = RoutineState::Wait::None;
+  ++gDepth;
   s->handle.resume();
+  --gDepth;
   s->resuming = false;
-  if (!s->handle || s->handle.done() || s->stopRequested) Finish(s);
+  const bool returned = s->handle && s->handle.done();
+  // `co_await StartCoroutine(Sub())` carries on in the same step once Sub returns, but never in
+  // the middle of another routine's code: only when step 4 itself resumed the one that returned.
+  if (returned || !s->handle || s->stopRequested) Finish(s, returned && gInResumePhase && gDepth == 0);
 }
 
 bool Passed(double clock, double until) { return clock + Lifecycle::kClockEpsilon >= until; }
@@ -98,7 +104,9 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& s) {
 }
 
 void RoutineScheduler::StopOwnedBy(const Component* owner) {
-  if (gRoutines.empty()) return;
+  // Called for every component that goes away, so look before copying the list.
+  if (std::none_of(gRoutines.begin(), gRoutines.end(), [&](auto& s) { return s->owner == owner && s->running; }))
+    return;
   auto snapshot = gRoutines;
   for (auto& s : snapshot)
     if (s->owner == owner) Stop(s);

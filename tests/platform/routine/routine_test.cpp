@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "platform/core/game_object.h"
 #include "platform/routine/routine_scheduler.h"
@@ -259,5 +260,54 @@ TEST_F(Routines, ShutdownEndsRoutinesAndDestroysTheirLocals) {
   config.dataDir = dataDir_.string();
   config.audio = false;
   ASSERT_TRUE(Engine::Get().Init(config));  // TearDown shuts down again
+}
+TEST_F(Routines, AwaitingARoutineThatIsStoppedResumesOnTheNextStep) {
+  GameObject* other = GameObject::Create("other");
+  auto* otherRunner = other->AddComponent<Runner>();
+  auto forever = []() -> Routine {
+    for (;;) co_await NextFrame{};
+  };
+  RoutineHandle inner = otherRunner->Run(forever());
+  int resumed = -1;
+  bool insideStopper = false;
+  auto waiter = [&]() -> Routine {
+    co_await inner;
+    resumed = Time::frameCount;
+    EXPECT_FALSE(insideStopper) << "a waiter never runs in the middle of other code";
+  };
+  auto stopper = [&]() -> Routine {
+    co_await NextFrame{};
+    insideStopper = true;
+    other->SetActive(false);
+    insideStopper = false;
+  };
+  runner_->Run(waiter());
+  runner_->Run(stopper());
+  Frames(1);
+  const int stoppedAt = Time::frameCount;
+  EXPECT_FALSE(inner.IsRunning());
+  Frames(2);
+  // The waiter was looked at before the stop in that frame's step 4, so it goes on in the next one.
+  EXPECT_EQ(resumed, stoppedAt + 1);
+}
+
+TEST_F(Routines, AThrowingRoutineIsLoggedAndEnds) {
+  std::vector<std::string> errors;
+  Log::SetSink([&](bool isError, std::string_view line) {
+    if (isError) errors.emplace_back(line);
+  });
+  bool localGone = false;
+  auto body = [&]() -> Routine {
+    Sentinel s(&localGone);
+    co_await NextFrame{};
+    throw std::runtime_error("bad record");
+  };
+  RoutineHandle h = runner_->Run(body());
+  Frames(2);
+  Log::SetSink({});
+  EXPECT_FALSE(h.IsRunning());
+  EXPECT_TRUE(localGone);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("bad record"), std::string::npos);
 }
 }  // namespace
