@@ -135,7 +135,7 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   Transform* title = MakeRect("title", menu, At({0, -330}, {900, 420}).Anchor({0.5f, 1}));
   MakeImage("titleSplash", title, Full(), "title_splash");
   MakeImage("titleOrange", title, At({-380, -140}, {200, 200}), "fruit_orange");
-  MakeImage("titleMelon", title, At({330, 110}, {220, 146}), "fruit_melon");
+  MakeImage("titleMelon", title, At({380, -150}, {220, 146}), "fruit_melon");
   MakeText("titleFruit", title, At({0, 60}, {900, 160}), "FRUIT", 150, kGold);
   MakeText("titleSpin", title, At({0, -80}, {900, 160}), "SPIN", 150);
   Transform* levelPill = MakeImage("levelPill", menu, At({0, 110}, {560, 90}).Anchor({0.5f, 0}), "pill")->transform();
@@ -197,8 +197,8 @@ void BuildGameplayInfo(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   // First child, so every caption draws over it; the tap router finds it behind them by name.
   MakeFill("TouchArea", info, Full(), Color{1, 1, 1, 0}, true);
 
-  ui->level = MakeText("level", info, At({0, -150}, {700, 80}).Anchor({0.5f, 1}), "LEVEL 1", 64);
-  RectTransform* bar = MakeRect("progressGameplay", info, At({0, -235}, {640, 48}).Anchor({0.5f, 1}));
+  ui->level = MakeText("level", info, At({0, -95}, {700, 70}).Anchor({0.5f, 1}), "LEVEL 1", 56);
+  RectTransform* bar = MakeRect("progressGameplay", info, At({0, -160}, {560, 40}).Anchor({0.5f, 1}));
   ui->progressGameplay = bar->gameObject();
   MakeImage("progressBack", bar, Full(), "bar_back");
   Image* fill = MakeImage("progress", bar, Full(), "bar_fill");
@@ -208,28 +208,28 @@ void BuildGameplayInfo(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   ui->progress = fill;
 
   // The bonus timer takes the bar's place while the bar is hidden (the bonus stage).
-  RectTransform* bonus = MakeRect("timeBonus", info, At({0, -200}, {640, 160}).Anchor({0.5f, 1}), false);
+  RectTransform* bonus = MakeRect("timeBonus", info, At({0, -150}, {560, 150}).Anchor({0.5f, 1}), false);
   ui->timeBonus = bonus->gameObject();
-  MakeText("timeBonusCaption", bonus, At({0, 50}, {640, 70}), "BONUS TIME", 56, kGold);
-  MakeImage("timeBonusBack", bonus, At({0, -35}, {640, 48}), "bar_back");
-  Image* bonusFill = MakeImage("timeBonusSlider", bonus, At({0, -35}, {640, 48}), "bar_fill_gold");
+  MakeText("timeBonusCaption", bonus, At({0, 55}, {560, 60}), "BONUS TIME", 48, kGold);
+  MakeImage("timeBonusBack", bonus, At({0, -10}, {560, 40}), "bar_back");
+  Image* bonusFill = MakeImage("timeBonusSlider", bonus, At({0, -10}, {560, 40}), "bar_fill_gold");
   bonusFill->type = Image::Type::Filled;
   bonusFill->fillMethod = FillMethod::Horizontal;
   ui->timeBonusSlider = bonusFill;
-  ui->timeBonusText = MakeText("timeBonusText", bonus, At({0, -120}, {300, 110}), "8", 96);
+  ui->timeBonusText = MakeText("timeBonusText", bonus, At({350, -10}, {140, 100}), "8", 80);
   auto* follow = info->gameObject()->AddComponent<VisibleWhenHidden>();
   follow->watched = ui->progressGameplay;
   follow->target = ui->timeBonus;
 
-  ui->textPoint = MakeText("textPoint", info, At({0, -360}, {600, 140}).Anchor({0.5f, 1}), "0", 120);
+  ui->textPoint = MakeText("textPoint", info, At({0, -262}, {600, 110}).Anchor({0.5f, 1}), "0", 100);
 
   // Lives: a column of blades on the left, the lowest first; a dark mark stays where one was spent.
-  RectTransform* lives = MakeRect("lifeContainer", info, At({70, 150}, {60, 800}).Anchor({0, 0}).Pivot({0.5f, 0}));
+  RectTransform* lives = MakeRect("lifeContainer", info, At({70, 300}, {60, 900}).Anchor({0, 0}).Pivot({0.5f, 0}));
   ui->lifeContainer = lives->gameObject();
   constexpr int kIcons = 13;
   ui->lifesShadow.resize(kIcons);
   ui->lifes.resize(kIcons);
-  auto slot = [](int i) { return At({0, 50.0f + 64.0f * static_cast<float>(i)}, {44, 116}).Anchor({0.5f, 0}); };
+  auto slot = [](int i) { return At({0, 58.0f + 64.0f * static_cast<float>(i)}, {44, 116}).Anchor({0.5f, 0}); };
   for (int i = 0; i < kIcons; ++i) {
     const Place p = slot(i);
     ui->lifesShadow[i] = MakeImage("lifesShadow" + std::to_string(i), lives, p, "life_used")->gameObject();
