@@ -3,12 +3,14 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/tween/tween.h"
 #include "progression/sound_manager.h"
 
 void CollectingAnimation::Start() {
+  bornAt_ = Time::time;
   StartCoroutine(SpawnCoins());
-  Destroy(gameObject(), 0.9f);
+  Destroy(gameObject(), kLifetime);
 }
 
 void CollectingAnimation::OnCloned(const CloneMap& map) {
@@ -41,5 +43,8 @@ void CollectingAnimation::MoveToTarget() {
 
 Routine CollectingAnimation::CoinSound() {
   co_await WaitForSecondsRealtime{0.4f};
+  // A wait that ends in the very frame the effect goes away is not heard: the effect is gone at
+  // 0.9 s, so only the coins launched up to 0.4 s clink.
+  if (Time::time - bornAt_ >= kLifetime - 0.001f) co_return;
   if (SoundManager::Instance) SoundManager::Instance->PlayCoinSound();
 }

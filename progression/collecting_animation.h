@@ -18,4 +18,6 @@ class CollectingAnimation : public ComponentOf<CollectingAnimation> {
  private:
   Routine SpawnCoins();
   Routine CoinSound();
+  float bornAt_ = 0.0f;  // game time of Start; the effect lives kLifetime seconds from then
+  static constexpr float kLifetime = 0.9f;
 };

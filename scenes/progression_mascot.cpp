@@ -143,7 +143,8 @@ void BuildCoinEffects(GameSceneRefs& refs) {
                                                         : fly->AddComponent<FlyCoinAnimation>();
   GameObject* start = MakeWidget("flyCoinStart", refs.canvas->transform(), {0, 250}, {10, 10});
   flight->originalPosition = start->transform();
-  if (GameObject* counter = FindTagged(refs.canvas, "Coin")) {
+  GameObject* counter = refs.coinIcon ? refs.coinIcon : FindTagged(refs.canvas, "Coin");
+  if (counter) {
     flight->target = counter->transform();
   } else {
     Log::Error("BuildProgressionPanels: no coin counter tagged \"Coin\"; the flying coin stays where it starts");

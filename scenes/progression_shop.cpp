@@ -42,7 +42,7 @@ GameObject* MakeItem(ShopManager* shop, UIManager* ui, Transform* strip, int i) 
   AddImage(MakeWidget("lock", price->transform(), {58, 62}, {56, 56}), "lock");
   GameObject* tag = MakeWidget("priceTag", price->transform(), {0, -68}, {160, 56});
   AddImage(tag, "price_tag");
-  AddImage(MakeWidget("coin", tag->transform(), {-50, 0}, {40, 40}), "coin");
+  AddImage(MakeWidget("priceCoin", tag->transform(), {-50, 0}, {40, 40}), "coin");
   AddText(MakeWidget("price", tag->transform(), {16, 0}, {110, 50}), std::to_string(ShopManager::WeponPrice(i)), 34,
           Color::Hex(0xffe14d));
   // child 2: the owned face; child 3: the selected mark

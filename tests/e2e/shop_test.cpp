@@ -1,0 +1,73 @@
+// End to end: the shop as a player reaches it, driven by the automation script, with screenshots.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/program.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// Distinct colours in a coarse sample of the image: a blank or single-panel frame has few.
+int ColourVariety(const std::string& png) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return -1;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  std::set<uint32_t> colours;
+  auto* px = static_cast<const uint8_t*>(s->pixels);
+  for (int y = 0; y < s->h; y += 4)
+    for (int x = 0; x < s->w; x += 4) {
+      const uint8_t* p = px + y * s->pitch + x * 4;
+      colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+    }
+  SDL_FreeSurface(s);
+  return static_cast<int>(colours.size());
+}
+}  // namespace
+
+TEST(ShopEndToEnd, PlayerOpensTheShopBuysAWeaponAndItLooksFinished) {
+  const fs::path out = fs::path(FRUITSPIN_BINARY_DIR) / "e2e";
+  fs::create_directories(out);
+  const fs::path data = fs::temp_directory_path() / ("fruitspin_shop_e2e_" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  const fs::path script = out / "shop_script.txt";
+  const std::string shopShot = (out / "shop.png").string();
+  const std::string boughtShot = (out / "shop_bought.png").string();
+  fs::remove(shopShot);
+  fs::remove(boughtShot);
+  {
+    std::ofstream s(script);
+    s << "seed 7\n"
+      << "date 2026-05-02\n"
+      << "wait-for buttonClaim 20\n"
+      << "tap buttonClaim\n"
+      << "wait-for buttonShop 10\n"
+      << "set-pref coins int 1000\n"
+      << "tap buttonShop\n"
+      << "wait 1\n"
+      << "screenshot " << shopShot << "\n"
+      << "tap weponItems2\n"
+      << "wait 0.5\n"
+      << "screenshot " << boughtShot << "\n"
+      << "frames 2\n"
+      << "quit\n";
+  }
+  CommandLine cl;
+  cl.headless = true;
+  cl.dataDir = data.string();
+  cl.script = script.string();
+  ASSERT_EQ(RunFruitSpin(cl), 0);
+  ASSERT_TRUE(fs::exists(shopShot));
+  ASSERT_TRUE(fs::exists(boughtShot));
+  EXPECT_GT(ColourVariety(shopShot), 150) << "the shop frame looks empty";
+  EXPECT_GT(ColourVariety(boughtShot), 150);
+  fs::remove_all(data);
+}
