@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -118,7 +119,10 @@ void Prune() {
   std::erase_if(s.converted, [](const std::weak_ptr<AudioClip>& w) { return w.expired(); });
 }
 
-int Volume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int Volume(float v) {
+  if (!std::isfinite(v)) v = 0.0f;
+  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 void LogFailureOnce(const std::string& why) {
   DeviceState& s = S();

@@ -165,14 +165,15 @@ bool Adopt(TweenCore& seq, const Tween& t, float start) {
 
 }  // namespace
 
-Sequence& Sequence::Append(Tween t) {
+// The handle is taken by value in the public signature; only its core is read.
+Sequence& Sequence::Append(Tween t) {  // NOLINT(performance-unnecessary-value-param)
   TweenCore& seq = *tween_.Core();
   float start = seq.sequenceLength;
   if (Adopt(seq, t, start)) seq.lastAppendStart = start;
   return *this;
 }
 
-Sequence& Sequence::Join(Tween t) {
+Sequence& Sequence::Join(Tween t) {  // NOLINT(performance-unnecessary-value-param)
   TweenCore& seq = *tween_.Core();
   Adopt(seq, t, seq.lastAppendStart);
   return *this;
