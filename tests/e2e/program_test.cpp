@@ -1,0 +1,147 @@
+// The fruitspin program from the outside: a headless script on the demo scene, and the exit
+// statuses of bad scripts, folders, settings and options.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/store/preference_store.h"
+#include "tests/e2e/run_program.h"
+
+namespace {
+
+using nlohmann::json;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = e2e::MakeTempDir("e2e"); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::string path = dir + "/" + name;
+    std::ofstream(path) << content;
+    return path;
+  }
+  std::vector<std::string> Headless(std::vector<std::string> more) {
+    std::vector<std::string> args = {"--headless", "--data-dir", dir + "/data"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+  // Non-empty lines of a text.
+  static std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+      if (!l.empty()) lines.push_back(l);
+    return lines;
+  }
+  std::string dir;
+};
+
+TEST_F(ProgramTest, AHeadlessScriptTapsWaitsDumpsTheStoreAndTakesAScreenshot) {
+  const std::string shot = dir + "/demo.png";
+  const std::string script = Write("play.txt",
+                                   "# the demo: throw by the button, watch the counter\n"
+                                   "seed 11\n"
+                                   "\n"
+                                   "wait-for buttonThrow 5\n"
+                                   "visible buttonThrow\n"
+                                   "text textCount\n"
+                                   "tap buttonThrow\n"
+                                   "wait 3\n"
+                                   "set-pref coins int 25\n"
+                                   "set-pref sound string ON\n"
+                                   "prefs\n"
+                                   "screenshot " + shot + "\n");
+  const auto run = e2e::RunFruitSpin(Headless({"--scene", "Demo", "--script", script}));
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const auto lines = run.OutLines();
+  ASSERT_EQ(lines.size(), 10u) << run.out;  // one answer per command, comments and blanks skipped
+  for (const auto& line : lines) EXPECT_TRUE(json::accept(line)) << line;
+  EXPECT_EQ(lines[0], R"({"ok":true})");
+  EXPECT_EQ(lines[2], "true");
+  EXPECT_EQ(lines[3], R"("CUT: 0")");
+  const json prefs = json::parse(lines[8]);
+  EXPECT_EQ(prefs.at("coins"), 25);
+  EXPECT_EQ(prefs.at("sound"), "ON");
+  EXPECT_TRUE(e2e::IsPng(shot));
+
+  // What set-pref wrote is on disk, typed.
+  PreferenceStore store(dir + "/data/prefs.json");
+  EXPECT_EQ(store.GetInt("coins"), 25);
+  EXPECT_EQ(store.GetString("sound"), "ON");
+}
+
+TEST_F(ProgramTest, AScriptOnStandardInputRunsTheSameWay) {
+  const auto run = e2e::RunFruitSpin(Headless({"--scene", "Demo", "--script", "-"}),
+                                     "frames 3\nset-pref level int 4\nprefs\nquit\nframes 1000000\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto lines = run.OutLines();
+  ASSERT_EQ(lines.size(), 4u) << run.out;  // nothing after quit runs
+  EXPECT_EQ(json::parse(lines[2]).at("level"), 4);
+}
+
+TEST_F(ProgramTest, ABadScriptLineStopsWithStatusTwoAndNamesTheLine) {
+  const std::string script = Write("bad.txt", "frames 1\n# fine so far\ntap-at 10\nframes 1\n");
+  const auto run = e2e::RunFruitSpin(Headless({"--scene", "Demo", "--script", script}));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("line 3"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("tap-at 10"), std::string::npos) << run.err;
+  EXPECT_EQ(run.OutLines().size(), 1u) << run.out;  // the first line answered, the last never ran
+}
+
+TEST_F(ProgramTest, AMissingScriptFileIsAScriptError) {
+  const auto run = e2e::RunFruitSpin(Headless({"--scene", "Demo", "--script", dir + "/none.txt"}));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find(dir + "/none.txt"), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramTest, AnUnwritableDataFolderExitsOneWithALineNamingIt) {
+  Write("blocker", "a file where a folder should be");
+  const std::string folder = dir + "/blocker/data";
+  const auto run = e2e::RunFruitSpin({"--headless", "--data-dir", folder, "--script", "-"}, "frames 1\n");
+  EXPECT_EQ(run.status, 1);
+  const auto lines = Lines(run.err);
+  ASSERT_EQ(lines.size(), 1u) << run.err;
+  EXPECT_NE(lines[0].find(folder), std::string::npos) << run.err;
+  EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+TEST_F(ProgramTest, AMalformedSettingsFileExitsOneWithOneLine) {
+  const std::string cases[] = {R"({"store_url": )", R"(["not", "an", "object"])", R"({"store_url": 5})"};
+  for (const auto& content : cases) {
+    SCOPED_TRACE(content);
+    const std::string file = Write("settings.json", content);
+    const auto run = e2e::RunFruitSpin(Headless({"--settings", file, "--script", "-"}), "frames 1\n");
+    EXPECT_EQ(run.status, 1);
+    const auto lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find(file), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(ProgramTest, AGoodSettingsFileIsAccepted) {
+  const std::string file = Write("settings.json", R"({"store_url": "http://127.0.0.1:9/store"})");
+  const auto run = e2e::RunFruitSpin(Headless({"--settings", file, "--scene", "Demo", "--script", "-"}), "frames 1\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST_F(ProgramTest, BadOptionsExitOneAndHelpExitsZero) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--window", "0x960"}, {"--window", "big"}, {"--date", "2024-02-30"}, {"--date", "03/15/2024"},
+      {"--seed", "-4"},      {"--autoplay", "x"}, {"--no-such-option"},     {"--scene", "NoSuchScene"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    const auto run = e2e::RunFruitSpin(Headless(args), "frames 1\n");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_FALSE(run.err.empty());
+  }
+  const auto help = e2e::RunFruitSpin({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* option : {"--headless", "--data-dir", "--settings", "--script", "--window", "--seed", "--date",
+                             "--autoplay", "--software-renderer"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
