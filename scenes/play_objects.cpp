@@ -39,7 +39,7 @@ constexpr float kPixelsPerUnit = 192.0f;  // canvas units per world unit
 
 // Where things stand on the field (world units; the camera shows y -5..5).
 struct FieldLayout {
-  Vec2 trayAnchor{0.0f, 1.45f};
+  Vec2 trayAnchor{0.0f, 1.15f};
   float trayDiameter = 3.35f;  // about 640 canvas units
   float slotRadius = 1.3f;     // fruit sit on the rim
   float fruitSize = 0.8f;      // about 150 canvas units
@@ -70,6 +70,7 @@ struct WeponTuning {
   float knifeSpin = -900.0f; // degrees per second (clockwise)
   float dartSpin = -540.0f;
   float original = 0.0f;
+  float cutRadius = 0.13f;   // local units (about a blade's width)
   Vec2 glowSize{1.1f, 1.1f};
 };
 constexpr WeponTuning kWepon;
@@ -194,7 +195,9 @@ void BuildWepons(GameController* gc, Transform* world) {
     Vec2 size{WeponArt::Width(look) / kPixelsPerUnit, WeponArt::Height(look) / kPixelsPerUnit};
     GameObject* w = MakeObject(Numbered("Wepon", i), holder->transform(), {0.0f, kWepon.original}, false, "Wepon");
     AddSprite(w, WeponArt::SpriteName(i), size, 6);
-    w->AddComponent<BoxCollider2D>()->size = {size.x * 0.55f, size.y * 0.95f};
+    // A round area at the weapon's middle: the weapon spins in flight, and a long box turning
+    // with it would cut fruit well off its line.
+    w->AddComponent<CircleCollider2D>()->radius = kWepon.cutRadius;
     GameObject* glow = MakeObject("effect", w->transform(), {}, false);
     AddSprite(glow, "twinkle", kWepon.glowSize, 5)->color.a = 0.55f;
     auto* anim = w->AddComponent<WeponAnimation>();

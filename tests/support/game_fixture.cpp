@@ -68,8 +68,9 @@ void GameFixture::StartGame() {
   Settings::Load(FRUITSPIN_SOURCE_DIR "/assets/build_settings.json", "", error);
   EngineConfig config;
   config.headless = true;
-  config.width = 540;
-  config.height = 960;
+  // A small surface keeps the software renderer's share of each frame low.
+  config.width = 180;
+  config.height = 320;
   config.dataDir = dataDir;
   config.assetsDir = FRUITSPIN_SOURCE_DIR "/assets";
   config.audio = false;
