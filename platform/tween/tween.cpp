@@ -193,6 +193,7 @@ Sequence& Sequence::AppendCallback(std::function<void()> fn) {
   SequenceChild entry;
   entry.start = seq.sequenceLength;
   entry.callback = std::move(fn);
+  seq.lastAppendStart = entry.start;  // a Join lands beside the last thing added
   seq.children.push_back(std::move(entry));
   return *this;
 }

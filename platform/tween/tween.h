@@ -36,6 +36,7 @@ class Tween {
   // Measures delay and duration in real time instead of game time.
   Tween& SetUpdateUnscaled(bool unscaled);
   // Ends the tween; with complete = true it first jumps to its end value (and runs OnComplete).
+  // An endless loop has no end to jump to: it just stops where it is, as in the usual libraries.
   void Kill(bool complete = false);
   // True while it has not ended or been killed.
   bool IsActive() const;

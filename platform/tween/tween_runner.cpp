@@ -353,7 +353,7 @@ bool ApplyAt(TweenCore& c, double elapsed) {
 
 void Finish(TweenCore& c, bool complete) {
   if (!c.active) return;
-  if (!complete || !TargetAlive(c)) {
+  if (!complete || !TargetAlive(c) || c.loops < 0) {
     c.active = false;
     return;
   }

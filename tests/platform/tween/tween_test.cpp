@@ -216,6 +216,23 @@ TEST_F(TweenTest, InfiniteYoyoKeepsGoingUntilKilled) {
 
 // ---- kill ----
 
+TEST_F(TweenTest, EndlessLoopKilledWithCompleteStopsWhereItIs) {
+  GameObject* o = Make();
+  bool completed = false;
+  Tween pulse = Tweens::Scale(o->transform(), Vec2{1.1f, 1.15f}, 0.25f)
+                    .SetEase(Ease::Linear)
+                    .SetLoops(-1, LoopType::Yoyo)
+                    .OnComplete([&] { completed = true; });
+  Frames(60 + 6);  // 0.1 s into a rising play
+  pulse.Kill(true);
+  EXPECT_FALSE(pulse.IsActive());
+  EXPECT_NEAR(o->transform()->LocalScale().x, 1.04f, 1e-3f);
+  Frames(30);
+  EXPECT_NEAR(o->transform()->LocalScale().x, 1.04f, 1e-3f);
+  EXPECT_FALSE(completed);
+}
+
+
 TEST_F(TweenTest, KillWithoutCompleteFreezesWithoutCallback) {
   GameObject* o = Make();
   int completions = 0;
