@@ -15,6 +15,7 @@
 #include "progression/sound_manager.h"
 #include "scenes/game_scene_parts.h"
 #include "scenes/progression_scene.h"
+#include "scenes/wepon_art.h"
 #include "screens/ui_animation.h"
 #include "screens/ui_manager.h"
 
@@ -224,6 +225,9 @@ void BuildProgressionPanels(GameSceneRefs& refs) {
     return;
   }
   if (!refs.uiManager) refs.uiManager = refs.central->GetComponent<UIManager>();
+  // The weapon icons of the shop, the daily rewards and the level rewards, by weapon index.
+  if (refs.uiManager && refs.uiManager->weponSprites.empty())
+    for (int i = 0; i < WeponArt::kCount; ++i) refs.uiManager->weponSprites.push_back(SpriteLibrary::Get(WeponArt::SpriteName(i)));
   Ensure<MissionManager>(refs.central);
   Ensure<DailyBonusManager>(refs.central);
   Ensure<ShopManager>(refs.central);
