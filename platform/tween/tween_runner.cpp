@@ -76,9 +76,16 @@ void Capture(TweenCore& c) {
     case TweenProp::Rotation:
     case TweenProp::LocalRotation: {
       float now = c.prop == TweenProp::Rotation ? tr->Rotation() : tr->LocalRotation();
+      // Fast takes the short way round. FastBeyond360 turns by exactly the difference asked for,
+      // measured from the angle read as 0..360 (as an editor shows it): the same pose, and a
+      // turn "to z - 360" stays a full turn however many turns came before.
+      if (c.rotateMode == RotateMode::Fast) {
+        c.to[0] = now + Mathf::WrapAngle(c.to[0] - now);
+      } else {
+        now = std::fmod(now, 360.0f);
+        if (now < 0.0f) now += 360.0f;
+      }
       c.from[0] = now;
-      // Fast takes the short way round; FastBeyond360 turns by exactly the difference asked for.
-      if (c.rotateMode == RotateMode::Fast) c.to[0] = now + Mathf::WrapAngle(c.to[0] - now);
       break;
     }
     case TweenProp::Scale: {

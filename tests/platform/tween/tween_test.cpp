@@ -232,7 +232,6 @@ TEST_F(TweenTest, EndlessLoopKilledWithCompleteStopsWhereItIs) {
   EXPECT_FALSE(completed);
 }
 
-
 TEST_F(TweenTest, KillWithoutCompleteFreezesWithoutCallback) {
   GameObject* o = Make();
   int completions = 0;
@@ -362,6 +361,8 @@ TEST_F(TweenTest, RotationModes) {
       {"fast short way from 0 to 270", 0, 270, RotateMode::Fast, -45, -90},
       {"beyond360 full turn", 0, -360, RotateMode::FastBeyond360, -180, -360},
       {"beyond360 two turns", 90, 810, RotateMode::FastBeyond360, 450, 810},
+      // After earlier turns the angle reads -300, the same pose as 60: the turn is measured from 60.
+      {"beyond360 after earlier turns", -300, -320, RotateMode::FastBeyond360, -130, -320},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
