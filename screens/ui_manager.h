@@ -207,6 +207,8 @@ class UIManager : public ComponentOf<UIManager> {
   static std::string FormatGiftTime(float seconds);
 
  private:
+  friend class UIManagerProbe;  // tests reach the steps that only a paid video or a routine starts
+
   // Screen flow (ui_manager_flow.cpp)
   void HideCountDownMenu();
   void HideWinMenu();
