@@ -248,8 +248,15 @@ void RewindChildren(TweenCore& seq) {
   for (auto it = seq.children.rbegin(); it != seq.children.rend(); ++it) {
     it->done = false;
     if (!it->core) continue;
-    if (it->lastLocal > 0 && it->core->started && it->core->active && TweenRunner::TargetAlive(*it->core))
-      TweenRunner::ApplyAt(*it->core, 0.0);
+    TweenCore& c = *it->core;
+    if (it->lastLocal > 0 && c.started && c.active && TweenRunner::TargetAlive(c)) {
+      if (c.isSequence) {
+        c.pass = 0;
+        RewindChildren(c);  // a nested sequence starts over too, callbacks included
+      } else {
+        TweenRunner::ApplyAt(c, 0.0);
+      }
+    }
     if (it->lastLocal > 0) it->lastLocal = 0;
   }
 }

@@ -117,6 +117,22 @@ TEST_F(SequenceTest, YoyoLoopsPlayBackwards) {
   EXPECT_EQ(X(), 0.0f);
 }
 
+TEST_F(SequenceTest, NestedSequenceStartsOverWithItsParent) {
+  int inner = 0;
+  Sequence nested;
+  nested.Append(Tweens::LocalMoveY(t_, 1.0f, 0.25f).SetEase(Ease::Linear)).AppendCallback([&] { ++inner; });
+  Sequence outer;
+  outer.Append(Tweens::LocalMoveX(t_, 1.0f, 0.25f).SetEase(Ease::Linear)).Append(nested).SetLoops(3);
+  Frames(36);  // 0.1 s into the second pass: x on its way again, y back at its start
+  EXPECT_NEAR(X(), 0.4f, 1e-3f);
+  EXPECT_EQ(Y(), 0.0f);
+  EXPECT_EQ(inner, 1);
+  Frames(54);
+  EXPECT_FALSE(outer.IsActive());
+  EXPECT_EQ(inner, 3);
+  EXPECT_EQ(t_->LocalPosition(), (Vec2{1, 1}));
+}
+
 TEST_F(SequenceTest, InfiniteLoopRunsUntilKilled) {
   int calls = 0;
   Sequence seq;
