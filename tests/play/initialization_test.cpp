@@ -1,0 +1,161 @@
+// Level recipes and the stage show on the real game scene.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/core/random.h"
+#include "tests/play/stage_fixture.h"
+
+namespace PR = PlayerRecord;
+
+TEST(InitializationLives, FollowTheLevelBands) {
+  struct Case {
+    int level, slots, lives;
+  };
+  const Case cases[] = {
+      {1, 8, 11},  {5, 9, 12}, {10, 3, 6}, {11, 3, 5},  {11, 9, 11}, {20, 5, 7},   {21, 3, 5},  {35, 9, 10},
+      {36, 3, 4},  {50, 9, 9}, {51, 3, 4}, {60, 3, 4},  {75, 9, 8},  {76, 5, 4},   {100, 9, 7}, {101, 3, 3},
+      {101, 9, 7}, {500, 4, 3},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Initialization::LivesFor(c.level, c.slots), c.lives) << c.level << "/" << c.slots;
+}
+
+class InitializationTest : public StageFixture {};
+
+TEST_F(InitializationTest, RecipesStayInTheirRanges) {
+  struct Range {
+    int lo, hi;
+  };
+  const Range speedOf[6] = {{4, 6}, {5, 9}, {7, 13}, {7, 13}, {8, 15}, {4, 6}};
+  std::set<int> patternsSeen;
+  for (int level : {1, 3, 5, 6, 12, 60, 120}) {
+    for (int round = 0; round < 40; ++round) {
+      init()->CreateLevel(level);
+      int total = 0;
+      for (int i = 0; i < 5; ++i) {
+        const int tray = PrefInt(PR::Key("tray", i), -1);
+        const int pattern = PrefInt(PR::Key("trajectory", i), -1);
+        const float speed = PrefFloat(PR::Key("speed", i), -1);
+        ASSERT_GE(tray, 0);
+        ASSERT_LE(tray, 8);
+        ASSERT_GE(pattern, 0);
+        ASSERT_LE(pattern, 5);
+        EXPECT_EQ(speed, std::floor(speed));
+        EXPECT_GE(speed, speedOf[pattern].lo) << "pattern " << pattern;
+        EXPECT_LE(speed, speedOf[pattern].hi) << "pattern " << pattern;
+        if (i == 0 || (level <= 5 && i < 4)) EXPECT_EQ(pattern, 0) << "level " << level << " stage " << i;
+        if (level > 5 && i > 0) patternsSeen.insert(pattern);
+        for (int j = 0; j < 3; ++j) {
+          EXPECT_GE(PrefInt(PR::FruitKey(i, j), -1), 0);
+          EXPECT_LE(PrefInt(PR::FruitKey(i, j), -1), 9);
+        }
+        const int slots = init()->amount[tray];
+        EXPECT_EQ(PrefInt(PR::Key("life", i)), Initialization::LivesFor(level, slots));
+        total += slots;
+      }
+      EXPECT_EQ(PrefInt("total_fruits"), total);
+      EXPECT_GE(total, 15);
+      EXPECT_LE(total, 45);
+    }
+  }
+  EXPECT_EQ(patternsSeen.size(), 6u);
+}
+
+TEST_F(InitializationTest, EachTrayComesTimeWaitAfterTheStartAndCarriesItsRecipe) {
+  SetStage(0, {.tray = 2, .pattern = 0, .speed = 5, .lives = 7, .fruit = {3, 7, 1}});
+  game()->StartGame();
+  int frames = 0;
+  while (!CurrentTray() && frames < 200) {
+    RunFrames(1);
+    ++frames;
+  }
+  // The show starts in the first frame and waits timeWait (1 s = 60 frames) from there.
+  EXPECT_EQ(frames, 61);
+  EXPECT_TRUE(game()->isPlaying);
+  EXPECT_EQ(game()->life, 7);
+  EXPECT_EQ(game()->currentPlay, 0);
+  EXPECT_EQ(init()->current, 1);
+  EXPECT_EQ(CurrentTray()->name, "Tray2");
+  EXPECT_EQ(FruitCount(), 9);
+}
+
+TEST_F(InitializationTest, ClearingTraysPaysOnceEachAndTheFifthCompletesTheLevel) {
+  SetAllStages({.tray = 5, .lives = 3});
+  PlayerPrefs::SetInt("level", 2);
+  ASSERT_TRUE(StartLevelNow());
+  for (int stage = 0; stage < 5; ++stage) {
+    ASSERT_EQ(game()->currentPlay, stage);
+    const int coins = PrefInt("coins");
+    const int received = game()->coinReceived;
+    for (GameObject* f : Fruit()) Destroy(f);
+    RunFrames(2);  // gone at the end of the first, paid in the second
+    const int paid = PrefInt("coins") - coins;
+    EXPECT_GE(paid, 2);
+    EXPECT_LE(paid, 15);
+    EXPECT_EQ(game()->coinReceived - received, paid);
+    if (stage < 4) {
+      EXPECT_FALSE(game()->isPlaying);
+      RunFrames(30);
+      EXPECT_EQ(PrefInt("coins") - coins, paid) << "paid twice";
+      EXPECT_EQ(PrefInt("level"), 2);
+      ASSERT_TRUE(WaitForStage());
+    }
+  }
+  // No wait after the fifth tray: the level is complete in the frame its coins are paid.
+  EXPECT_EQ(PrefInt("level"), 3);
+  EXPECT_EQ(game()->life, 1000);
+}
+
+TEST_F(InitializationTest, ALevelPlayedAgainHasTheSameStages) {
+  PlayerPrefs::SetInt("level", 12);
+  init()->CreateLevel(12);
+  auto firstStage = [this] {
+    EXPECT_TRUE(StartLevelNow());
+    std::vector<std::string> names{CurrentTray()->name, std::to_string(game()->life)};
+    Transform* slots = CurrentTray()->transform()->Find("Slots");
+    for (int k = 0; slots && k < slots->ChildCount(); ++k)
+      names.push_back(slots->GetChild(k)->GetChild(0)->gameObject()->name);
+    return names;
+  };
+  const auto before = firstStage();
+  Relaunch();
+  Random::Seed(999);  // other draws must not matter: the stages come from the record
+  EXPECT_EQ(firstStage(), before);
+}
+
+TEST_F(InitializationTest, LeavingDuringTheWaitPlacesNoTray) {
+  game()->StartGame();
+  RunFrames(30);
+  game()->ResetGameplay();
+  RunFrames(90);
+  EXPECT_EQ(CurrentTray(), nullptr);
+  EXPECT_FALSE(game()->isPlaying);
+  // A new start places exactly one tray.
+  ASSERT_TRUE(StartLevelNow());
+  EXPECT_EQ(game()->tray->transform()->ChildCount(), 1);
+}
+
+TEST_F(InitializationTest, StoredValuesOutsideTheTablesFallBackToTheNearest) {
+  SetStage(0, {.tray = 42, .fruit = {77, -3, 2}});
+  ASSERT_TRUE(StartLevelNow());
+  EXPECT_EQ(CurrentTray()->name, "Tray8");
+  Transform* slots = CurrentTray()->transform()->Find("Slots");
+  ASSERT_NE(slots, nullptr);
+  EXPECT_EQ(slots->GetChild(0)->GetChild(0)->gameObject()->name, "Fruit9");
+  EXPECT_EQ(slots->GetChild(1)->GetChild(0)->gameObject()->name, "Fruit0");
+  EXPECT_TRUE(Logged("not a tray kind"));
+  EXPECT_TRUE(Logged("has no template"));
+}
+
+TEST_F(InitializationTest, TheBonusStageLaunchesFruitThenGoes) {
+  init()->CreateBonusScene();
+  EXPECT_TRUE(game()->isPlaying);
+  ASSERT_NE(GameObject::Find("FruitGuns"), nullptr);  // the active copy, not the template
+  // Nothing before half a second; every launcher has fired by 1.5 s.
+  RunSeconds(0.45f);
+  EXPECT_EQ(FruitCount(), 0);
+  RunSeconds(1.1f);
+  EXPECT_GE(FruitCount(), 3);
+  RunSeconds(7.0f);
+  EXPECT_EQ(GameObject::Find("FruitGuns"), nullptr);
+}
