@@ -1,8 +1,12 @@
-// Trigger areas and solid shapes. Every pair of overlapping colliders on different objects
-// reports OnTriggerEnter2D/OnTriggerExit2D to the components of both objects, whatever their
-// bodies (the layer hides Box2D's rule that a contact needs a dynamic body). Areas follow their
-// object's world transform, a turning parent included, at every fixed step. Fast movers are
-// swept, so nothing passes through an area unnoticed between two steps.
+// Trigger areas and solid shapes. Every pair of overlapping colliders on different objects, at
+// least one of them a trigger, reports OnTriggerEnter2D/OnTriggerExit2D to the components of both
+// objects, whatever their bodies (the layer hides Box2D's rule that a contact needs a dynamic
+// body). Two colliders of one object never meet. Areas follow their object's world transform, a
+// turning parent and its scale included, at every fixed step. Fast movers are swept, so nothing
+// passes through an area unnoticed between two steps; a jump of more than 3 units in one step
+// (an object put back somewhere) is not a flight and is not swept. Disabling, deactivating or
+// destroying a collider reports no leave. Shapes carried by a body are built in the pose they have
+// relative to it when they join it.
 #pragma once
 #include <vector>
 

@@ -1,7 +1,7 @@
 // The sweep of fast movers: Box2D tests sensors only where they stand at each step, so a collider
-// that moved further than a fraction of its own width since the last step is cast from its last
-// pose to its new one. A pair that met on the way but touches neither before nor after reports
-// enter then leave, in the order the mover met them.
+// that moved far since the last step is cast from its last pose to its new one. A pair that met
+// on the way but touches neither before nor after reports enter then leave, in the order the
+// mover met them.
 #include <algorithm>
 #include <cmath>
 
@@ -11,12 +11,19 @@
 
 namespace {
 
-// A move shorter than this share of the mover's narrowest width cannot skip over anything wider.
-constexpr float kSweepShare = 0.25f;
+// To pass over an area unseen, a mover must travel at least its own width plus the area's (less
+// a graze along an edge). Half of its width plus the narrowest area's leaves room for the graze.
+constexpr float kSweepShare = 0.5f;
 // A move longer than this in one step is a jump (a weapon put back in its ready pose), not a flight.
 constexpr float kMaxSweepDistance = 3.0f;
 
-float AngleStep(const EvalPoses& p) { return std::remainder(p.now.a - p.before.a, 2.0f * b2_pi); }
+// The turn between the two poses, the short way round (areas' angles are wrapped, bodies' are not).
+float AngleStep(const EvalPoses& p) {
+  float d = p.now.a - p.before.a;
+  if (d > b2_pi) d -= 2.0f * b2_pi;
+  else if (d < -b2_pi) d += 2.0f * b2_pi;
+  return d >= -b2_pi && d <= b2_pi ? d : std::remainder(d, 2.0f * b2_pi);
+}
 
 b2Sweep SweepOf(const EvalPoses& p) {
   b2Sweep s;
@@ -46,6 +53,12 @@ bool PhysicsSystem::ReportFixture(b2Fixture* fixture) {
 }
 
 void PhysicsSystem::Sweep() {
+  if (narrowestDirty_) {
+    narrowest_ = 1e30f;
+    for (ColliderRecord* r : colliders_)
+      if (r->fixture) narrowest_ = std::min(narrowest_, r->minWidth);
+    narrowestDirty_ = false;
+  }
   for (ColliderRecord* r : colliders_)
     if (r->fixture) SweepOne(*r);
   if (swept_.size() > 1)
@@ -55,10 +68,13 @@ void PhysicsSystem::Sweep() {
 void PhysicsSystem::SweepOne(ColliderRecord& r) {
   const EvalPoses& poses = r.Poses();
   if (!poses.hasBefore) return;
-  float distance = (poses.now.p - poses.before.p).Length();
-  if (distance > kMaxSweepDistance) return;
-  float motion = distance + std::fabs(AngleStep(poses)) * r.reach;
-  if (motion <= kSweepShare * r.minWidth) return;
+  // Most colliders barely move: reject them before any square root.
+  const float threshold = kSweepShare * (r.minWidth + narrowest_);
+  const float turn = std::fabs(AngleStep(poses)) * r.reach;
+  const b2Vec2 shift = poses.now.p - poses.before.p;
+  const float room = threshold - turn;
+  if (room > 0.0f && shift.LengthSquared() <= room * room) return;
+  if (shift.LengthSquared() > kMaxSweepDistance * kMaxSweepDistance) return;
 
   b2Shape* shape = r.fixture->GetShape();
   b2Sweep sweep = SweepOf(poses);

@@ -142,6 +142,8 @@ void PhysicsSystem::Clear() {
   }
   colliders_.clear();
   bodies_.clear();
+  narrowest_ = 1e30f;
+  narrowestDirty_ = false;
   pendingColliders_.clear();
   pendingBodies_.clear();
   ends_.clear();
@@ -259,8 +261,9 @@ void PhysicsSystem::Attach(ColliderRecord& r) {
   fd.isSensor = c.isTrigger;
   fd.userData.pointer = reinterpret_cast<uintptr_t>(&r);
   if (owner) {
-    b2Vec2 bp = owner->body->GetPosition();
-    BodyFrame frame{{bp.x, bp.y}, owner->body->GetAngle() * Mathf::Rad2Deg};
+    // Relative to the owner's transform: this step places the body there if code moved it.
+    Transform* ot = owner->object->transform();
+    BodyFrame frame{ot->Position(), ot->Rotation()};
     ColliderShape::Build(c, r.kind, scale, &frame, shape);
     fd.shape = shape.Get();
     fd.density = 1.0f;
@@ -286,6 +289,7 @@ void PhysicsSystem::Attach(ColliderRecord& r) {
   }
   r.key = ColliderShape::KeyOf(c, r.kind, scale);
   ColliderShape::Measure(*r.fixture->GetShape(), r.minWidth, r.reach);
+  narrowest_ = std::min(narrowest_, r.minWidth);
   r.pending = false;
 }
 
@@ -301,6 +305,7 @@ void PhysicsSystem::Detach(ColliderRecord& r, bool keepTouching) {
     }
     quiet_ = false;
   }
+  if (r.fixture && r.minWidth <= narrowest_) narrowestDirty_ = true;
   r.fixture = nullptr;
   r.ownBody = nullptr;
   r.owner = nullptr;
@@ -399,7 +404,10 @@ void PhysicsSystem::SyncArea(ColliderRecord& r) {
     if (shape.isCircle) *static_cast<b2CircleShape*>(current) = shape.circle;
     else *static_cast<b2PolygonShape*>(current) = shape.polygon;
     r.key = key;
+    float before = r.minWidth;
     ColliderShape::Measure(*current, r.minWidth, r.reach);
+    if (r.minWidth < narrowest_) narrowest_ = r.minWidth;
+    else if (before <= narrowest_) narrowestDirty_ = true;
   }
   Pose now{b2Vec2(p.x, p.y), ToRadians(deg)};
   r.poses.before = r.poses.now;

@@ -142,6 +142,8 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   std::vector<TriggerEvent> ends_, swept_, begins_;
   std::vector<b2Fixture*> candidates_;
   uint64_t nextSerial_ = 0;
+  float narrowest_ = 1e30f;  // the smallest width of any built shape (world units)
+  bool narrowestDirty_ = false;
   bool quiet_ = false;     // Box2D's contact ends are not leaves (destroying, retyping, rebuilding)
   bool stepping_ = false;
   bool dispatching_ = false;

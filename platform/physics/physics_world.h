@@ -7,14 +7,24 @@ class Rigidbody2D;
 
 class PhysicsWorld {
  public:
+  // World gravity in units per second squared; read at every step.
   static inline Vec2 gravity{0.0f, -9.81f};
   // Step 2 of the frame, per fixed step: syncs areas from transforms, steps Box2D, writes
   // dynamic bodies back to transforms, then dispatches the queued enter/leave callbacks.
+  // Colliders and bodies enabled since the last step (callbacks included) join at its start.
   static void Step(float dt);
+  // Called by Collider2D::OnEnable; the collider's fixture is built at the next step.
   static void Register(Collider2D* c);
-  static void Unregister(Collider2D* c);   // reports leave for each contact it had
+  // Called by Collider2D::OnDisable/OnDestroy. Reports no leave to either side of the pairs it
+  // had (a collider switched off did not move out); undelivered events that name it are dropped.
+  static void Unregister(Collider2D* c);
+  // Called by Rigidbody2D::OnEnable; the body is built at the next step and its colliders move onto it.
   static void Register(Rigidbody2D* b);
+  // Called by Rigidbody2D::OnDisable/OnDestroy; its colliders stay, as areas following their
+  // transforms, and keep their pairs without a new enter.
   static void Unregister(Rigidbody2D* b);
+  // Forgets every collider and body (engine shutdown); the components are left unregistered.
   static void Clear();
+  // Box2D bodies in the world now: one per Rigidbody2D plus one per collider not on a dynamic body.
   static int BodyCount();
 };

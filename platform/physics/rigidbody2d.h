@@ -6,20 +6,28 @@
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
 
+// The fields may be changed at any time; the physics step applies them before it runs (a
+// kinematic body made dynamic and pushed in the same frame keeps the push). Moving the object's
+// transform by code places the body there at the next step. Colliders on this object and on its
+// children ride on the body; triggers of a body that is not dynamic follow their transforms.
 class Rigidbody2D : public ComponentOf<Rigidbody2D> {
  public:
   RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
-  float gravityScale = 1.0f;
-  float mass = 1.0f;
-  float angularDrag = 0.05f;
-  float drag = 0.0f;
-  bool freezeRotation = false;
+  float gravityScale = 1.0f;      // multiplies PhysicsWorld::gravity
+  float mass = 1.0f;              // kilograms; the shapes set the inertia in proportion
+  float angularDrag = 0.05f;      // Box2D angular damping, per second
+  float drag = 0.0f;              // Box2D linear damping, per second
+  bool freezeRotation = false;    // no turning from contacts or torque
 
+  // World units per second (0 while the object is inactive).
   Vec2 velocity() const;
   void SetVelocity(Vec2 v);
   float angularVelocity() const;  // degrees per second
   void SetAngularVelocity(float degreesPerSecond);
+  // Force: newtons applied through the next step. Impulse: changes the velocity by impulse / mass.
+  // Ignored by bodies that are not dynamic, and while the object is inactive.
   void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
+  // The same for turning: newton-metres, or an angular impulse.
   void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
   void OnEnable() override;
   void OnDisable() override;

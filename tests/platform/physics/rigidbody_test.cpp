@@ -195,6 +195,25 @@ TEST_F(Bodies, ColliderChangingBodiesKeepsItsPairs) {
   EXPECT_EQ(log_, (Log_{"boundary+piece", "piece+boundary", "boundary-piece", "piece-boundary"}));
 }
 
+// A collider rebuilt in the frame its object was also moved away (made dynamic and placed
+// outside the field): its old pair is checked again after the step, so the field hears the leave
+// once, and the rebuilt shape stands where the object now is.
+TEST_F(Bodies, RebuiltColliderThatMovedAwayReportsTheLeave) {
+  PhysicsWorld::gravity = {0, 0};
+  Box("boundary", {0, 0}, {4, 4});
+  GameObject* o = Circle("fruit", {0, 0}, 0.2f);
+  auto* rb = o->AddComponent<Rigidbody2D>();
+  rb->bodyType = RigidbodyType2D::Kinematic;
+  Frames(2);
+  ASSERT_EQ(log_, (Log_{"boundary+fruit", "fruit+boundary"}));
+  rb->bodyType = RigidbodyType2D::Dynamic;
+  o->transform()->SetPosition({10, 0});
+  Circle("post", {10, 0}, 0.2f);
+  Frames(2);
+  EXPECT_EQ(log_, (Log_{"boundary+fruit", "fruit+boundary", "boundary-fruit", "fruit-boundary", "fruit+post",
+                        "post+fruit"}));
+}
+
 TEST_F(Bodies, BodyAddedUnderAnAreaCarriesIt) {
   GameObject* o = Circle("piece", {0, 0}, 0.2f);
   Circle("below", {0, -3}, 0.2f);

@@ -1,0 +1,277 @@
+// The cost of one headless engine frame on a busy play field (10 areas on a turning tray, one
+// swept mover, 20 falling bodies, 30 tweens), beside raw Box2D stepping the same 31 bodies with
+// the same per-step placements. Prints both medians and their ratio after the run.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/transform.h"
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/tween/tween.h"
+
+namespace {
+
+// The field, shared by both sides so they do the same work.
+constexpr int kAreas = 10;
+constexpr int kBodies = 20;
+constexpr int kTweens = 30;
+constexpr float kStep = 0.02f;
+constexpr float kTrayRadius = 2.0f;
+constexpr float kTraySpeed = 90.0f;    // degrees per second
+constexpr float kAreaRadius = 0.2f;
+constexpr float kMoverRadius = 0.05f;
+constexpr float kMoverSpeed = 30.0f;   // world units per second: 0.6 per step, swept
+constexpr float kMoverTop = 5.0f, kMoverBottom = -5.0f;
+constexpr float kBodyRadius = 0.15f;
+constexpr float kBodyFloor = -6.0f, kBodyLift = 12.0f;
+
+Vec2 BodyStart(int i) { return {-2.5f + 0.5f * static_cast<float>(i % 10), 1.0f + 2.0f * static_cast<float>(i / 10)}; }
+
+// Medians of the last run of each side, for the closing line.
+double engineMedianUs = 0, physicsMedianUs = 0, rawMedianUs = 0;
+
+double Median(std::vector<double>& v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+template <class F>
+double TimeUs(F&& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  auto t1 = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::micro>(t1 - t0).count();
+}
+
+// ---- the engine side ----
+
+class Spin : public ComponentOf<Spin> {
+ public:
+  void Update() override { transform()->Rotate(kTraySpeed * Time::deltaTime); }
+};
+
+class Lift : public ComponentOf<Lift> {
+ public:
+  void FixedUpdate() override {
+    Vec2 p = transform()->Position();
+    p.y += kMoverSpeed * Time::fixedDeltaTime;
+    if (p.y > kMoverTop) p.y = kMoverBottom;  // a jump back, not a sweep
+    transform()->SetPosition(p);
+  }
+};
+
+class Recycle : public ComponentOf<Recycle> {
+ public:
+  Rigidbody2D* body = nullptr;
+  void FixedUpdate() override {
+    Vec2 p = transform()->Position();
+    if (p.y >= kBodyFloor) return;
+    transform()->SetPosition({p.x, p.y + kBodyLift});
+    body->SetVelocity({0, 0});
+  }
+};
+
+class EngineField {
+ public:
+  explicit EngineField(float frameTime) {
+    dir_ = std::filesystem::temp_directory_path() / ("fruitspin-bench-" + std::to_string(getpid()));
+    Log::SetQuiet(true);
+    EngineConfig config;
+    config.headless = true;
+    config.dataDir = dir_.string();
+    config.audio = false;
+    // The smallest offscreen surface: the frame is measured without the cost of filling pixels.
+    config.width = 8;
+    config.height = 8;
+    ok_ = Engine::Get().Init(config);
+    if (!ok_) return;
+    Engine::Get().SetFrameTime(frameTime);
+    tray = GameObject::Create("tray");
+    tray->AddComponent<Spin>();
+    for (int i = 0; i < kAreas; ++i) {
+      GameObject* fruit = GameObject::Create("fruit", tray->transform());
+      fruit->transform()->SetLocalPosition(Mathf::Rotate({kTrayRadius, 0}, 36.0f * static_cast<float>(i)));
+      fruit->AddComponent<CircleCollider2D>()->radius = kAreaRadius;
+    }
+    GameObject* mover = GameObject::Create("mover");
+    mover->transform()->SetPosition({0, kMoverBottom});
+    mover->AddComponent<CircleCollider2D>()->radius = kMoverRadius;
+    lift = mover->AddComponent<Lift>();
+    for (int i = 0; i < kBodies; ++i) {
+      GameObject* o = GameObject::Create("body");
+      o->transform()->SetPosition(BodyStart(i));
+      auto* c = o->AddComponent<CircleCollider2D>();
+      c->radius = kBodyRadius;
+      c->isTrigger = false;
+      auto* rb = o->AddComponent<Rigidbody2D>();
+      recycles.push_back(o->AddComponent<Recycle>());
+      recycles.back()->body = rb;
+    }
+    for (int i = 0; i < kTweens; ++i) {
+      GameObject* o = GameObject::Create("spark");
+      Tweens::LocalMove(o->transform(), {1, 1}, 0.5f + 0.01f * static_cast<float>(i)).SetLoops(-1, LoopType::Yoyo);
+    }
+    for (int i = 0; i < 50; ++i) Engine::Get().RunFrame();  // past Start and the first steps
+  }
+  ~EngineField() {
+    Engine::Get().Shutdown();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  bool ok() const { return ok_; }
+  GameObject* tray = nullptr;
+  Lift* lift = nullptr;
+  std::vector<Recycle*> recycles;
+
+ private:
+  std::filesystem::path dir_;
+  bool ok_ = false;
+};
+
+void BM_EngineFrame(benchmark::State& state) {
+  const float frameTime = state.range(0) == 0 ? kStep : 1.0f / 60.0f;
+  EngineField field(frameTime);
+  if (!field.ok()) {
+    state.SkipWithError("the headless engine did not start");
+    return;
+  }
+  std::vector<double> samples;
+  samples.reserve(1 << 20);
+  for (auto _ : state) samples.push_back(TimeUs([] { Engine::Get().RunFrame(); }));
+  double median = Median(samples);
+  state.counters["median_us"] = median;
+  state.counters["bodies"] = PhysicsWorld::BodyCount();
+  if (state.range(0) == 0) engineMedianUs = median;
+}
+// 0: frames of exactly one fixed step (the comparison); 1: the game's 60 frames per second.
+BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The physics layer alone on the same field, stepped directly: the frame loop, tweens and the
+// renderer are left out, so this against the raw figure is the layer's own overhead.
+void BM_PhysicsWorldStep(benchmark::State& state) {
+  EngineField field(kStep);
+  if (!field.ok()) {
+    state.SkipWithError("the headless engine did not start");
+    return;
+  }
+  std::vector<double> samples;
+  samples.reserve(1 << 20);
+  for (auto _ : state) {
+    samples.push_back(TimeUs([&] {
+      field.tray->transform()->Rotate(kTraySpeed * kStep);
+      field.lift->FixedUpdate();
+      for (Recycle* r : field.recycles) r->FixedUpdate();
+      PhysicsWorld::Step(kStep);
+    }));
+  }
+  state.counters["median_us"] = physicsMedianUs = Median(samples);
+}
+BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond);
+
+// ---- raw Box2D ----
+
+class CountingListener : public b2ContactListener {
+ public:
+  std::vector<b2Contact*> events;
+  void BeginContact(b2Contact* c) override { events.push_back(c); }
+  void EndContact(b2Contact* c) override { events.push_back(c); }
+};
+
+void BM_RawBox2DStep(benchmark::State& state) {
+  b2World world(b2Vec2(0, -9.81f));
+  CountingListener listener;
+  listener.events.reserve(256);
+  world.SetContactListener(&listener);
+  std::vector<b2Body*> areas, bodies;
+  auto sensorBody = [&](b2Vec2 p, float r) {
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position = p;
+    bd.gravityScale = 0;
+    bd.allowSleep = false;
+    bd.fixedRotation = true;
+    b2Body* b = world.CreateBody(&bd);
+    b2CircleShape s;
+    s.m_radius = r;
+    b2FixtureDef fd;
+    fd.shape = &s;
+    fd.isSensor = true;
+    fd.density = 0;
+    b->CreateFixture(&fd);
+    return b;
+  };
+  for (int i = 0; i < kAreas; ++i) areas.push_back(sensorBody(b2Vec2(kTrayRadius, 0), kAreaRadius));
+  b2Body* mover = sensorBody(b2Vec2(0, kMoverBottom), kMoverRadius);
+  for (int i = 0; i < kBodies; ++i) {
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    Vec2 p = BodyStart(i);
+    bd.position.Set(p.x, p.y);
+    b2Body* b = world.CreateBody(&bd);
+    b2CircleShape s;
+    s.m_radius = kBodyRadius;
+    b2FixtureDef fd;
+    fd.shape = &s;
+    fd.density = 1;
+    b->CreateFixture(&fd);
+    bodies.push_back(b);
+  }
+  float trayAngle = 0, moverY = kMoverBottom;
+  auto step = [&] {
+    trayAngle += kTraySpeed * kStep;
+    for (int i = 0; i < kAreas; ++i) {
+      float a = (trayAngle + 36.0f * static_cast<float>(i)) * Mathf::Deg2Rad;
+      areas[i]->SetTransform(b2Vec2(kTrayRadius * std::cos(a), kTrayRadius * std::sin(a)), a);
+    }
+    moverY += kMoverSpeed * kStep;
+    if (moverY > kMoverTop) moverY = kMoverBottom;
+    mover->SetTransform(b2Vec2(0, moverY), 0);
+    for (b2Body* b : bodies) {
+      b2Vec2 p = b->GetPosition();
+      if (p.y >= kBodyFloor) continue;
+      b->SetTransform(b2Vec2(p.x, p.y + kBodyLift), b->GetAngle());
+      b->SetLinearVelocity(b2Vec2(0, 0));
+    }
+    listener.events.clear();
+    world.Step(kStep, 8, 3);
+  };
+  for (int i = 0; i < 50; ++i) step();
+  std::vector<double> samples;
+  samples.reserve(1 << 20);
+  for (auto _ : state) samples.push_back(TimeUs(step));
+  rawMedianUs = Median(samples);
+  state.counters["median_us"] = rawMedianUs;
+  state.counters["bodies"] = world.GetBodyCount();
+}
+BENCHMARK(BM_RawBox2DStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (engineMedianUs > 0 && rawMedianUs > 0)
+    std::printf("engine frame median %.2f us, raw Box2D step median %.2f us, ratio %.2f\n", engineMedianUs,
+                rawMedianUs, engineMedianUs / rawMedianUs);
+  if (physicsMedianUs > 0 && rawMedianUs > 0)
+    std::printf("physics step alone median %.2f us, ratio to raw %.2f\n", physicsMedianUs,
+                physicsMedianUs / rawMedianUs);
+  return 0;
+}
