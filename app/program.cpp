@@ -111,8 +111,8 @@ int RunFruitSpin(const CommandLine& cl) {
 
   RegisterDemoScene();
   RegisterGameScenes();
-  // Wired as the game's and the services' command registrations land:
-  // RegisterGameAutomation(); RegisterServicesAutomation();
+  RegisterGameAutomation();
+  // The services' `ads` command: RegisterServicesAutomation(), once it lands.
 
   if (!cl.scene.empty()) firstScene = cl.scene;
   int status = 0;
