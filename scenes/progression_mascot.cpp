@@ -27,10 +27,10 @@ struct Pose {
 // Index = mascot pose: 0 daily bonus, 1 start menu, 2 shop, 3 play, 4 win and rewards,
 // 5 continue countdown, 6 lose, 7 missions.
 constexpr Pose kPoses[8] = {
-    {"cat_daily", {-330, 640}, {300, 319}},   {"cat_start", {0, 240}, {440, 468}},
-    {"cat_shop", {-360, 700}, {300, 319}},    {"cat_play", {-410, -820}, {230, 245}},
+    {"cat_daily", {-370, 700}, {280, 298}},   {"cat_start", {0, 240}, {440, 468}},
+    {"cat_shop", {-380, 760}, {280, 298}},    {"cat_play", {400, -800}, {230, 245}},
     {"cat_win", {0, 600}, {360, 383}},        {"cat_countdown", {0, 560}, {330, 351}},
-    {"cat_lose", {0, 560}, {330, 351}},       {"cat_missions", {-360, 650}, {300, 319}},
+    {"cat_lose", {0, 560}, {330, 351}},       {"cat_missions", {-370, 650}, {280, 298}},
 };
 
 RectTransform* RectOf(GameObject& o) { return static_cast<RectTransform*>(o.transform()); }

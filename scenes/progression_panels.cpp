@@ -63,7 +63,7 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
   Rect(panel)->SetLocalScale({0, 0});
   missions->mission = Rect(panel);
   refs.screens.push_back(panel);
-  MakeTitle(panel->transform(), "MISSIONS", 640);
+  MakeTitle(panel->transform(), "MISSIONS", {70, 640});
   MakeButton("buttonCloseMissions", panel->transform(), {430, 610}, {150, 155}, "btn_round",
              BackToStartMenu(refs.uiManager));
 
@@ -71,7 +71,7 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
                                                 "mission_video", "mission_throw", "mission_points"};
   for (int k = 0; k < MissionManager::kKinds; ++k) missions->icons[k] = SpriteLibrary::Get(SpriteName(kIcons[k]));
 
-  constexpr float kRowY[MissionManager::kSlots] = {300, 0, -300};
+  constexpr float kRowY[MissionManager::kSlots] = {340, 40, -260};
   constexpr float kRowOut[MissionManager::kSlots] = {-750, 750, -750};
   for (int slot = 0; slot < MissionManager::kSlots; ++slot) {
     const std::string n = std::to_string(slot);
@@ -84,21 +84,21 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
     missions->iconMissions[slot] = AddImage(icon, "mission_fruit");
 
     GameObject* content = MakeWidget("contentMission" + n, rt, {90, 72}, {720, 70});
-    Text* text = AddText(content, "", 38, Color::Hex(0x2a2370));
+    Text* text = AddText(content, "", 34, Color::Hex(0x2a2370));
     text->alignment = TextAnchor::MiddleLeft;
     text->outline = false;
     missions->contentMission[slot] = text;
 
-    GameObject* progress = MakeWidget("progressMission" + n, rt, {-110, -50}, {300, 64});
+    GameObject* progress = MakeWidget("progressMission" + n, rt, {-150, -50}, {260, 64});
     AddImage(progress, "bar");
-    AddText(MakeWidget("progressText", progress->transform(), {0, 0}, {300, 64}), "0/0", 40);
+    AddText(MakeWidget("progressText", progress->transform(), {0, 0}, {260, 64}), "0/0", 40);
     missions->progressMission[slot] = progress;
 
     // The reward label sits in a small box whose origin the label's offsets are measured from.
     GameObject* rewardBox = MakeWidget("rewardBox", rt, {190, -50}, {10, 10});
-    AddImage(MakeWidget("rewardCoin", rewardBox->transform(), {-150, 0}, {64, 64}), "coin");
+    AddImage(MakeWidget("rewardCoin", rewardBox->transform(), {-172, 0}, {64, 64}), "coin");
     GameObject* reward = MakeWidget("coinReward" + n, rewardBox->transform(), {-90, 0}, {150, 64});
-    AddText(MakeWidget("coinRewardText", reward->transform(), {0, 0}, {150, 64}), "+0", 44, Color::Hex(0xffe14d));
+    AddText(MakeWidget("coinRewardText", reward->transform(), {0, 0}, {150, 64}), "+0", 44, Color::Hex(0xffb020));
     missions->coinReward[slot] = reward;
 
     GameObject* go =
@@ -113,10 +113,14 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
     claim->SetActive(false);
     missions->claimButtons[slot] = claim;
 
-    GameObject* claimed = MakeWidget("claimedButtons" + n, rt, {330, -50}, {130, 130}, false);
-    AddImage(claimed, "tick");
+    // The claimed mark covers the go button for good: a greyed "done" face with a tick.
+    GameObject* claimed = MakeWidget("claimedButtons" + n, rt, {330, -60}, {230, 150}, false);
+    AddImage(claimed, "btn_grey");
+    AddImage(MakeWidget("claimedTick", claimed->transform(), {0, 6}, {96, 96}), "tick");
     missions->claimedButtons[slot] = claimed;
   }
+  AddText(MakeWidget("missionsHint", panel->transform(), {0, -500}, {900, 60}), "New missions every day!", 40,
+          Color::Hex(0xdfe6ff));
 }
 
 // ---- daily bonus ----
@@ -130,14 +134,14 @@ void BuildDailyBonusPanel(GameSceneRefs& refs) {
   daily->dailyBonus = panel;
   refs.screens.push_back(panel);
   Transform* pt = panel->transform();
-  MakeTitle(pt, "DAILY BONUS", 690);
+  MakeTitle(pt, "DAILY BONUS", {80, 690});
 
   daily->weponHidden = SpriteLibrary::Get(SpriteName("mystery"));
   // Cells: days 1-4 on the first row, 5-7 on the second; day 7 pays the most, so it shows a stack.
-  const Vec2 kCellPos[DailyBonusManager::kDays] = {{-345, 330}, {-115, 330}, {115, 330}, {345, 330},
-                                                   {-230, 20},  {0, 20},     {230, 20}};
+  const Vec2 kCellPos[DailyBonusManager::kDays] = {{-352.5f, 340}, {-117.5f, 340}, {117.5f, 340}, {352.5f, 340},
+                                                   {-235, 20},     {0, 20},        {235, 20}};
   for (int d = 0; d < DailyBonusManager::kDays; ++d) {
-    GameObject* cell = MakeWidget("dailyRewards" + std::to_string(d), pt, kCellPos[d], {210, 270});
+    GameObject* cell = MakeWidget("dailyRewards" + std::to_string(d), pt, kCellPos[d], {220, 290});
     AddImage(cell, "cell");
     daily->dailyRewards[d] = cell;
     Transform* ct = cell->transform();
@@ -152,32 +156,32 @@ void BuildDailyBonusPanel(GameSceneRefs& refs) {
     Image* weponImage = AddImage(MakeWidget("weponImage", weponFace->transform(), {0, 0}, {130, 150}), "mystery");
     weponImage->preserveAspect = true;
     // child 1: the day caption
-    AddText(MakeWidget("dayLabel", ct, {0, 104}, {200, 56}), "DAY " + std::to_string(d + 1), 40);
+    AddText(MakeWidget("dayLabel", ct, {0, 112}, {200, 56}), "DAY " + std::to_string(d + 1), 40);
     // child 2: the claimed mark; child 3: the unclaimed face; child 4: the today marker
-    GameObject* claimedMark = MakeWidget("claimedMark", ct, {0, 0}, {210, 270}, false);
+    GameObject* claimedMark = MakeWidget("claimedMark", ct, {0, 0}, {220, 290}, false);
     AddImage(claimedMark, "claimed_veil");
     AddImage(MakeWidget("claimedTick", claimedMark->transform(), {0, -10}, {120, 120}), "tick");
-    AddImage(MakeWidget("unclaimedFace", ct, {0, 0}, {210, 270}), "cell_frame");
-    GameObject* today = MakeWidget("todayMarker", ct, {0, -150}, {170, 60}, false);
+    AddImage(MakeWidget("unclaimedFace", ct, {0, 0}, {220, 290}), "cell_frame");
+    GameObject* today = MakeWidget("todayMarker", ct, {0, -146}, {170, 60}, false);
     AddImage(today, "today");
     AddText(MakeWidget("todayText", today->transform(), {0, 2}, {170, 56}), "TODAY", 34);
   }
 
-  GameObject* claim = MakeButton("buttonClaim", pt, {-230, -420}, {400, 167}, "btn_green",
+  GameObject* claim = MakeButton("buttonClaim", pt, {-230, -470}, {400, 167}, "btn_green",
                                  [daily] { daily->ClaimDailyBonus(); });
   AddCaption(claim, "CLAIM", 62);
   daily->buttonClaim = claim->transform();
-  GameObject* claimed = MakeWidget("buttonClaimed", pt, {-230, -420}, {400, 167}, false);
+  GameObject* claimed = MakeWidget("buttonClaimed", pt, {-230, -470}, {400, 167}, false);
   AddImage(claimed, "btn_grey");
   AddCaption(claimed, "CLAIMED", 56);
   daily->buttonClaimed = claimed->transform();
-  GameObject* watch = MakeButton("buttonWatchAds", pt, {230, -420}, {400, 167}, "btn_orange",
+  GameObject* watch = MakeButton("buttonWatchAds", pt, {230, -470}, {400, 167}, "btn_orange",
                                  [daily] { daily->WatchVideoGetDouble(); });
   AddImage(MakeWidget("videoIcon", watch->transform(), {-110, 8}, {110, 90}), "video");
   AddCaption(watch, "x2", 70, {60, 6});
   daily->buttonWatchAds = watch->transform();
   daily->watchAdsLoop = Tweens::Scale(watch->transform(), 1.08f, 0.55f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
-  AddText(MakeWidget("dailyHint", pt, {0, -250}, {900, 60}), "Come back every day for bigger rewards!", 36,
+  AddText(MakeWidget("dailyHint", pt, {0, -270}, {900, 60}), "Come back every day for bigger rewards!", 36,
           Color::Hex(0xdfe6ff));
 
   // The reward inform: a burst behind a card that names what was paid.

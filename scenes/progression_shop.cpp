@@ -7,6 +7,7 @@
 #include "platform/ui/text.h"
 #include "play/drag_event.h"
 #include "progression/shop_manager.h"
+#include "progression/shop_page_drag.h"
 #include "scenes/game_scene_parts.h"
 #include "scenes/progression_scene.h"
 #include "screens/ui_manager.h"
@@ -67,7 +68,7 @@ void BuildShopPanel(GameSceneRefs& refs) {
   shop->shopMenu = menu;
   refs.screens.push_back(menu);
   Transform* mt = menu->transform();
-  MakeTitle(mt, "SHOP", 760);
+  MakeTitle(mt, "SHOP", {40, 760});
   MakeButton("buttonCloseShop", mt, {440, 730}, {150, 155}, "btn_round", BackToStartMenu(ui));
 
   // The view: drags of the strip end in the page snap; taps on items reach their buttons.
@@ -79,8 +80,8 @@ void BuildShopPanel(GameSceneRefs& refs) {
                                  {kPageWidth * ShopManager::kPages, 700});
   Rect(strip)->pivot = {0.0f, 0.5f};
   shop->container = Rect(strip);
-  auto* drag = view->AddComponent<DragEvent>();
-  drag->content = Rect(strip);
+  view->AddComponent<ShopPageDrag>()->content = Rect(strip);
+  view->AddComponent<DragEvent>()->content = Rect(strip);
   for (int i = 0; i < ShopManager::kWepons; ++i) shop->weponItems[i] = MakeItem(shop, ui, strip->transform(), i);
 
   shop->btnPrevPage = MakeButton("btnPrevPage", mt, {-400, -600}, {150, 155}, "arrow_prev", [shop] { shop->PrevPage(); });

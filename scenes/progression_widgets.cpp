@@ -101,8 +101,8 @@ GameObject* MakeFloor(Transform* parent, const std::string& name) {
   return floor;
 }
 
-GameObject* MakeTitle(Transform* parent, const std::string& caption, float y) {
-  GameObject* ribbon = MakeWidget("title", parent, {0, y}, {620, 155});
+GameObject* MakeTitle(Transform* parent, const std::string& caption, Vec2 at) {
+  GameObject* ribbon = MakeWidget("title", parent, at, {620, 155});
   AddImage(ribbon, "ribbon");
   GameObject* label = MakeWidget("titleText", ribbon->transform(), {0, 14}, {560, 100});
   AddText(label, caption, 64);

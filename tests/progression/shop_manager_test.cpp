@@ -1,5 +1,8 @@
 // The weapon shop on the real scene: tier prices, buying, selecting, paging and the badge.
 #include "platform/audio/audio_source.h"
+#include "platform/ui/event_system.h"
+#include "play/drag_event.h"
+#include "progression/shop_page_drag.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "tests/progression/progression_fixture.h"
@@ -195,4 +198,33 @@ TEST_F(ShopTest, ShopOpensOverTheLoseMenuAndClosesIt) {
   EXPECT_FALSE(Visible("loseMenu"));
   EXPECT_FALSE(Visible("startMenu"));
   EXPECT_TRUE(Visible("cats2"));
+}
+
+TEST_F(ShopTest, DraggingTheStripFollowsTheFingerAndSnapsToAPage) {
+  OpenShop();
+  GameObject* view = Object("shopView");
+  auto* follow = view->GetComponent<ShopPageDrag>();
+  auto* snap = view->GetComponent<DragEvent>();
+  ASSERT_NE(follow, nullptr);
+  ASSERT_NE(snap, nullptr);
+  // A swipe to the left of about a page and a half, in small steps as a finger moves.
+  PointerEvent e;
+  const float before = ContainerX();
+  for (int i = 0; i < 20; ++i) {
+    e.delta = {-25.0f, 0.0f};
+    follow->OnDrag(e);
+  }
+  EXPECT_LT(ContainerX(), before - 100.0f);
+  snap->OnEndDrag(e);
+  RunSeconds(0.2f);
+  EXPECT_GE(ShopManager::currentPage, 1);
+  EXPECT_FLOAT_EQ(ContainerX(), DragEvent::SnapFor(ContainerX()).targetX);
+  EXPECT_TRUE(Visible("btnPrevPage"));
+  EXPECT_TRUE(Visible("pageOrderOn" + std::to_string(ShopManager::currentPage)));
+  // Pulling far past the first page stops at the strip's slack.
+  for (int i = 0; i < 200; ++i) {
+    e.delta = {60.0f, 0.0f};
+    follow->OnDrag(e);
+  }
+  EXPECT_LE(ContainerX(), ShopManager::PageX(0) + follow->slack);
 }
