@@ -61,11 +61,13 @@ class MissionManager : public ComponentOf<MissionManager> {
   void ShowMissionElements();
   void HideMissionElements();
   void DoMissionWatchVideo(int order);
+  // The mission video's reward handler: every video mission advances, and the slot's row
+  // shows its new progress or its claim button at once.
+  void RewardMissionVideo(int order);
   // The text of a mission of `kind` with target n, or "" for an unknown kind.
   static std::string MissionText(int kind, int n);
 
  private:
-  void RewardMissionVideo(int order);
   void StartVisibleBounces(bool restart);
   bool loggedBadKind_ = false;
 };

@@ -253,3 +253,20 @@ TEST_F(MissionTest, SecondDrawOnTheSameDayReplacesClaimedMissions) {
     EXPECT_EQ(PrefString(PlayerRecord::Key(PlayerRecord::kStatusMission, slot)), "not_receive");
   }
 }
+
+TEST_F(MissionTest, WatchedMissionVideoUpdatesTheRowWithoutReopening) {
+  SetMission(0, 3, 3, 0, 350);
+  SetMission(1, 3, 1, 0, 100);  // a second video mission advances with it
+  SetMission(2, 0, 10, 0, 25);
+  OpenPanel();
+  missions()->RewardMissionVideo(0);
+  EXPECT_EQ(Progress(0), 1);
+  EXPECT_EQ(Progress(1), 1);
+  EXPECT_EQ(Progress(2), 0);
+  EXPECT_EQ(TextOf("progressMission0"), "1/3");
+  EXPECT_FALSE(Visible("claimButtons0"));
+  missions()->RewardMissionVideo(1);
+  EXPECT_TRUE(Visible("claimButtons1"));
+  EXPECT_FALSE(Visible("progressMission1"));
+  EXPECT_EQ(Progress(1), 2);
+}
