@@ -148,11 +148,48 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
   if (dst.h < 0) { dst.y += dst.h; dst.h = -dst.h; flip ^= SDL_FLIP_VERTICAL; }
   const SDL_Rect srcInt{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                         std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
+  // A plain rectangle needs no texture sampling: filling it is far cheaper on a software renderer.
+  if (data == SpriteLibrary::White().get() && draw.rotation == 0.0f) {
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(sdl_, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b), ToByte(draw.color.a));
+    SDL_RenderFillRectF(sdl_, &dst);
+    ++drawCalls;
+    return;
+  }
+  // Software renderers scale slowly on every draw: an upright sprite uses a copy scaled once to
+  // its drawn size instead, copied pixel for pixel.
+  if (flip == 0 && draw.rotation == 0.0f && ScalesInSoftware()) {
+    const int fullW = static_cast<int>(std::lround(std::fabs(dest.width)));
+    const int fullH = static_cast<int>(std::lround(std::fabs(dest.height)));
+    SDL_Texture* resized = (fullW != data->width || fullH != data->height)
+                               ? SpriteLibrary::ScaledTextureFor(*data, sdl_, fullW, fullH)
+                               : nullptr;
+    if (resized) {
+      const float sx = static_cast<float>(fullW) / texW, sy = static_cast<float>(fullH) / texH;
+      SDL_Rect from{static_cast<int>(std::lround(src.x * sx)), static_cast<int>(std::lround(src.y * sy)),
+                    static_cast<int>(std::lround(src.w * sx)), static_cast<int>(std::lround(src.h * sy))};
+      if (from.w <= 0 || from.h <= 0) return;
+      const SDL_Rect to{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), from.w, from.h};
+      SDL_SetTextureColorMod(resized, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b));
+      SDL_SetTextureAlphaMod(resized, ToByte(draw.color.a));
+      SDL_RenderCopy(sdl_, resized, &from, &to);
+      ++drawCalls;
+      return;
+    }
+  }
   const SDL_FPoint centre{pivot.x - dst.x, pivot.y - dst.y};
   SDL_SetTextureColorMod(texture, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b));
   SDL_SetTextureAlphaMod(texture, ToByte(draw.color.a));
   SDL_RenderCopyExF(sdl_, texture, &srcInt, &dst, -draw.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
   ++drawCalls;
+}
+
+bool Renderer::ScalesInSoftware() {
+  if (software_ < 0) {
+    SDL_RendererInfo info{};
+    software_ = (SDL_GetRendererInfo(sdl_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) ? 1 : 0;
+  }
+  return software_ == 1;
 }
 
 void Renderer::RenderFrame() {

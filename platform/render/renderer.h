@@ -43,5 +43,7 @@ class Renderer {
   Color widgetTint{1, 1, 1, 1};
 
  private:
+  bool ScalesInSoftware();
   SDL_Renderer* sdl_;
+  int software_ = -1;  // whether sdl_ draws in software (read on first use)
 };

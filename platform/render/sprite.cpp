@@ -104,6 +104,7 @@ SpriteData::~SpriteData() {
     Textured().erase(this);
   }
   for (auto& [renderer, texture] : textures) SDL_DestroyTexture(texture);
+  for (auto& copy : scaled) SDL_DestroyTexture(copy.texture);
   if (surface) SDL_FreeSurface(surface);
 }
 
@@ -224,9 +225,41 @@ SDL_Texture* SpriteLibrary::TextureFor(const SpriteData& sprite, SDL_Renderer* r
   return texture;
 }
 
+SDL_Texture* SpriteLibrary::ScaledTextureFor(const SpriteData& sprite, SDL_Renderer* renderer, int width, int height) {
+  constexpr size_t kKept = 3;  // a widget pulsing between sizes keeps its resting size cached
+  auto& copies = sprite.scaled;
+  for (size_t i = 0; i < copies.size(); ++i) {
+    if (copies[i].renderer != renderer || copies[i].width != width || copies[i].height != height) continue;
+    std::rotate(copies.begin(), copies.begin() + static_cast<long>(i), copies.begin() + static_cast<long>(i) + 1);
+    return copies.front().texture;
+  }
+  if (!sprite.surface || width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
+  SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!resized) return nullptr;
+  SDL_Texture* texture = nullptr;
+  if (SDL_SoftStretchLinear(sprite.surface, nullptr, resized, nullptr) == 0)
+    texture = SDL_CreateTextureFromSurface(renderer, resized);
+  SDL_FreeSurface(resized);
+  if (!texture) return nullptr;
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  if (copies.size() >= kKept) {
+    SDL_DestroyTexture(copies.back().texture);
+    copies.pop_back();
+  }
+  copies.insert(copies.begin(), SpriteData::ScaledTexture{renderer, width, height, texture});
+  std::lock_guard lock(TexturedMutex());
+  Textured().insert(&sprite);
+  return texture;
+}
+
 void SpriteLibrary::ForgetRenderer(SDL_Renderer* renderer) {
   std::lock_guard lock(TexturedMutex());
   for (const SpriteData* sprite : Textured()) {
+    std::erase_if(sprite->scaled, [&](const SpriteData::ScaledTexture& copy) {
+      if (copy.renderer != renderer) return false;
+      SDL_DestroyTexture(copy.texture);
+      return true;
+    });
     auto it = sprite->textures.find(renderer);
     if (it == sprite->textures.end()) continue;
     SDL_DestroyTexture(it->second);

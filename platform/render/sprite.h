@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -16,6 +17,14 @@ struct SpriteData {
   bool placeholder = false;        // a magenta checker stands in for art that failed to load
   // Textures made from `surface`, one per renderer, created on first draw.
   mutable std::unordered_map<SDL_Renderer*, SDL_Texture*> textures;
+  // Copies scaled in advance to a drawn size, for software renderers (which scale slowly while
+  // drawing); the most recently used first, a few at most.
+  struct ScaledTexture {
+    SDL_Renderer* renderer = nullptr;
+    int width = 0, height = 0;
+    SDL_Texture* texture = nullptr;
+  };
+  mutable std::vector<ScaledTexture> scaled;
   ~SpriteData();
 };
 using Sprite = std::shared_ptr<SpriteData>;
@@ -40,6 +49,8 @@ class SpriteLibrary {
   static void Clear();
   // Main thread: the sprite's texture for `renderer`, made on first use (nullptr on failure).
   static SDL_Texture* TextureFor(const SpriteData& sprite, SDL_Renderer* renderer);
+  // Main thread: a texture of the sprite scaled to width x height pixels for `renderer`, or nullptr.
+  static SDL_Texture* ScaledTextureFor(const SpriteData& sprite, SDL_Renderer* renderer, int width, int height);
   // A back end calls this before destroying its renderer: every texture made for it is released.
   static void ForgetRenderer(SDL_Renderer* renderer);
 };

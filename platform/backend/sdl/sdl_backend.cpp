@@ -79,6 +79,9 @@ class SdlBackend final : public Backend {
   void PollEvents() override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) Handle(e);
+    // The screen is the letterboxed viewport, whatever size the window was asked for.
+    Screen::width = viewport_.w;
+    Screen::height = viewport_.h;
   }
 
   float NextFrameTime(float /*manualStep*/) override {
