@@ -27,7 +27,8 @@ bool Component::isActiveAndEnabled() const {
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
   if (!gameObject_ || !gameObject_->activeInHierarchy() || gameObject_->IsDestroyed()) {
-    Log::Error("a routine could not start: '" + (gameObject_ ? gameObject_->name : std::string("(detached)")) +
+    Log::Error("a routine could not start: '" +
+               (gameObject_ ? gameObject_->name : std::string("(detached)")) +
                "' is inactive or destroyed (activate the object first)");
     return {};
   }

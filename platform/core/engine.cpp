@@ -36,7 +36,8 @@ constexpr float kMaxWindowFrame = 1.0f / 3.0f;
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/fruitspin";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/fruitspin";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/fruitspin";
   return "fruitspin-data";
 }
 
@@ -139,7 +140,8 @@ bool Engine::Init(const EngineConfig& config) {
   }
   Screen::width = config_.width;
   Screen::height = config_.height;
-  Resources::SetAssetsDir(config_.assetsDir.empty() ? std::string(FRUITSPIN_SOURCE_DIR "/assets") : config_.assetsDir);
+  Resources::SetAssetsDir(config_.assetsDir.empty() ? std::string(FRUITSPIN_SOURCE_DIR "/assets")
+                                                    : config_.assetsDir);
   initialized_ = true;
   return true;
 }

@@ -20,10 +20,23 @@
 namespace {
 constexpr int kButtons = 8;
 
-struct MouseButtonEvent { int button; bool down; Vec2 pos; };
-struct MouseMoveEvent { Vec2 pos; };
-struct TouchEvent { int finger; TouchPhase phase; Vec2 pos; };
-struct KeyEvent { std::string key; bool down; };
+struct MouseButtonEvent {
+  int button;
+  bool down;
+  Vec2 pos;
+};
+struct MouseMoveEvent {
+  Vec2 pos;
+};
+struct TouchEvent {
+  int finger;
+  TouchPhase phase;
+  Vec2 pos;
+};
+struct KeyEvent {
+  std::string key;
+  bool down;
+};
 using Event = std::variant<MouseButtonEvent, MouseMoveEvent, TouchEvent, KeyEvent>;
 
 std::deque<Event> gQueue;
@@ -141,7 +154,9 @@ Touch Input::GetTouch(int index) {
 bool Input::GetKeyDown(const std::string& key) { return gKeysDown.count(key) > 0; }
 bool Input::GetKey(const std::string& key) { return gKeysHeld.count(key) > 0; }
 
-void Input::QueueMouse(int button, bool down, Vec2 screenPos) { gQueue.push_back(MouseButtonEvent{button, down, screenPos}); }
+void Input::QueueMouse(int button, bool down, Vec2 screenPos) {
+  gQueue.push_back(MouseButtonEvent{button, down, screenPos});
+}
 void Input::QueueMouseMove(Vec2 screenPos) { gQueue.push_back(MouseMoveEvent{screenPos}); }
 void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 screenPos) {
   gQueue.push_back(TouchEvent{fingerId, phase, screenPos});
@@ -190,7 +205,8 @@ float Camera::CanvasScaleFor(Vec2 referenceResolution, float matchWidthOrHeight)
 }
 
 float Camera::CanvasScale() {
-  if (const CanvasScaler* s = ActiveScaler()) return CanvasScaleFor(s->referenceResolution, s->matchWidthOrHeight);
+  if (const CanvasScaler* s = ActiveScaler())
+    return CanvasScaleFor(s->referenceResolution, s->matchWidthOrHeight);
   return CanvasScaleFor({1080, 1920}, 0.5f);
 }
 

@@ -80,10 +80,37 @@ void Lifecycle::AttachQuietly(GameObject* o, std::unique_ptr<Component> c) {
 void Lifecycle::SetActiveQuietly(GameObject* o, bool on) { o->activeSelf_ = on; }
 
 // ---- Awake / OnEnable / OnDisable ----
-namespace {
-// Returns whether the component's object is active (for the caller's routine bookkeeping).
-bool Sync(Component* c, bool stopRoutines);
+void Lifecycle::SyncState(Component* c, bool active) {
+  if (active && !c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    active = c->gameObject_->activeInHierarchy() && !c->gameObject_->IsDestroyed();
+  }
+  const bool want = active && c->enabled_ && !c->destroyQueued_;
+  if (want && !c->enableSent_) {
+    c->enableSent_ = true;
+    c->OnEnable();
+  } else if (!want && c->enableSent_) {
+    c->enableSent_ = false;
+    c->OnDisable();
+  }
 }
+
+namespace {
+// Brings one component in line; returns whether its object is active (routines of inactive
+// objects end, which the caller may do in bulk).
+bool Sync(Component* c, bool stopRoutines) {
+  GameObject* o = c->gameObject();
+  if (!o) return false;
+  Scene* s = o->scene();
+  bool active = o->activeInHierarchy() && !o->IsDestroyed();
+  if (!s || !s->loaded || o->IsDestroyed()) return active;
+  Lifecycle::SyncState(c, active);
+  active = o->activeInHierarchy() && !o->IsDestroyed();
+  if (!active && stopRoutines) RoutineScheduler::StopOwnedBy(c);
+  return active;
+}
+}  // namespace
 
 void Lifecycle::Refresh(Component* c) { Sync(c, true); }
 
@@ -101,36 +128,6 @@ void Lifecycle::RefreshSubtree(GameObject* root) {
   if (!inactive.empty()) RoutineScheduler::StopOwnedByAny(inactive);
 }
 
-namespace {
-bool Sync(Component* c, bool stopRoutines) {
-  GameObject* o = c->gameObject();
-  if (!o) return false;
-  Scene* s = o->scene();
-  bool active = o->activeInHierarchy() && !o->IsDestroyed();
-  if (!s || !s->loaded || o->IsDestroyed()) return active;
-  Lifecycle::SyncState(c, active);
-  active = o->activeInHierarchy() && !o->IsDestroyed();
-  if (!active && stopRoutines) RoutineScheduler::StopOwnedBy(c);
-  return active;
-}
-}  // namespace
-
-void Lifecycle::SyncState(Component* c, bool active) {
-  if (active && !c->awoken_) {
-    c->awoken_ = true;
-    c->Awake();
-    active = c->gameObject_->activeInHierarchy() && !c->gameObject_->IsDestroyed();
-  }
-  const bool want = active && c->enabled_ && !c->destroyQueued_;
-  if (want && !c->enableSent_) {
-    c->enableSent_ = true;
-    c->OnEnable();
-  } else if (!want && c->enableSent_) {
-    c->enableSent_ = false;
-    c->OnDisable();
-  }
-}
-
 void Lifecycle::CollectComponents(GameObject* root, std::vector<Component*>& out) {
   for (auto& c : root->components_) out.push_back(c.get());
   for (auto& child : root->transform_->OwnedChildren()) CollectComponents(child.get(), out);
@@ -142,15 +139,13 @@ void Lifecycle::CollectObjects(GameObject* root, std::vector<GameObject*>& out) 
 }
 
 // ---- phases ----
-namespace {
-bool Live(const Component* c) {
-  return c && Lifecycle::IsLive(c);
-}
-}  // namespace
-
 bool Lifecycle::IsLive(const Component* c) {
   return c->enableSent_ && !c->destroyQueued_ && !c->gameObject_->destroyPending;
 }
+
+namespace {
+bool Live(const Component* c) { return c && Lifecycle::IsLive(c); }
+}  // namespace
 
 void Lifecycle::FixedUpdate() {
   const size_t n = Size();
@@ -180,7 +175,8 @@ void Lifecycle::LateUpdate() {
 void Lifecycle::SendApplicationPause(bool paused) {
   const size_t n = Size();
   for (size_t i = 0; i < n; ++i)
-    if (Component* c = At(i); c && c->awoken_ && !c->gameObject_->IsDestroyed()) c->OnApplicationPause(paused);
+    if (Component* c = At(i); c && c->awoken_ && !c->gameObject_->IsDestroyed())
+      c->OnApplicationPause(paused);
 }
 
 void Lifecycle::SendApplicationQuit() {
@@ -203,8 +199,9 @@ void Lifecycle::RunDueTimers() {
     return true;
   });
   gTimers.erase(keep, gTimers.end());
-  std::sort(due.begin(), due.end(),
-            [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+  std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
   for (auto& t : due)
     if (!t.token.expired()) t.fn();
 }
@@ -234,6 +231,7 @@ void Lifecycle::DestroyNow(GameObject* o) {
   std::vector<Ref<Component>> comps;
   std::vector<Component*> raw;
   CollectComponents(o, raw);
+  comps.reserve(raw.size());
   for (auto* c : raw) comps.emplace_back(c);
   for (auto& r : comps)
     if (Component* c = r.Get(); c && c->enableSent_) {
@@ -261,7 +259,8 @@ namespace {
 void DestroyComponentNow(Component* c) {
   Ref<Component> self(c);
   Lifecycle::EndComponent(c);
-  if (Component* alive = self.Get(); alive && alive->gameObject()) alive->gameObject()->RemoveComponentNow(alive);
+  if (Component* alive = self.Get(); alive && alive->gameObject())
+    alive->gameObject()->RemoveComponentNow(alive);
 }
 }  // namespace
 

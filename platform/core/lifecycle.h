@@ -65,8 +65,8 @@ class Lifecycle {
   // Pieces of the above, shared with the free functions of the engine files.
   static void SetRegistryIndex(Component* c, long index);
   static void SyncState(Component* c, bool objectActive);
-  static bool IsLive(const Component* c);     // enabled, active, awake and not being destroyed
-  static void EndComponent(Component* c);     // OnDisable/OnDestroy and routines of one component
+  static bool IsLive(const Component* c);  // enabled, active, awake and not being destroyed
+  static void EndComponent(Component* c);  // OnDisable/OnDestroy and routines of one component
 
   // Drops every queue, timer and registry entry (Engine::Shutdown, after the scenes are gone).
   static void Reset();

@@ -51,6 +51,8 @@ std::string Resources::AssetPath(const std::string& relative) {
   return (std::filesystem::path(Dir()) / relative).string();
 }
 
-void Resources::SetAssetsDir(const std::string& dir) { Dir() = dir.empty() ? FRUITSPIN_SOURCE_DIR "/assets" : dir; }
+void Resources::SetAssetsDir(const std::string& dir) {
+  Dir() = dir.empty() ? FRUITSPIN_SOURCE_DIR "/assets" : dir;
+}
 
 const std::string& Resources::AssetsDir() { return Dir(); }

@@ -90,8 +90,10 @@ Scene::~Scene() { roots_.clear(); }
 
 void SceneManager::Register(const std::string& name, SceneDef def) {
   int i = IndexOf(name);
-  if (i >= 0) gScenes[i].def = std::move(def);
-  else gScenes.push_back({name, std::move(def)});
+  if (i >= 0)
+    gScenes[i].def = std::move(def);
+  else
+    gScenes.push_back({name, std::move(def)});
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {

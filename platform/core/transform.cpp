@@ -27,7 +27,9 @@ std::vector<std::unique_ptr<GameObject>>* OwnerList(Transform* t) {
 void SetSceneRecursive(GameObject* o, Scene* s);
 }  // namespace
 
-Vec2 Transform::Position() const { return parent_ ? parent_->TransformPoint(LocalPosition()) : LocalPosition(); }
+Vec2 Transform::Position() const {
+  return parent_ ? parent_->TransformPoint(LocalPosition()) : LocalPosition();
+}
 
 void Transform::SetPosition(Vec2 world) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
@@ -35,7 +37,9 @@ void Transform::SetPosition(Vec2 world) {
 
 float Transform::Rotation() const { return localRotation_ + (parent_ ? parent_->Rotation() : 0.0f); }
 
-void Transform::SetRotation(float degrees) { localRotation_ = degrees - (parent_ ? parent_->Rotation() : 0.0f); }
+void Transform::SetRotation(float degrees) {
+  localRotation_ = degrees - (parent_ ? parent_->Rotation() : 0.0f);
+}
 
 Vec2 Transform::LossyScale() const {
   return parent_ ? localScale_.Scaled(parent_->LossyScale()) : localScale_;

@@ -60,12 +60,14 @@ std::suspend_always Routine::promise_type::await_transform(NextFrame) {
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSeconds w) {
-  Begin(state, RoutineState::Wait::GameTime).until = Lifecycle::gameClock + (w.seconds > 0 ? w.seconds : 0.0f);
+  Begin(state, RoutineState::Wait::GameTime).until =
+      Lifecycle::gameClock + (w.seconds > 0 ? w.seconds : 0.0f);
   return {};
 }
 
 std::suspend_always Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
-  Begin(state, RoutineState::Wait::RealTime).until = Lifecycle::realClock + (w.seconds > 0 ? w.seconds : 0.0f);
+  Begin(state, RoutineState::Wait::RealTime).until =
+      Lifecycle::realClock + (w.seconds > 0 ? w.seconds : 0.0f);
   return {};
 }
 

@@ -35,8 +35,8 @@ void Finish(const std::shared_ptr<RoutineState>& s, bool wakeWaiters = false) {
   s->waiters.clear();
   if (wakeWaiters)
     for (auto& w : waiters)
-      if (auto ws = w.lock(); ws && ws->running && !ws->resuming && ws->wait == RoutineState::Wait::Routine &&
-                              ws->other == s)
+      if (auto ws = w.lock();
+          ws && ws->running && !ws->resuming && ws->wait == RoutineState::Wait::Routine && ws->other == s)
         Resume(ws);
 }
 
@@ -60,16 +60,26 @@ bool Ready(RoutineState& s) {
   using W = RoutineState::Wait;
   const bool laterFrame = Time::frameCount > s.waitFrame;
   switch (s.wait) {
-    case W::None: return false;
-    case W::NextFrame: return laterFrame;
-    case W::GameTime: return laterFrame && Passed(Lifecycle::gameClock, s.until);
-    case W::RealTime: return laterFrame && Passed(Lifecycle::realClock, s.until);
-    case W::EndOfFrame: return false;
-    case W::Until: return laterFrame && (!s.predicate || s.predicate());
-    case W::While: return laterFrame && (!s.predicate || !s.predicate());
-    case W::Routine: return !s.other || !s.other->running;
-    case W::Tween: return laterFrame && !Tween(s.tween).IsActive();
-    case W::Http: return laterFrame && (!s.http || HttpRequest(s.http).isDone());
+    case W::None:
+      return false;
+    case W::NextFrame:
+      return laterFrame;
+    case W::GameTime:
+      return laterFrame && Passed(Lifecycle::gameClock, s.until);
+    case W::RealTime:
+      return laterFrame && Passed(Lifecycle::realClock, s.until);
+    case W::EndOfFrame:
+      return false;
+    case W::Until:
+      return laterFrame && (!s.predicate || s.predicate());
+    case W::While:
+      return laterFrame && (!s.predicate || !s.predicate());
+    case W::Routine:
+      return !s.other || !s.other->running;
+    case W::Tween:
+      return laterFrame && !Tween(s.tween).IsActive();
+    case W::Http:
+      return laterFrame && (!s.http || HttpRequest(s.http).isDone());
   }
   return false;
 }
@@ -105,7 +115,8 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& s) {
 
 void RoutineScheduler::StopOwnedBy(const Component* owner) {
   // Called for every component that goes away, so look before copying the list.
-  if (std::none_of(gRoutines.begin(), gRoutines.end(), [&](auto& s) { return s->owner == owner && s->running; }))
+  if (std::none_of(gRoutines.begin(), gRoutines.end(),
+                   [&](auto& s) { return s->owner == owner && s->running; }))
     return;
   auto snapshot = gRoutines;
   for (auto& s : snapshot)
@@ -143,8 +154,10 @@ void RoutineScheduler::ResumeEndOfFrame() {
     if (!s->running || s->resuming || s->wait != RoutineState::Wait::EndOfFrame) continue;
     // A wait begun during this very step belongs to the next frame's end.
     if (s->waitFrame == Time::frameCount && s->waitBeganAtEndOfFrame) continue;
-    if (s->ownerToken.expired()) Stop(s);
-    else Resume(s);
+    if (s->ownerToken.expired())
+      Stop(s);
+    else
+      Resume(s);
   }
   gInEndOfFrame = false;
   DropEnded();

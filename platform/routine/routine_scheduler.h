@@ -15,17 +15,17 @@ struct HttpRequestState;
 struct RoutineState {
   enum class Wait { None, NextFrame, GameTime, RealTime, EndOfFrame, Until, While, Routine, Tween, Http };
 
-  Routine::Handle handle;           // the coroutine frame, owned until the routine ends
-  Component* owner = nullptr;       // valid while ownerToken is alive
+  Routine::Handle handle;      // the coroutine frame, owned until the routine ends
+  Component* owner = nullptr;  // valid while ownerToken is alive
   std::weak_ptr<bool> ownerToken;
-  bool running = true;              // false once it returned or was stopped
-  bool resuming = false;            // executing now: a stop is carried out when it next suspends
+  bool running = true;    // false once it returned or was stopped
+  bool resuming = false;  // executing now: a stop is carried out when it next suspends
   bool stopRequested = false;
 
   Wait wait = Wait::None;
-  int waitFrame = 0;                // Time::frameCount when the wait began
+  int waitFrame = 0;  // Time::frameCount when the wait began
   bool waitBeganAtEndOfFrame = false;
-  double until = 0.0;               // due clock value for the timed waits
+  double until = 0.0;  // due clock value for the timed waits
   std::function<bool()> predicate;
   std::shared_ptr<RoutineState> other;
   std::shared_ptr<TweenCore> tween;

@@ -16,15 +16,15 @@ TEST(ClockDates, ParseAcceptsOnlyRealDatesInTheExactForm) {
   const Case cases[] = {
       {"12/31/2024", true, {2024, 12, 31}},
       {"01/01/0001", true, {1, 1, 1}},
-      {"02/29/2024", true, {2024, 2, 29}},   // leap year
-      {"02/29/2000", true, {2000, 2, 29}},   // divisible by 400
-      {"02/29/1900", false, {}},             // divisible by 100 only
+      {"02/29/2024", true, {2024, 2, 29}},  // leap year
+      {"02/29/2000", true, {2000, 2, 29}},  // divisible by 400
+      {"02/29/1900", false, {}},            // divisible by 100 only
       {"02/29/2023", false, {}},
       {"04/31/2024", false, {}},
       {"13/01/2024", false, {}},
       {"00/10/2024", false, {}},
       {"10/00/2024", false, {}},
-      {"1/5/2024", false, {}},               // digits are not padded
+      {"1/5/2024", false, {}},  // digits are not padded
       {"01-05-2024", false, {}},
       {"01/05/24", false, {}},
       {"01/05/2024 ", false, {}},
@@ -37,8 +37,10 @@ TEST(ClockDates, ParseAcceptsOnlyRealDatesInTheExactForm) {
   for (const auto& c : cases) {
     Clock::Date out{1999, 9, 9};
     EXPECT_EQ(Clock::ParseDate(c.text, out), c.ok) << c.text;
-    if (c.ok) EXPECT_TRUE(Same(out, c.date)) << c.text;
-    else EXPECT_TRUE(Same(out, {1999, 9, 9})) << c.text << ": unchanged on failure";
+    if (c.ok)
+      EXPECT_TRUE(Same(out, c.date)) << c.text;
+    else
+      EXPECT_TRUE(Same(out, {1999, 9, 9})) << c.text << ": unchanged on failure";
   }
 }
 
@@ -56,17 +58,15 @@ TEST(ClockDates, DaysBetweenCountsCalendarDays) {
     int days;
   };
   const Case cases[] = {
-      {{2024, 1, 1}, {2024, 1, 1}, 0},
-      {{2024, 1, 31}, {2024, 2, 1}, 1},
-      {{2024, 2, 28}, {2024, 3, 1}, 2},   // through a leap day
-      {{2023, 2, 28}, {2023, 3, 1}, 1},
-      {{2023, 12, 31}, {2024, 1, 1}, 1},
-      {{2024, 1, 1}, {2025, 1, 1}, 366},
-      {{2025, 1, 1}, {2024, 1, 1}, -366},  // earlier b is negative
+      {{2024, 1, 1}, {2024, 1, 1}, 0},   {{2024, 1, 31}, {2024, 2, 1}, 1},
+      {{2024, 2, 28}, {2024, 3, 1}, 2},  // through a leap day
+      {{2023, 2, 28}, {2023, 3, 1}, 1},  {{2023, 12, 31}, {2024, 1, 1}, 1},
+      {{2024, 1, 1}, {2025, 1, 1}, 366}, {{2025, 1, 1}, {2024, 1, 1}, -366},  // earlier b is negative
       {{1969, 12, 31}, {1970, 1, 1}, 1},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Clock::DaysBetween(c.a, c.b), c.days) << Clock::FormatDate(c.a) << " -> " << Clock::FormatDate(c.b);
+    EXPECT_EQ(Clock::DaysBetween(c.a, c.b), c.days)
+        << Clock::FormatDate(c.a) << " -> " << Clock::FormatDate(c.b);
 }
 
 TEST(ClockDates, TodayCanBeFixedAndReset) {

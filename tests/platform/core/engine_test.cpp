@@ -17,7 +17,7 @@ namespace {
 class StepProbe : public ComponentOf<StepProbe> {
  public:
   EventLog* log = nullptr;
-  bool armed = false;      // from the second frame on, every step records
+  bool armed = false;  // from the second frame on, every step records
   bool destroyAtLate = false;
   void Note(const char* s) {
     if (armed) log->push_back(s);
@@ -25,7 +25,8 @@ class StepProbe : public ComponentOf<StepProbe> {
   void Start() override {
     StartCoroutine(EveryFrame());
     StartCoroutine(EveryEndOfFrame());
-    Tweens::Value(0.0f, 1.0f, 100.0f, [this](float) { Note("tween"); }, gameObject());
+    Tweens::Value(
+        0.0f, 1.0f, 100.0f, [this](float) { Note("tween"); }, gameObject());
   }
   void FixedUpdate() override { Note("fixed"); }
   void Update() override {
@@ -78,7 +79,7 @@ TEST_F(FrameLoop, FixedStepsFollowTheGameTimeThatAccrued) {
   const Case cases[] = {
       {1.0f / 60.0f, 60, 50},  // one second at 60 fps: 50 steps of 0.02 s
       {0.02f, 10, 10},
-      {0.05f, 4, 10},          // long frames run several steps each
+      {0.05f, 4, 10},  // long frames run several steps each
       {0.01f, 6, 3},
   };
   for (const auto& c : cases) {
@@ -93,7 +94,8 @@ TEST_F(FrameLoop, FixedStepsFollowTheGameTimeThatAccrued) {
     log.clear();
     Engine::Get().SetFrameTime(c.frameTime);
     Frames(c.frames);
-    EXPECT_EQ(Only(log, "FixedUpdate").size(), static_cast<size_t>(c.fixedSteps)) << "frame time " << c.frameTime;
+    EXPECT_EQ(Only(log, "FixedUpdate").size(), static_cast<size_t>(c.fixedSteps))
+        << "frame time " << c.frameTime;
   }
 }
 
@@ -157,7 +159,8 @@ TEST_F(FrameLoop, InitWritesTheLogAndStoreIntoTheDataFolder) {
 }
 
 TEST(EngineInit, FailsWithOneLineNamingAnUnusableDataFolder) {
-  const auto base = std::filesystem::temp_directory_path() / ("fruitspin-core-init-" + std::to_string(getpid()));
+  const auto base =
+      std::filesystem::temp_directory_path() / ("fruitspin-core-init-" + std::to_string(getpid()));
   std::filesystem::create_directories(base);
   { std::ofstream(base / "plain-file") << "x"; }
   const std::string bad = (base / "plain-file" / "data").string();

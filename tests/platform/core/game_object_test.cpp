@@ -56,7 +56,8 @@ TEST_F(Objects, InactiveObjectsWakeOnFirstActivation) {
 TEST_F(Objects, SetActiveCascadesToChildrenThatAreThemselvesActive) {
   GameObject* root = GameObject::Create("root");
   GameObject* child = GameObject::Create("child", root->transform());
-  GameObject* off = GameObject::Create(GameObject::Def{.name = "off", .parent = child->transform(), .active = false});
+  GameObject* off =
+      GameObject::Create(GameObject::Def{.name = "off", .parent = child->transform(), .active = false});
   root->AddComponent<Recorder>(&log, "root");
   child->AddComponent<Recorder>(&log, "child");
   off->AddComponent<Recorder>(&log, "off");
@@ -251,7 +252,8 @@ struct Marker : ComponentOf<Marker> {
 TEST_F(Objects, ComponentLookupsOnSelfChildrenAndParents) {
   GameObject* root = GameObject::Create("root");
   GameObject* mid = GameObject::Create("mid", root->transform());
-  GameObject* leafOff = GameObject::Create(GameObject::Def{.name = "leafOff", .parent = mid->transform(), .active = false});
+  GameObject* leafOff =
+      GameObject::Create(GameObject::Def{.name = "leafOff", .parent = mid->transform(), .active = false});
   GameObject* leaf = GameObject::Create("leaf", mid->transform());
   leafOff->AddComponent<Marker>()->id = 1;
   leaf->AddComponent<Marker>()->id = 2;

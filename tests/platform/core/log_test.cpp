@@ -10,7 +10,8 @@
 
 namespace {
 TEST(EngineLog, LinesGoToTheFileAndTheSink) {
-  const auto path = std::filesystem::temp_directory_path() / ("fruitspin-log-test-" + std::to_string(getpid()) + ".log");
+  const auto path =
+      std::filesystem::temp_directory_path() / ("fruitspin-log-test-" + std::to_string(getpid()) + ".log");
   std::filesystem::remove(path);
   std::vector<std::pair<bool, std::string>> seen;
   Log::SetQuiet(true);

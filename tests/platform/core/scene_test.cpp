@@ -156,7 +156,9 @@ struct Single : ComponentOf<Single> {
 
 TEST_F(Scenes, ASurvivorCreatedAgainByTheNewSceneCanRemoveItself) {
   SceneDef def;
-  def.build = [] { GameObject::Create(GameObject::Def{.name = "Single", .tag = "Single"})->AddComponent<Single>(); };
+  def.build = [] {
+    GameObject::Create(GameObject::Def{.name = "Single", .tag = "Single"})->AddComponent<Single>();
+  };
   SceneManager::Register("WithSingle", def);
   SceneManager::LoadScene("WithSingle");
   Frames(1);

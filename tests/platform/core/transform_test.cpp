@@ -87,7 +87,8 @@ TEST_F(Transforms, SiblingOrderAndChildLookups) {
   GameObject* c = GameObject::Create("c", p->transform());
   auto names = [&] {
     std::string s;
-    for (int i = 0; i < p->transform()->ChildCount(); ++i) s += p->transform()->GetChild(i)->gameObject()->name;
+    for (int i = 0; i < p->transform()->ChildCount(); ++i)
+      s += p->transform()->GetChild(i)->gameObject()->name;
     return s;
   };
   EXPECT_EQ(names(), "abc");

@@ -57,10 +57,13 @@ TEST_F(Routines, EachWaitResumesOnTheExpectedFrame) {
       {"next frame", [](int* f, bool* r) { return ResumeAfter(NextFrame{}, f, r); }, 1},
       {"zero seconds", [](int* f, bool* r) { return ResumeAfter(WaitForSeconds{0}, f, r); }, 1},
       {"one game second", [](int* f, bool* r) { return ResumeAfter(WaitForSeconds{1.0f}, f, r); }, 60},
-      {"half a real second", [](int* f, bool* r) { return ResumeAfter(WaitForSecondsRealtime{0.5f}, f, r); }, 30},
+      {"half a real second", [](int* f, bool* r) { return ResumeAfter(WaitForSecondsRealtime{0.5f}, f, r); },
+       30},
       {"end of frame", [](int* f, bool* r) { return ResumeAfter(WaitForEndOfFrame{}, f, r); }, 1},
-      {"until", [&](int* f, bool* r) { return ResumeAfter(WaitUntil{[&] { return external >= 5; }}, f, r); }, 5},
-      {"while", [&](int* f, bool* r) { return ResumeAfter(WaitWhile{[&] { return external < 3; }}, f, r); }, 3},
+      {"until", [&](int* f, bool* r) { return ResumeAfter(WaitUntil{[&] { return external >= 5; }}, f, r); },
+       5},
+      {"while", [&](int* f, bool* r) { return ResumeAfter(WaitWhile{[&] { return external < 3; }}, f, r); },
+       3},
   };
   for (const auto& c : cases) {
     external = 0;
