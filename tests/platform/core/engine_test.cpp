@@ -7,13 +7,15 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/physics/collider2d.h"
 #include "platform/store/preference_store.h"
 #include "platform/tween/tween.h"
 #include "tests/platform/core/engine_fixture.h"
 
 namespace {
-// Records one event per frame step it can observe: fixed step, Update, a next-frame routine, a
-// tween, a delayed call, LateUpdate, the OnGUI pass, an end-of-frame routine and OnDestroy.
+// Records one event per frame step it can observe: fixed step, trigger contact, Update, a
+// next-frame routine, a tween, a delayed call, LateUpdate, the OnGUI pass, an end-of-frame routine
+// and OnDestroy.
 class StepProbe : public ComponentOf<StepProbe> {
  public:
   EventLog* log = nullptr;
@@ -29,6 +31,7 @@ class StepProbe : public ComponentOf<StepProbe> {
         0.0f, 1.0f, 100.0f, [this](float) { Note("tween"); }, gameObject());
   }
   void FixedUpdate() override { Note("fixed"); }
+  void OnTriggerEnter2D(Collider2D*) override { Note("trigger"); }
   void Update() override {
     Note("update");
     Invoke([this] { Note("invoke"); }, 0.0f);
@@ -60,11 +63,13 @@ TEST_F(FrameLoop, StepsRunInTheDocumentedOrder) {
   auto* probe = GameObject::Create("probe")->AddComponent<StepProbe>();
   probe->log = &log;
   Frames(1);
+  probe->gameObject()->AddComponent<CircleCollider2D>();
   probe->armed = true;
   probe->destroyAtLate = true;
+  GameObject::Create("overlapping area")->AddComponent<CircleCollider2D>();
   Frames(1);
-  EXPECT_EQ(log, (EventLog{"fixed", "update", "routine", "tween", "invoke", "late", "gui", "endOfFrame",
-                           "destroy"}));
+  EXPECT_EQ(log, (EventLog{"fixed", "trigger", "update", "routine", "tween", "invoke", "late", "gui",
+                           "endOfFrame", "destroy"}));
   log.clear();
   Frames(1);
   EXPECT_TRUE(log.empty()) << "a destroyed object must get no further calls";
