@@ -31,15 +31,17 @@ constexpr int kBodies = 20;
 constexpr int kTweens = 30;
 constexpr float kStep = 0.02f;
 constexpr float kTrayRadius = 2.0f;
-constexpr float kTraySpeed = 90.0f;    // degrees per second
+constexpr float kTraySpeed = 90.0f;  // degrees per second
 constexpr float kAreaRadius = 0.2f;
 constexpr float kMoverRadius = 0.05f;
-constexpr float kMoverSpeed = 30.0f;   // world units per second: 0.6 per step, swept
+constexpr float kMoverSpeed = 30.0f;  // world units per second: 0.6 per step, swept
 constexpr float kMoverTop = 5.0f, kMoverBottom = -5.0f;
 constexpr float kBodyRadius = 0.15f;
 constexpr float kBodyFloor = -6.0f, kBodyLift = 12.0f;
 
-Vec2 BodyStart(int i) { return {-2.5f + 0.5f * static_cast<float>(i % 10), 1.0f + 2.0f * static_cast<float>(i / 10)}; }
+Vec2 BodyStart(int i) {
+  return {-2.5f + 0.5f * static_cast<float>(i % 10), 1.0f + 2.0f * static_cast<float>(i / 10)};
+}
 
 // Medians of the last run of each side, for the closing line.
 double engineMedianUs = 0, physicsMedianUs = 0, rawMedianUs = 0;
@@ -124,7 +126,8 @@ class EngineField {
     }
     for (int i = 0; i < kTweens; ++i) {
       GameObject* o = GameObject::Create("spark");
-      Tweens::LocalMove(o->transform(), {1, 1}, 0.5f + 0.01f * static_cast<float>(i)).SetLoops(-1, LoopType::Yoyo);
+      Tweens::LocalMove(o->transform(), {1, 1}, 0.5f + 0.01f * static_cast<float>(i))
+          .SetLoops(-1, LoopType::Yoyo);
     }
     for (int i = 0; i < 50; ++i) Engine::Get().RunFrame();  // past Start and the first steps
   }

@@ -76,8 +76,8 @@ void BuildPolygon(const b2Vec2* pts, int n, ShapeStorage& out, const Collider2D&
     // A zero scale (a tray growing in from nothing) is normal; only a bad outline is news.
     const auto* poly = dynamic_cast<const PolygonCollider2D*>(&c);
     if (poly && poly->points.size() < 3 && c.gameObject())
-      Log::Error("PolygonCollider2D on '" + c.gameObject()->name + "' has " + std::to_string(poly->points.size()) +
-                 " points; give it 3 to 8 points of a convex outline");
+      Log::Error("PolygonCollider2D on '" + c.gameObject()->name + "' has " +
+                 std::to_string(poly->points.size()) + " points; give it 3 to 8 points of a convex outline");
     TinyBox(out, mid);
     return;
   }
@@ -100,8 +100,12 @@ ColliderKind KindOf(const Collider2D& c) {
 ShapeKey KeyOf(const Collider2D& c, ColliderKind kind, Vec2 worldScale) {
   ShapeKey key{.offset = c.offset, .scale = worldScale, .trigger = c.isTrigger};
   switch (kind) {
-    case ColliderKind::Circle: key.size = {static_cast<const CircleCollider2D&>(c).radius, 0}; break;
-    case ColliderKind::Box: key.size = static_cast<const BoxCollider2D&>(c).size; break;
+    case ColliderKind::Circle:
+      key.size = {static_cast<const CircleCollider2D&>(c).radius, 0};
+      break;
+    case ColliderKind::Box:
+      key.size = static_cast<const BoxCollider2D&>(c).size;
+      break;
     case ColliderKind::Polygon:
       key.size = {static_cast<float>(static_cast<const PolygonCollider2D&>(c).points.size()), 0};
       break;
@@ -109,11 +113,13 @@ ShapeKey KeyOf(const Collider2D& c, ColliderKind kind, Vec2 worldScale) {
   return key;
 }
 
-void Build(const Collider2D& c, ColliderKind kind, Vec2 worldScale, const BodyFrame* frame, ShapeStorage& out) {
+void Build(const Collider2D& c, ColliderKind kind, Vec2 worldScale, const BodyFrame* frame,
+           ShapeStorage& out) {
   Mapper map{c.transform(), worldScale, frame};
   switch (kind) {
     case ColliderKind::Circle: {
-      float r = static_cast<const CircleCollider2D&>(c).radius * std::max(std::fabs(worldScale.x), std::fabs(worldScale.y));
+      float r = static_cast<const CircleCollider2D&>(c).radius *
+                std::max(std::fabs(worldScale.x), std::fabs(worldScale.y));
       b2Vec2 center = map(c.offset);
       if (!(r > kMinHalfWidth)) {  // also catches NaN
         TinyBox(out, center);
@@ -134,8 +140,8 @@ void Build(const Collider2D& c, ColliderKind kind, Vec2 worldScale, const BodyFr
     case ColliderKind::Polygon: {
       const auto& points = static_cast<const PolygonCollider2D&>(c).points;
       if (points.size() > b2_maxPolygonVertices && c.gameObject())
-        Log::Error("PolygonCollider2D on '" + c.gameObject()->name + "' has " + std::to_string(points.size()) +
-                   " points; only the first 8 are used");
+        Log::Error("PolygonCollider2D on '" + c.gameObject()->name + "' has " +
+                   std::to_string(points.size()) + " points; only the first 8 are used");
       int n = static_cast<int>(std::min<size_t>(points.size(), b2_maxPolygonVertices));
       b2Vec2 pts[b2_maxPolygonVertices];
       for (int i = 0; i < n; ++i) pts[i] = map(c.offset + points[i]);

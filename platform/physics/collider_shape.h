@@ -26,8 +26,8 @@ struct ShapeStorage {
 // What a shape was built from; a difference means the shape must be built again.
 struct ShapeKey {
   Vec2 offset{0, 0};
-  Vec2 size{0, 0};       // box size, or (radius, 0) for a circle, or (point count, 0) for a polygon
-  Vec2 scale{1, 1};      // the object's world scale
+  Vec2 size{0, 0};   // box size, or (radius, 0) for a circle, or (point count, 0) for a polygon
+  Vec2 scale{1, 1};  // the object's world scale
   bool trigger = true;
   bool operator==(const ShapeKey&) const = default;
 };
@@ -42,7 +42,8 @@ ShapeKey KeyOf(const Collider2D& c, ColliderKind kind, Vec2 worldScale);
 // object's position, turned with it) so only the scale is applied; otherwise the outline is taken
 // to world space and expressed relative to `frame`. A degenerate outline (zero scale, points in a
 // line) is replaced by a tiny box so Box2D never sees it; bad content is logged once per build.
-void Build(const Collider2D& c, ColliderKind kind, Vec2 worldScale, const BodyFrame* frame, ShapeStorage& out);
+void Build(const Collider2D& c, ColliderKind kind, Vec2 worldScale, const BodyFrame* frame,
+           ShapeStorage& out);
 
 // The smallest width of a built shape and the distance of its farthest point from the body
 // origin, in world units: how far it may move in a step before it must be swept.

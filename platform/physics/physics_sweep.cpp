@@ -2,10 +2,10 @@
 // that moved far since the last step is cast from its last pose to its new one. A pair that met
 // on the way but touches neither before nor after reports enter then leave, in the order the
 // mover met them.
+#include <box2d/b2_time_of_impact.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <box2d/b2_time_of_impact.h>
 
 #include "platform/physics/physics_system.h"
 
@@ -20,8 +20,10 @@ constexpr float kMaxSweepDistance = 3.0f;
 // The turn between the two poses, the short way round (areas' angles are wrapped, bodies' are not).
 float AngleStep(const EvalPoses& p) {
   float d = p.now.a - p.before.a;
-  if (d > b2_pi) d -= 2.0f * b2_pi;
-  else if (d < -b2_pi) d += 2.0f * b2_pi;
+  if (d > b2_pi)
+    d -= 2.0f * b2_pi;
+  else if (d < -b2_pi)
+    d += 2.0f * b2_pi;
   return d >= -b2_pi && d <= b2_pi ? d : std::remainder(d, 2.0f * b2_pi);
 }
 
@@ -62,7 +64,8 @@ void PhysicsSystem::Sweep() {
   for (ColliderRecord* r : colliders_)
     if (r->fixture) SweepOne(*r);
   if (swept_.size() > 1)
-    std::stable_sort(swept_.begin(), swept_.end(), [](const TriggerEvent& x, const TriggerEvent& y) { return x.t < y.t; });
+    std::stable_sort(swept_.begin(), swept_.end(),
+                     [](const TriggerEvent& x, const TriggerEvent& y) { return x.t < y.t; });
 }
 
 void PhysicsSystem::SweepOne(ColliderRecord& r) {
@@ -78,23 +81,40 @@ void PhysicsSystem::SweepOne(ColliderRecord& r) {
 
   b2Shape* shape = r.fixture->GetShape();
   b2Sweep sweep = SweepOf(poses);
-  b2Transform from(poses.before.p, b2Rot(sweep.a0)), to(poses.now.p, b2Rot(poses.now.a));
-  b2AABB a, b, box;
-  shape->ComputeAABB(&a, from, 0);
-  shape->ComputeAABB(&b, to, 0);
-  box.Combine(a, b);
-  candidates_.clear();
-  World().QueryAABB(this, box);
-
   b2Body* body = r.fixture->GetBody();
+  candidates_.clear();
+  if (r.owner && !r.owner->placed) {
+    // Box2D keeps a body's broad-phase box around its whole last move and holds a contact for
+    // every fixture that box overlaps: those are the candidates, without a tree query.
+    for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) {
+      b2Fixture* fa = ce->contact->GetFixtureA();
+      b2Fixture* fb = ce->contact->GetFixtureB();
+      if (fa == r.fixture)
+        candidates_.push_back(fb);
+      else if (fb == r.fixture)
+        candidates_.push_back(fa);
+    }
+  } else {
+    b2Transform from(poses.before.p, b2Rot(sweep.a0)), to(poses.now.p, b2Rot(poses.now.a));
+    b2AABB a, b, box;
+    shape->ComputeAABB(&a, from, 0);
+    shape->ComputeAABB(&b, to, 0);
+    box.Combine(a, b);
+    World().QueryAABB(this, box);
+  }
+
   for (b2Fixture* f : candidates_) {
     ColliderRecord* other = RecordOf(f);
     if (other == &r || other->object == r.object || f->GetBody() == body) continue;
     if (!f->IsSensor() && !r.fixture->IsSensor()) continue;
     // Pairs that touch now, or touched at the last step, already have their events from Box2D.
     if (Touching(&r, other)) continue;
-    if (std::any_of(ends_.begin(), ends_.end(), [&](const TriggerEvent& e) { return Involves(e, &r, other); })) continue;
-    if (std::any_of(swept_.begin(), swept_.end(), [&](const TriggerEvent& e) { return Involves(e, &r, other); })) continue;
+    if (std::any_of(ends_.begin(), ends_.end(),
+                    [&](const TriggerEvent& e) { return Involves(e, &r, other); }))
+      continue;
+    if (std::any_of(swept_.begin(), swept_.end(),
+                    [&](const TriggerEvent& e) { return Involves(e, &r, other); }))
+      continue;
     b2TOIInput input;
     input.proxyA.Set(shape, 0);
     input.proxyB.Set(f->GetShape(), 0);

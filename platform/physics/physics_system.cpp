@@ -29,9 +29,12 @@ constexpr int kPositionIterations = 3;
 
 b2BodyType ToBox2D(RigidbodyType2D t) {
   switch (t) {
-    case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-    case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-    case RigidbodyType2D::Static: return b2_staticBody;
+    case RigidbodyType2D::Dynamic:
+      return b2_dynamicBody;
+    case RigidbodyType2D::Kinematic:
+      return b2_kinematicBody;
+    case RigidbodyType2D::Static:
+      return b2_staticBody;
   }
   return b2_dynamicBody;
 }
@@ -369,7 +372,9 @@ void PhysicsSystem::SyncBody(BodyRecord& r) {
   Transform* t = r.object->transform();
   Vec2 p = t->Position();
   float deg = t->Rotation();
+  r.placed = false;
   if (!Near(p, r.writtenPos) || std::fabs(deg - r.writtenRot) > 1e-3f) {
+    r.placed = true;
     // Game code placed the object: the body follows it.
     b->SetTransform(b2Vec2(p.x, p.y), ToRadians(deg));
     b->SetAwake(true);
@@ -393,21 +398,26 @@ void PhysicsSystem::SyncArea(ColliderRecord& r) {
     ShapeStorage shape;
     ColliderShape::Build(*r.collider, r.kind, scale, nullptr, shape);
     b2Shape* current = r.fixture->GetShape();
-    bool sameForm = key.trigger == r.key.trigger && shape.Get()->GetType() == current->GetType() &&
-                    (shape.isCircle || shape.polygon.m_count == static_cast<b2PolygonShape*>(current)->m_count);
+    bool sameForm =
+        key.trigger == r.key.trigger && shape.Get()->GetType() == current->GetType() &&
+        (shape.isCircle || shape.polygon.m_count == static_cast<b2PolygonShape*>(current)->m_count);
     if (!sameForm) {
       Detach(r, true);
       Attach(r);
       return;
     }
     // Same kind and vertex count: Box2D allows editing the shape in place, which keeps its contacts.
-    if (shape.isCircle) *static_cast<b2CircleShape*>(current) = shape.circle;
-    else *static_cast<b2PolygonShape*>(current) = shape.polygon;
+    if (shape.isCircle)
+      *static_cast<b2CircleShape*>(current) = shape.circle;
+    else
+      *static_cast<b2PolygonShape*>(current) = shape.polygon;
     r.key = key;
     float before = r.minWidth;
     ColliderShape::Measure(*current, r.minWidth, r.reach);
-    if (r.minWidth < narrowest_) narrowest_ = r.minWidth;
-    else if (before <= narrowest_) narrowestDirty_ = true;
+    if (r.minWidth < narrowest_)
+      narrowest_ = r.minWidth;
+    else if (before <= narrowest_)
+      narrowestDirty_ = true;
   }
   Pose now{b2Vec2(p.x, p.y), ToRadians(deg)};
   r.poses.before = r.poses.now;
@@ -521,8 +531,10 @@ void PhysicsSystem::VerifyTouching(ColliderRecord& r) {
       continue;
     }
     Untouch(&r, other);  // swaps the last partner into slot i
-    if (r.serial < other->serial) ends_.push_back({&r, other, false, 0.0f});
-    else ends_.push_back({other, &r, false, 0.0f});
+    if (r.serial < other->serial)
+      ends_.push_back({&r, other, false, 0.0f});
+    else
+      ends_.push_back({other, &r, false, 0.0f});
   }
 }
 
@@ -536,8 +548,10 @@ void PhysicsSystem::Deliver(ColliderRecord*& self, ColliderRecord*& other, bool 
   // By index: a callback may add a component to this object.
   for (size_t i = 0; i < components.size(); ++i) {
     Collider2D* argument = other->collider;
-    if (enter) components[i]->OnTriggerEnter2D(argument);
-    else components[i]->OnTriggerExit2D(argument);
+    if (enter)
+      components[i]->OnTriggerEnter2D(argument);
+    else
+      components[i]->OnTriggerExit2D(argument);
     // A callback may have switched off either side; then the rest hear nothing.
     if (!self || !other || !object->activeInHierarchy()) return;
   }

@@ -29,17 +29,17 @@ struct ColliderRecord {
   Collider2D* collider = nullptr;
   GameObject* object = nullptr;
   ColliderKind kind = ColliderKind::Circle;
-  BodyRecord* owner = nullptr;  // the Rigidbody2D carrying the fixture, or null for an own body
-  b2Body* ownBody = nullptr;    // the area body when there is no owner
-  b2Fixture* fixture = nullptr; // null while waiting for the next step to build it
+  BodyRecord* owner = nullptr;   // the Rigidbody2D carrying the fixture, or null for an own body
+  b2Body* ownBody = nullptr;     // the area body when there is no owner
+  b2Fixture* fixture = nullptr;  // null while waiting for the next step to build it
   ShapeKey key;
-  EvalPoses poses;              // for own bodies; owned fixtures use the owner's
+  EvalPoses poses;  // for own bodies; owned fixtures use the owner's
   float minWidth = 0.0f, reach = 0.0f;
   std::vector<ColliderRecord*> touching;  // partners whose enter was reported and leave not yet
-  bool verify = false;          // fixture rebuilt: check `touching` against Box2D after the step
-  bool pending = false;         // in the pending list
-  uint32_t index = 0;           // position in the system's collider list
-  uint64_t serial = 0;          // registration order: the older side of a pair hears first
+  bool verify = false;                    // fixture rebuilt: check `touching` against Box2D after the step
+  bool pending = false;                   // in the pending list
+  uint32_t index = 0;                     // position in the system's collider list
+  uint64_t serial = 0;                    // registration order: the older side of a pair hears first
   b2Body* Body() const { return owner ? nullptr : ownBody; }
   const EvalPoses& Poses() const;
 };
@@ -62,6 +62,7 @@ struct BodyRecord {
   Vec2 writtenPos{0, 0};
   float writtenRot = 0;
   float angleBase = 0;  // transform degrees minus Box2D's angle, so turns are not wrapped
+  bool placed = false;  // put where its transform is by code this step (not moved by Box2D)
   EvalPoses poses;
   std::vector<ColliderRecord*> colliders;
   bool pending = false;
@@ -127,7 +128,8 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   // The pair of records behind a contact, older first.
   static void PairOf(b2Contact* c, ColliderRecord*& a, ColliderRecord*& b);
   static ColliderRecord* RecordOf(b2Fixture* f) {
-    return reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer);
+    // Box2D keeps user data as an integer; it holds the record set in Attach.
+    return reinterpret_cast<ColliderRecord*>(f->GetUserData().pointer);  // NOLINT(performance-no-int-to-ptr)
   }
   void Touch(ColliderRecord* a, ColliderRecord* b);
   bool Untouch(ColliderRecord* a, ColliderRecord* b);
@@ -144,7 +146,7 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   uint64_t nextSerial_ = 0;
   float narrowest_ = 1e30f;  // the smallest width of any built shape (world units)
   bool narrowestDirty_ = false;
-  bool quiet_ = false;     // Box2D's contact ends are not leaves (destroying, retyping, rebuilding)
+  bool quiet_ = false;  // Box2D's contact ends are not leaves (destroying, retyping, rebuilding)
   bool stepping_ = false;
   bool dispatching_ = false;
 };

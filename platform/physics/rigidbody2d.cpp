@@ -64,8 +64,10 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
   if (!r) return;
   b2Vec2 f(force.x, force.y);
   if (b2Body* b = Ready(r, *this); b && !r->hasRequests) {
-    if (mode == ForceMode2D::Force) b->ApplyForceToCenter(f, true);
-    else b->ApplyLinearImpulseToCenter(f, true);
+    if (mode == ForceMode2D::Force)
+      b->ApplyForceToCenter(f, true);
+    else
+      b->ApplyLinearImpulseToCenter(f, true);
     return;
   }
   (mode == ForceMode2D::Force ? r->force : r->impulse) += f;
@@ -76,8 +78,10 @@ void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
   BodyRecord* r = PhysicsSystem::RecordOf(this);
   if (!r) return;
   if (b2Body* b = Ready(r, *this); b && !r->hasRequests) {
-    if (mode == ForceMode2D::Force) b->ApplyTorque(torque, true);
-    else b->ApplyAngularImpulse(torque, true);
+    if (mode == ForceMode2D::Force)
+      b->ApplyTorque(torque, true);
+    else
+      b->ApplyAngularImpulse(torque, true);
     return;
   }
   (mode == ForceMode2D::Force ? r->torque : r->angularImpulse) += torque;

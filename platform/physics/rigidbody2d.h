@@ -13,11 +13,11 @@ enum class ForceMode2D { Force, Impulse };
 class Rigidbody2D : public ComponentOf<Rigidbody2D> {
  public:
   RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
-  float gravityScale = 1.0f;      // multiplies PhysicsWorld::gravity
-  float mass = 1.0f;              // kilograms; the shapes set the inertia in proportion
-  float angularDrag = 0.05f;      // Box2D angular damping, per second
-  float drag = 0.0f;              // Box2D linear damping, per second
-  bool freezeRotation = false;    // no turning from contacts or torque
+  float gravityScale = 1.0f;    // multiplies PhysicsWorld::gravity
+  float mass = 1.0f;            // kilograms; the shapes set the inertia in proportion
+  float angularDrag = 0.05f;    // Box2D angular damping, per second
+  float drag = 0.0f;            // Box2D linear damping, per second
+  bool freezeRotation = false;  // no turning from contacts or torque
 
   // World units per second (0 while the object is inactive).
   Vec2 velocity() const;
@@ -39,7 +39,7 @@ class Rigidbody2D : public ComponentOf<Rigidbody2D> {
     void* ptr = nullptr;
     Handle() = default;
     Handle(const Handle&) {}
-    Handle& operator=(const Handle&) { return *this; }
+    Handle& operator=(const Handle&) = delete;
   };
   Handle body;
 };

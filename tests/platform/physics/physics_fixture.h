@@ -60,7 +60,9 @@ class PhysicsTest : public EngineTest {
   class Mover : public ComponentOf<Mover> {
    public:
     Vec2 velocity{0, 0};
-    void FixedUpdate() override { transform()->SetPosition(transform()->Position() + velocity * Time::fixedDeltaTime); }
+    void FixedUpdate() override {
+      transform()->SetPosition(transform()->Position() + velocity * Time::fixedDeltaTime);
+    }
   };
 
   std::vector<std::string> log_;

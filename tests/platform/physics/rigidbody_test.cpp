@@ -56,21 +56,59 @@ struct PushCase {
   const char* name;
   bool beforeFirstStep;  // asked in the frame the body was enabled, before Box2D has it
   std::function<void(Rigidbody2D*)> push;
-  Vec2 velocity;          // expected after one step
-  float spin;             // expected degrees per second after one step
+  Vec2 velocity;  // expected after one step
+  float spin;     // expected degrees per second after one step
 };
 
 // Mass 2, no gravity. A circle of radius 0.5 and mass 2 has inertia m r^2 / 2 = 0.25.
 TEST_F(Bodies, ForcesImpulsesAndTorqueChangeVelocityByMass) {
   const float dt = 0.02f;
   const PushCase cases[] = {
-      {"impulse", false, [](Rigidbody2D* b) { b->AddForce({10, 0}, ForceMode2D::Impulse); }, {5, 0}, 0},
-      {"impulse before the body exists", true, [](Rigidbody2D* b) { b->AddForce({10, 0}, ForceMode2D::Impulse); }, {5, 0}, 0},
-      {"force for one step", false, [](Rigidbody2D* b) { b->AddForce({0, 100}); }, {0, 100 * dt / 2}, 0},
-      {"force before the body exists", true, [](Rigidbody2D* b) { b->AddForce({0, 100}); }, {0, 100 * dt / 2}, 0},
-      {"velocity", true, [](Rigidbody2D* b) { b->SetVelocity({3, -1}); }, {3, -1}, 0},
-      {"angular impulse", false, [](Rigidbody2D* b) { b->AddTorque(1, ForceMode2D::Impulse); }, {0, 0}, 4 * Mathf::Rad2Deg},
-      {"torque before the body exists", true, [](Rigidbody2D* b) { b->AddTorque(10); }, {0, 0}, 10 * dt / 0.25f * Mathf::Rad2Deg},
+      {"impulse",
+       false,
+       [](Rigidbody2D* b) {
+         b->AddForce({10, 0}, ForceMode2D::Impulse);
+       },
+       {5, 0},
+       0},
+      {"impulse before the body exists",
+       true,
+       [](Rigidbody2D* b) {
+         b->AddForce({10, 0}, ForceMode2D::Impulse);
+       },
+       {5, 0},
+       0},
+      {"force for one step",
+       false,
+       [](Rigidbody2D* b) {
+         b->AddForce({0, 100});
+       },
+       {0, 100 * dt / 2},
+       0},
+      {"force before the body exists",
+       true,
+       [](Rigidbody2D* b) {
+         b->AddForce({0, 100});
+       },
+       {0, 100 * dt / 2},
+       0},
+      {"velocity",
+       true,
+       [](Rigidbody2D* b) {
+         b->SetVelocity({3, -1});
+       },
+       {3, -1},
+       0},
+      {"angular impulse",
+       false,
+       [](Rigidbody2D* b) { b->AddTorque(1, ForceMode2D::Impulse); },
+       {0, 0},
+       4 * Mathf::Rad2Deg},
+      {"torque before the body exists",
+       true,
+       [](Rigidbody2D* b) { b->AddTorque(10); },
+       {0, 0},
+       10 * dt / 0.25f * Mathf::Rad2Deg},
       {"angular velocity", false, [](Rigidbody2D* b) { b->SetAngularVelocity(90); }, {0, 0}, 90},
   };
   PhysicsWorld::gravity = {0, 0};
@@ -212,6 +250,18 @@ TEST_F(Bodies, RebuiltColliderThatMovedAwayReportsTheLeave) {
   Frames(2);
   EXPECT_EQ(log_, (Log_{"boundary+fruit", "fruit+boundary", "boundary-fruit", "fruit-boundary", "fruit+post",
                         "post+fruit"}));
+}
+
+// A trigger on a child of a body rides on the body at its offset (a half's area on its piece).
+TEST_F(Bodies, ChildColliderRidesOnItsParentsBody) {
+  GameObject* piece = Ball(GameObject::Create("piece"));
+  piece->transform()->SetPosition({0, 0});
+  Circle("edge", {1, 0}, 0.1f, piece->transform());
+  Circle("below", {1, -2}, 0.1f);
+  Circle("belowCentre", {0, -2}, 0.1f);
+  Frames(50);
+  ASSERT_LT(piece->transform()->Position().y, -3.0f);
+  EXPECT_EQ(log_, (Log_{"edge+below", "below+edge", "edge-below", "below-edge"}));
 }
 
 TEST_F(Bodies, BodyAddedUnderAnAreaCarriesIt) {

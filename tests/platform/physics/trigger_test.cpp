@@ -28,9 +28,17 @@ using TriggerPairs = PhysicsTest;
 // each side told the other's collider.
 TEST_F(TriggerPairs, EveryShapePairEntersAndLeavesOnBothSides) {
   const ShapePair pairs[] = {
-      {"circle-circle", [](GameObject* o) { AddCircle(o, 0.25f); }, [](GameObject* o) { AddCircle(o, 0.25f); }},
-      {"box-circle", [](GameObject* o) { AddBox(o, {0.5f, 0.5f}); }, [](GameObject* o) { AddCircle(o, 0.3f); }},
-      {"polygon-box", [](GameObject* o) { AddTriangle(o); }, [](GameObject* o) { AddBox(o, {0.4f, 1.0f}); }},
+      {"circle-circle", [](GameObject* o) { AddCircle(o, 0.25f); },
+       [](GameObject* o) { AddCircle(o, 0.25f); }},
+      {"box-circle",
+       [](GameObject* o) {
+         AddBox(o, {0.5f, 0.5f});
+       },
+       [](GameObject* o) { AddCircle(o, 0.3f); }},
+      {"polygon-box", [](GameObject* o) { AddTriangle(o); },
+       [](GameObject* o) {
+         AddBox(o, {0.4f, 1.0f});
+       }},
       {"polygon-polygon", [](GameObject* o) { AddTriangle(o); }, [](GameObject* o) { AddTriangle(o); }},
   };
   for (const ShapePair& pair : pairs) {
@@ -91,7 +99,7 @@ TEST_F(TriggerPairs, AreaUnderTurningParentMeetsWhatTheTurnBringsItTo) {
   tray->AddComponent<Spin>();
   Circle("fruit", {2, 0}, 0.2f, tray->transform());
   Circle("post", {0, 2}, 0.2f);  // a quarter turn away: reached after about one second
-  Frames(40);  // 72 degrees: the areas are 2.3 apart
+  Frames(40);                    // 72 degrees: the areas are 2.3 apart
   EXPECT_TRUE(log_.empty()) << "met before the turn got there";
   Frames(10);  // about 90 degrees: on top of each other
   EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit"}));
@@ -119,8 +127,8 @@ TEST_F(TriggerPairs, ScaledParentScalesTheArea) {
 using Sweeping = PhysicsTest;
 
 struct SweepCase {
-  float speed;      // world units per second, straight up
-  float startY;     // where the mover's centre starts
+  float speed;   // world units per second, straight up
+  float startY;  // where the mover's centre starts
   Log_ expected;
 };
 
@@ -143,6 +151,25 @@ TEST_F(Sweeping, FastMoverCrossingWithinOneStepReportsEnterThenLeave) {
     Frames(20);
     EXPECT_EQ(log_, c.expected);
     Destroy(mover);
+    Destroy(fruit);
+    Frames(1);
+  }
+}
+
+// The same for bodies Box2D moves: a flung half crossing a small area between two steps.
+TEST_F(Sweeping, FastDynamicBodyCrossingWithinOneStepReportsEnterThenLeave) {
+  PhysicsWorld::gravity = {0, 0};
+  for (bool solid : {false, true}) {
+    SCOPED_TRACE(solid ? "solid body" : "trigger body");
+    log_.clear();
+    GameObject* half = Circle("half", {0, -1.0f}, 0.05f);
+    half->GetComponent<CircleCollider2D>()->isTrigger = !solid;
+    half->AddComponent<Rigidbody2D>()->SetVelocity({0, 40});
+    GameObject* fruit = Circle("fruit", {0, 0}, 0.1f);
+    Frames(10);
+    ASSERT_GT(half->transform()->Position().y, 2.0f);
+    EXPECT_EQ(log_, (Log_{"half+fruit", "fruit+half", "half-fruit", "fruit-half"}));
+    Destroy(half);
     Destroy(fruit);
     Frames(1);
   }
