@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/render/sprite_renderer.h"
@@ -223,6 +224,78 @@ TEST_F(RendererTest, TextDrawsWhiteGlyphsWithADarkOutlineAndLinesStack) {
   EXPECT_GT(dark, 10);
   EXPECT_GT(upper, 20) << "first line above the centre";
   EXPECT_GT(lower, 20) << "second line below it";
+}
+
+TEST_F(RendererTest, SpritesRasterisedOnWorkerThreadsDrawOnTheMainThread) {
+  std::vector<Sprite> sprites(4);
+  std::vector<std::thread> workers;
+  for (size_t i = 0; i < sprites.size(); ++i)
+    workers.emplace_back([&, i] { sprites[i] = SpriteLibrary::FromSvg("worker" + std::to_string(i), kRedSquare, 64, 64); });
+  for (auto& w : workers) w.join();
+  GameObject* canvas = MakeCanvas();
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    ASSERT_FALSE(sprites[i]->placeholder);
+    EXPECT_TRUE(sprites[i]->textures.empty()) << "no texture before the first draw";
+    MakeImage("w", canvas, {-300.0f + 200.0f * static_cast<float>(i), 0}, {100, 100}, Color::White())->sprite = sprites[i];
+  }
+  Frames();
+  for (size_t i = 0; i < sprites.size(); ++i)
+    EXPECT_TRUE(CanvasPixel({-300.0f + 200.0f * static_cast<float>(i), 0}).Near(kRed));
+}
+
+struct AlignCase {
+  TextAnchor alignment;
+  Vec2 inkNear;  // canvas point (inside the 800 x 400 box at the centre) where glyphs must be
+  Vec2 clearAt;  // and where they must not be
+};
+
+TEST_F(RendererTest, TextIsAlignedInsideItsRect) {
+  const AlignCase cases[] = {
+      {TextAnchor::UpperLeft, {-370, 170}, {370, -170}},
+      {TextAnchor::MiddleCenter, {0, 0}, {-370, 170}},
+      {TextAnchor::LowerRight, {370, -170}, {-370, 170}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.alignment));
+    GameObject* canvas = MakeCanvas();
+    Text* text = MakeWidget("aligned", canvas, {0, 0}, {800, 400})->AddComponent<Text>();
+    text->text = "WWW";
+    text->fontSize = 100;
+    text->outline = false;
+    text->alignment = c.alignment;
+    Frames();
+    auto inkAround = [&](Vec2 p) {
+      int ink = 0;
+      for (float dy = -30; dy <= 30; dy += 6)
+        for (float dx = -30; dx <= 30; dx += 6) ink += CanvasPixel({p.x + dx, p.y + dy}).Near({255, 255, 255, 255}, 40);
+      return ink;
+    };
+    EXPECT_GT(inkAround(c.inkNear), 3);
+    EXPECT_EQ(inkAround(c.clearAt), 0);
+    canvas->SetActive(false);
+  }
+}
+
+TEST_F(RendererTest, WrappedTextBreaksAtSpacesToFitTheRect) {
+  GameObject* canvas = MakeCanvas();
+  Text* text = MakeWidget("wrapped", canvas, {0, 0}, {500, 800})->AddComponent<Text>();
+  text->text = "ONE TWO THREE FOUR FIVE";
+  text->fontSize = 60;
+  text->alignment = TextAnchor::UpperCenter;
+  text->wrap = true;
+  Frames();
+  int inkOutside = 0, rowsWithInk = 0;
+  for (float y = 400; y > -400; y -= 20) {
+    bool ink = false;
+    for (float x = -540; x < 540; x += 8) {
+      const bool white = CanvasPixel({x, y}).Near({255, 255, 255, 255}, 40);
+      ink |= white;
+      inkOutside += white && std::fabs(x) > 260;
+    }
+    rowsWithInk += ink;
+  }
+  EXPECT_EQ(inkOutside, 0) << "no line is wider than the rect";
+  EXPECT_GE(rowsWithInk, 6) << "the caption runs over several lines";
 }
 
 class FpsLabel : public ComponentOf<FpsLabel> {
