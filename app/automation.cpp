@@ -131,10 +131,13 @@ GameObject* FindAny(const std::string& name) {
 json PrefsAsJson() {
   json out = json::object();
   for (const auto& [key, value] : PlayerPrefs::Current()->Values()) {
-    if (const auto* i = std::get_if<int32_t>(&value)) out[key] = *i;
+    if (const auto* i = std::get_if<int32_t>(&value))
+      out[key] = *i;
     else if (const auto* f = std::get_if<float>(&value))
-      out[key] = std::isfinite(*f) ? json(static_cast<double>(*f)) : json(std::isnan(*f) ? "nan" : (*f > 0 ? "inf" : "-inf"));
-    else out[key] = std::get<std::string>(value);
+      out[key] = std::isfinite(*f) ? json(static_cast<double>(*f))
+                                   : json(std::isnan(*f) ? "nan" : (*f > 0 ? "inf" : "-inf"));
+    else
+      out[key] = std::get<std::string>(value);
   }
   return out;
 }
@@ -164,13 +167,15 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
 
   if (cmd == "frames") {
     int n = 0;
-    if (args.size() != 1 || !ParseNumber(args[0], n) || n < 0) return CommandResult::Error("usage: frames N (N >= 0)");
+    if (args.size() != 1 || !ParseNumber(args[0], n) || n < 0)
+      return CommandResult::Error("usage: frames N (N >= 0)");
     for (int i = 0; i < n && !Quitting(); ++i) Step();
     return CommandResult::Done();
   }
   if (cmd == "wait") {
     float s = 0;
-    if (args.size() != 1 || !ParseSeconds(args[0], s)) return CommandResult::Error("usage: wait SECONDS (0 or more)");
+    if (args.size() != 1 || !ParseSeconds(args[0], s))
+      return CommandResult::Error("usage: wait SECONDS (0 or more)");
     AdvanceSeconds(s);
     return CommandResult::Done();
   }
@@ -182,8 +187,8 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
     while (!ScriptRunner::FindVisible(args[0])) {
       if (Quitting()) return CommandResult::Done();
       if (Time::time >= end)
-        return CommandResult::Error("\"" + args[0] + "\" did not become visible within " + json(limit).dump() +
-                                    " s of game time");
+        return CommandResult::Error("\"" + args[0] + "\" did not become visible within " +
+                                    json(limit).dump() + " s of game time");
       Step();
     }
     return CommandResult::Done();
@@ -267,11 +272,13 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
       store.SetString(key, w.Rest(3));
     } else if (type == "int") {
       int32_t v = 0;
-      if (args.size() != 3 || !ParseNumber(args[2], v)) return CommandResult::Error("set-pref: int wants a whole number");
+      if (args.size() != 3 || !ParseNumber(args[2], v))
+        return CommandResult::Error("set-pref: int wants a whole number");
       store.SetInt(key, v);
     } else if (type == "float") {
       float v = 0;
-      if (args.size() != 3 || !ParseNumber(args[2], v)) return CommandResult::Error("set-pref: float wants a number");
+      if (args.size() != 3 || !ParseNumber(args[2], v))
+        return CommandResult::Error("set-pref: float wants a number");
       store.SetFloat(key, v);
     } else {
       return CommandResult::Error(usage);
@@ -285,12 +292,14 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
     ::unlink(path.c_str());  // so that a stale file cannot pass for this frame
     ScreenCapture::CaptureScreenshot(path);
     Step();
-    if (!FileWritten(path)) return CommandResult::Error("screenshot: " + path + " was not written (see the log)");
+    if (!FileWritten(path))
+      return CommandResult::Error("screenshot: " + path + " was not written (see the log)");
     return CommandResult::Done();
   }
   if (cmd == "seed") {
     uint64_t n = 0;
-    if (args.size() != 1 || !ParseNumber(args[0], n)) return CommandResult::Error("usage: seed N (a whole number)");
+    if (args.size() != 1 || !ParseNumber(args[0], n))
+      return CommandResult::Error("usage: seed N (a whole number)");
     Random::Seed(n);
     return CommandResult::Done();
   }
@@ -301,10 +310,14 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
     return CommandResult::Done();
   }
   if (cmd == "net") {
-    if (args.size() == 1 && args[0] == "online") Device::SetReachabilityOverride(true);
-    else if (args.size() == 1 && args[0] == "offline") Device::SetReachabilityOverride(false);
-    else if (args.size() == 1 && args[0] == "auto") Device::SetReachabilityOverride(std::nullopt);
-    else return CommandResult::Error("usage: net online|offline|auto");
+    if (args.size() == 1 && args[0] == "online")
+      Device::SetReachabilityOverride(true);
+    else if (args.size() == 1 && args[0] == "offline")
+      Device::SetReachabilityOverride(false);
+    else if (args.size() == 1 && args[0] == "auto")
+      Device::SetReachabilityOverride(std::nullopt);
+    else
+      return CommandResult::Error("usage: net online|offline|auto");
     return CommandResult::Done();
   }
   known = false;

@@ -40,7 +40,9 @@ using CommandHandler = std::function<CommandResult(const std::vector<std::string
 class Automation {
  public:
   // Adds (or replaces) a command. The engine's own commands cannot be replaced.
-  static void Register(const std::string& name, CommandHandler handler) { Commands()[name] = std::move(handler); }
+  static void Register(const std::string& name, CommandHandler handler) {
+    Commands()[name] = std::move(handler);
+  }
   static bool Has(const std::string& name) { return Commands().count(name) != 0; }
   static const CommandHandler* Find(const std::string& name) {
     auto it = Commands().find(name);

@@ -27,7 +27,8 @@ int DaysInMonth(int y, int m) {
 bool ParseIsoDate(const std::string& text, Clock::Date& out) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
   int y = 0, m = 0, d = 0;
-  if (!ParseWhole(std::string_view(text).substr(0, 4), y) || !ParseWhole(std::string_view(text).substr(5, 2), m) ||
+  if (!ParseWhole(std::string_view(text).substr(0, 4), y) ||
+      !ParseWhole(std::string_view(text).substr(5, 2), m) ||
       !ParseWhole(std::string_view(text).substr(8, 2), d))
     return false;
   if (y < 1900 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
@@ -39,7 +40,8 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   auto x = text.find_first_of("xX");
   if (x == std::string::npos) return false;
   int w = 0, h = 0;
-  if (!ParseWhole(std::string_view(text).substr(0, x), w) || !ParseWhole(std::string_view(text).substr(x + 1), h))
+  if (!ParseWhole(std::string_view(text).substr(0, x), w) ||
+      !ParseWhole(std::string_view(text).substr(x + 1), h))
     return false;
   if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
   width = w;
@@ -47,17 +49,20 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
-int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::ostream& out, std::ostream& err) {
+int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::ostream& out,
+                     std::ostream& err) {
   CLI::App app{"Fruit Spin: spin the tray, throw the knife, cut the fruit."};
   app.name("fruitspin");
   std::string window, seed, date;
   app.add_flag("--headless", cl.headless, "Run without a window or sound card (automation, tests, demo)");
-  app.add_option("--data-dir", cl.dataDir, "Folder for the saved game, the log and analytics")->type_name("DIR");
+  app.add_option("--data-dir", cl.dataDir, "Folder for the saved game, the log and analytics")
+      ->type_name("DIR");
   app.add_option("--settings", cl.settingsFile, "JSON file whose keys override assets/build_settings.json")
       ->type_name("FILE");
   app.add_option("--script", cl.script, "Run an automation script (\"-\" reads standard input)")
       ->type_name("FILE|-");
-  app.add_option("--window", window, "Window or offscreen size in pixels (default 540x960)")->type_name("WxH");
+  app.add_option("--window", window, "Window or offscreen size in pixels (default 540x960)")
+      ->type_name("WxH");
   app.add_option("--seed", seed, "Fix the random sequence")->type_name("N");
   app.add_option("--date", date, "Fix today's date")->type_name("YYYY-MM-DD");
   app.add_option("--autoplay", cl.autoplayLevels, "Let the bot play this many levels")->type_name("LEVELS");

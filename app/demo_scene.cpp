@@ -28,27 +28,29 @@ namespace {
 
 // ---- tuning (world units: the camera shows 10 units from bottom to top) ----
 constexpr Vec2 kTrayPosition{0.0f, 1.2f};
-constexpr float kTraySize = 3.4f;         // about 650 canvas units across
+constexpr float kTraySize = 3.4f;  // about 650 canvas units across
 constexpr float kTrayDegreesPerSecond = 75.0f;
-constexpr float kFruitOrbit = 1.12f;      // distance of a fruit from the tray's centre
+constexpr float kFruitOrbit = 1.12f;  // distance of a fruit from the tray's centre
 constexpr float kFruitSize = 0.8f;
 constexpr int kFruitCount = 3;
 constexpr Vec2 kKnifeSize{0.5f, 1.6f};
 constexpr float kKnifeStartY = -2.5f;
-constexpr float kKnifeEndY = 5.8f;        // past the top edge
+constexpr float kKnifeEndY = 5.8f;  // past the top edge
 constexpr float kThrowSeconds = 0.3f;
 constexpr float kAutoThrowSeconds = 1.0f;
-constexpr float kRefillSeconds = 0.7f;    // after the last fruit is cut
+constexpr float kRefillSeconds = 0.7f;  // after the last fruit is cut
 constexpr float kHalfLifeSeconds = 2.0f;
 constexpr Vec2 kHalfImpulse{1.6f, 2.4f};
 
 // ---- art ----
-const char* kBackgroundSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="90" height="160" viewBox="0 0 90 160">
+const char* kBackgroundSvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="90" height="160" viewBox="0 0 90 160">
 <defs><linearGradient id="g" x1="0%" y1="0%" x2="0%" y2="100%">
 <stop offset="0%" stop-color="#0d2a5c"/><stop offset="100%" stop-color="#0f8a8a"/></linearGradient></defs>
 <rect width="90" height="160" fill="url(#g)"/></svg>)svg";
 
-const char* kTraySvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">
+const char* kTraySvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200" viewBox="0 0 200 200">
 <defs><radialGradient id="w" cx="50%" cy="45%" r="55%">
 <stop offset="0%" stop-color="#e9b36d"/><stop offset="70%" stop-color="#c98a45"/><stop offset="100%" stop-color="#9c6230"/>
 </radialGradient></defs>
@@ -58,7 +60,8 @@ const char* kTraySvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200"
 <circle cx="100" cy="100" r="34" fill="none" stroke="#b07838" stroke-width="3" opacity="0.5"/>
 <circle cx="100" cy="100" r="10" fill="#8a5428"/></svg>)svg";
 
-const char* kFruitSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+const char* kFruitSvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
 <defs><radialGradient id="o" cx="40%" cy="35%" r="65%">
 <stop offset="0%" stop-color="#ffd27a"/><stop offset="60%" stop-color="#ff9a1f"/><stop offset="100%" stop-color="#e0660a"/>
 </radialGradient></defs>
@@ -67,20 +70,23 @@ const char* kFruitSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100
 <path d="M50 16 C 52 8, 60 4, 66 6 C 62 12, 56 16, 50 16 Z" fill="#3fa34d" stroke="#23672e" stroke-width="2"/>
 <ellipse cx="38" cy="40" rx="9" ry="6" fill="#fff3d6" opacity="0.7"/></svg>)svg";
 
-const char* kHalfSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+const char* kHalfSvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
 <path d="M8 50 A 42 42 0 0 0 92 50 Z" fill="#a8430a"/>
 <path d="M12 50 A 38 38 0 0 0 88 50 Z" fill="#ffb347"/>
 <path d="M20 52 A 30 30 0 0 0 80 52 Z" fill="#ffe2a8"/>
 <path d="M50 52 L50 78 M50 52 L30 72 M50 52 L70 72" stroke="#ffb347" stroke-width="3"/></svg>)svg";
 
-const char* kKnifeSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="200" viewBox="0 0 60 200">
+const char* kKnifeSvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="200" viewBox="0 0 60 200">
 <defs><linearGradient id="b" x1="0%" y1="0%" x2="100%" y2="0%">
 <stop offset="0%" stop-color="#f4f7fb"/><stop offset="100%" stop-color="#9aa7b8"/></linearGradient></defs>
 <path d="M30 4 C 46 40, 46 90, 44 120 L16 120 C 16 80, 20 40, 30 4 Z" fill="url(#b)" stroke="#4a5568" stroke-width="3"/>
 <rect x="10" y="118" width="40" height="10" rx="4" fill="#2d3748"/>
 <rect x="18" y="128" width="24" height="66" rx="8" fill="#8b4a24" stroke="#4a2612" stroke-width="3"/></svg>)svg";
 
-const char* kButtonSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100" viewBox="0 0 300 100">
+const char* kButtonSvg =
+    R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="300" height="100" viewBox="0 0 300 100">
 <defs><linearGradient id="k" x1="0%" y1="0%" x2="0%" y2="100%">
 <stop offset="0%" stop-color="#ffcf4a"/><stop offset="100%" stop-color="#f08a12"/></linearGradient></defs>
 <rect x="3" y="6" width="294" height="91" rx="40" fill="#9a4a08"/>
@@ -215,7 +221,8 @@ void PrepareSounds() {
 }
 
 void BuildDemo() {
-  GameObject* back = GameObject::Create(GameObject::Def{.name = "BackgroundCanvas", .tag = "", .parent = nullptr, .ui = true});
+  GameObject* back = GameObject::Create(
+      GameObject::Def{.name = "BackgroundCanvas", .tag = "", .parent = nullptr, .ui = true});
   back->AddComponent<Canvas>()->sortingOrder = -10;
   back->AddComponent<CanvasScaler>();
   GameObject* gradient = Widget("background", back->transform(), {0, 0}, {0, 0});
@@ -235,8 +242,8 @@ void BuildDemo() {
   traySprite->size = {kTraySize, kTraySize};
   tray->AddComponent<DemoSpin>();
   for (int i = 0; i < kFruitCount; ++i) {
-    GameObject* f = GameObject::Create(GameObject::Def{.name = "fruit" + std::to_string(i), .tag = "Fruit",
-                                                       .parent = tray->transform()});
+    GameObject* f = GameObject::Create(
+        GameObject::Def{.name = "fruit" + std::to_string(i), .tag = "Fruit", .parent = tray->transform()});
     f->transform()->SetLocalPosition(Mathf::Rotate({0.0f, kFruitOrbit}, 120.0f * i + 180.0f));
     auto* sr = f->AddComponent<SpriteRenderer>();
     sr->sprite = SpriteLibrary::Get("demo_fruit");
@@ -257,7 +264,8 @@ void BuildDemo() {
   knife->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
   game->knife = knife->transform();
 
-  GameObject* canvas = GameObject::Create(GameObject::Def{.name = "Canvas", .tag = "", .parent = nullptr, .ui = true});
+  GameObject* canvas =
+      GameObject::Create(GameObject::Def{.name = "Canvas", .tag = "", .parent = nullptr, .ui = true});
   canvas->AddComponent<Canvas>();
   canvas->AddComponent<CanvasScaler>();
   Caption("title", canvas->transform(), {0, 800}, "FRUIT SPIN", 110);

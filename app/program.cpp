@@ -116,11 +116,16 @@ int RunFruitSpin(const CommandLine& cl) {
 
   if (!cl.scene.empty()) firstScene = cl.scene;
   int status = 0;
-  if (!cl.script.empty()) status = RunScript(cl);
-  else if (cl.autoplayLevels > 0) status = RunAutoplay(cl);
-  else if (cl.headless) status = RunHeadlessShow();
-  else if (!StartFirstScene()) status = 1;
-  else Engine::Get().Run();
+  if (!cl.script.empty())
+    status = RunScript(cl);
+  else if (cl.autoplayLevels > 0)
+    status = RunAutoplay(cl);
+  else if (cl.headless)
+    status = RunHeadlessShow();
+  else if (!StartFirstScene())
+    status = 1;
+  else
+    Engine::Get().Run();
   Engine::Get().Shutdown();
   return status;
 }

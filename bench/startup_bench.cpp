@@ -88,9 +88,17 @@ void BM_StartToFirstFrame(benchmark::State& state, const std::string& scene) {
 }
 // The game's loading scene (the normal first scene), and the small demo scene for comparison.
 BENCHMARK_CAPTURE(BM_StartToFirstFrame, loading_scene, std::string())
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_StartToFirstFrame, demo_scene, std::string("Demo"))
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -55,7 +55,8 @@ bool SameKind(const json& a, const json& b) {
 void WarnOnce(const std::string& key, const std::string& wanted) {
   static std::set<std::string> warned;
   if (warned.insert(key).second)
-    Log::Error("settings: \"" + key + "\" should be " + wanted + "; its default is used (fix the settings file)");
+    Log::Error("settings: \"" + key + "\" should be " + wanted +
+               "; its default is used (fix the settings file)");
 }
 
 }  // namespace
@@ -69,10 +70,13 @@ bool Settings::Load(const std::string& defaultsPath, const std::string& override
     if (!ReadObject(overridePath, overrides, error)) return false;
     for (const auto& [key, value] : overrides.items()) {
       auto it = merged.find(key);
+      const std::string quoted = "\"" + key + "\"";
       if (it == merged.end()) {
-        Log::Info("settings: " + overridePath + " sets \"" + key + "\", which has no default (check the spelling)");
+        Log::Info("settings: " + overridePath + " sets " + quoted +
+                  ", which has no default (check the spelling)");
       } else if (!SameKind(*it, value)) {
-        error = "settings file " + overridePath + ": \"" + key + "\" must be " + KindName(*it) + ", like its default";
+        error = "settings file " + overridePath + ": " + quoted + " must be " + KindName(*it) +
+                ", like its default";
         return false;
       }
       merged[key] = value;
@@ -116,8 +120,10 @@ std::vector<std::string> Settings::GetStrings(const std::string& key) {
     return out;
   }
   for (const auto& item : *it) {
-    if (item.is_string()) out.push_back(item.get<std::string>());
-    else WarnOnce(key, "a list of strings");
+    if (item.is_string())
+      out.push_back(item.get<std::string>());
+    else
+      WarnOnce(key, "a list of strings");
   }
   return out;
 }

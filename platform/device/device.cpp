@@ -37,8 +37,10 @@ namespace {
 // ---- folders ----
 
 std::string DefaultPersistent() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/fruitspin";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/fruitspin";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+    return std::string(xdg) + "/fruitspin";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/fruitspin";
   return "fruitspin-data";
 }
 
@@ -79,9 +81,12 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
 // Only a complete web address in one piece: http(s), a host, no spaces or control characters.
 bool IsWebAddress(const std::string& url) {
   size_t rest = 0;
-  if (StartsWithNoCase(url, "http://")) rest = 7;
-  else if (StartsWithNoCase(url, "https://")) rest = 8;
-  else return false;
+  if (StartsWithNoCase(url, "http://"))
+    rest = 7;
+  else if (StartsWithNoCase(url, "https://"))
+    rest = 8;
+  else
+    return false;
   if (url.size() <= rest || url[rest] == '/') return false;
   for (unsigned char c : url)
     if (c <= 0x20 || c == 0x7f) return false;
@@ -104,7 +109,8 @@ bool InterfaceUp() {
   if (::getifaddrs(&list) != 0) return false;
   bool up = false;
   for (ifaddrs* i = list; i && !up; i = i->ifa_next) {
-    if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK) || !(i->ifa_flags & IFF_UP) || !(i->ifa_flags & IFF_RUNNING))
+    if (!i->ifa_addr || (i->ifa_flags & IFF_LOOPBACK) || !(i->ifa_flags & IFF_UP) ||
+        !(i->ifa_flags & IFF_RUNNING))
       continue;
     up = i->ifa_addr->sa_family == AF_INET || i->ifa_addr->sa_family == AF_INET6;
   }
@@ -199,8 +205,10 @@ class Reachability {
       busy = state_->busy;
     }
     state_->wake.notify_all();
-    if (busy) worker_.detach();  // it holds its own share of the state
-    else worker_.join();
+    if (busy)
+      worker_.detach();  // it holds its own share of the state
+    else
+      worker_.join();
   }
 
   bool Query() {
@@ -215,7 +223,8 @@ class Reachability {
       return *interfaceAnswer_;
     }
     std::lock_guard lock(state_->mutex);
-    const bool fresh = state_->answer && state_->answeredTarget == target && now - state_->answeredAt < kAnswerLifetime;
+    const bool fresh =
+        state_->answer && state_->answeredTarget == target && now - state_->answeredAt < kAnswerLifetime;
     if (!fresh && !state_->busy && state_->pendingTarget.empty()) {
       if (!worker_.joinable()) worker_ = std::thread(ReachWorker, state_);
       state_->pendingTarget = target;
@@ -291,7 +300,8 @@ void Device::SetPaths(const std::string& persistent, const std::string& temporar
 bool Device::OpenURL(const std::string& url) {
   Opened().push_back(url);
   if (!IsWebAddress(url)) {
-    Log::Error("device: not opening \"" + url + "\": only complete http:// and https:// addresses are opened");
+    Log::Error("device: not opening \"" + url +
+               "\": only complete http:// and https:// addresses are opened");
     return false;
   }
   if (dryRun) {

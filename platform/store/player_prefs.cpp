@@ -15,7 +15,8 @@ PreferenceStore& Fallback() {
   static bool warned = false;
   if (!warned) {
     warned = true;
-    Log::Error("prefs: used before a store was opened; values are kept in memory only (call PlayerPrefs::Use)");
+    Log::Error(
+        "prefs: used before a store was opened; values are kept in memory only (call PlayerPrefs::Use)");
   }
   return memory;
 }

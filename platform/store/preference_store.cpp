@@ -52,10 +52,14 @@ bool DecodeFloat(const json& j, float& out) {
   }
   if (j.is_string()) {
     const auto& s = j.get_ref<const std::string&>();
-    if (s == "nan") out = std::numeric_limits<float>::quiet_NaN();
-    else if (s == "inf") out = std::numeric_limits<float>::infinity();
-    else if (s == "-inf") out = -std::numeric_limits<float>::infinity();
-    else return false;
+    if (s == "nan")
+      out = std::numeric_limits<float>::quiet_NaN();
+    else if (s == "inf")
+      out = std::numeric_limits<float>::infinity();
+    else if (s == "-inf")
+      out = -std::numeric_limits<float>::infinity();
+    else
+      return false;
     return true;
   }
   return false;
@@ -105,7 +109,7 @@ bool DecodeEntry(const json& entry, PreferenceStore::Value& out) {
 
 std::string Timestamp() {
   std::time_t now = std::time(nullptr);
-  std::tm tm {};
+  std::tm tm{};
   localtime_r(&now, &tm);
   char buf[32];
   std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
@@ -162,8 +166,10 @@ void PreferenceStore::Load() {
       problem = "it cannot be read";
     } else {
       doc = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-      if (doc.is_discarded()) problem = "it is not valid JSON";
-      else if (!doc.is_object()) problem = "it does not hold a JSON object";
+      if (doc.is_discarded())
+        problem = "it is not valid JSON";
+      else if (!doc.is_object())
+        problem = "it does not hold a JSON object";
     }
   }
 
@@ -175,7 +181,8 @@ void PreferenceStore::Load() {
         values_.emplace(key, std::move(v));
       } else {
         ++dropped;
-        Log::Error("prefs: entry \"" + key + "\" in " + path_ + " has no valid type and value; it is ignored");
+        Log::Error("prefs: entry \"" + key + "\" in " + path_ +
+                   " has no valid type and value; it is ignored");
       }
     }
     if (dropped > 0) problem = std::to_string(dropped) + " of its entries are damaged";
@@ -190,8 +197,8 @@ void PreferenceStore::Load() {
     Log::Error("prefs: " + path_ + " was set aside as " + aside + " because " + problem +
                (dropped > 0 ? "; its readable entries are kept" : "; the game starts fresh"));
   } else {
-    Log::Error("prefs: " + path_ + " is unusable (" + problem + ") and could not be set aside (" + ErrnoText() +
-               "); check the permissions of " + FolderOf(path_));
+    Log::Error("prefs: " + path_ + " is unusable (" + problem + ") and could not be set aside (" +
+               ErrnoText() + "); check the permissions of " + FolderOf(path_));
   }
   dirty_ = true;
   if (dropped > 0) Save();  // the readable entries go back into a clean file at once
@@ -247,9 +254,12 @@ void PreferenceStore::DeleteAll() {
 std::string PreferenceStore::Serialize() const {
   json doc = json::object();
   for (const auto& [key, value] : values_) {
-    if (const auto* i = std::get_if<int32_t>(&value)) doc[key] = {{"i", *i}};
-    else if (const auto* f = std::get_if<float>(&value)) doc[key] = {{"f", EncodeFloat(*f)}};
-    else doc[key] = {{"s", std::get<std::string>(value)}};
+    if (const auto* i = std::get_if<int32_t>(&value))
+      doc[key] = {{"i", *i}};
+    else if (const auto* f = std::get_if<float>(&value))
+      doc[key] = {{"f", EncodeFloat(*f)}};
+    else
+      doc[key] = {{"s", std::get<std::string>(value)}};
   }
   // Text that is not UTF-8 is written with replacement characters rather than failing the save.
   return doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";

@@ -51,7 +51,8 @@ TEST_F(ProgramTest, AHeadlessScriptTapsWaitsDumpsTheStoreAndTakesAScreenshot) {
                                    "set-pref coins int 25\n"
                                    "set-pref sound string ON\n"
                                    "prefs\n"
-                                   "screenshot " + shot + "\n");
+                                   "screenshot " +
+                                       shot + "\n");
   const auto run = e2e::RunFruitSpin(Headless({"--scene", "Demo", "--script", script}));
   ASSERT_EQ(run.status, 0) << run.err;
 
@@ -122,7 +123,8 @@ TEST_F(ProgramTest, AMalformedSettingsFileExitsOneWithOneLine) {
 
 TEST_F(ProgramTest, AGoodSettingsFileIsAccepted) {
   const std::string file = Write("settings.json", R"({"store_url": "http://127.0.0.1:9/store"})");
-  const auto run = e2e::RunFruitSpin(Headless({"--settings", file, "--scene", "Demo", "--script", "-"}), "frames 1\n");
+  const auto run =
+      e2e::RunFruitSpin(Headless({"--settings", file, "--scene", "Demo", "--script", "-"}), "frames 1\n");
   EXPECT_EQ(run.status, 0) << run.err;
 }
 
@@ -139,8 +141,8 @@ TEST_F(ProgramTest, BadOptionsExitOneAndHelpExitsZero) {
   }
   const auto help = e2e::RunFruitSpin({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--headless", "--data-dir", "--settings", "--script", "--window", "--seed", "--date",
-                             "--autoplay", "--software-renderer"})
+  for (const char* option : {"--headless", "--data-dir", "--settings", "--script", "--window", "--seed",
+                             "--date", "--autoplay", "--software-renderer"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

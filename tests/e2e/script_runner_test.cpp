@@ -54,14 +54,16 @@ class DragWatcher : public ComponentOf<DragWatcher> {
 };
 
 GameObject* Widget(const std::string& name, Transform* parent, Vec2 at, Vec2 size, bool active = true) {
-  GameObject* o = GameObject::Create(GameObject::Def{.name = name, .tag = "", .parent = parent, .active = active, .ui = true});
+  GameObject* o = GameObject::Create(
+      GameObject::Def{.name = name, .tag = "", .parent = parent, .active = active, .ui = true});
   auto* r = static_cast<RectTransform*>(o->transform());
   r->anchoredPosition = at;
   r->sizeDelta = size;
   return o;
 }
 
-GameObject* ButtonWidget(const std::string& name, Transform* parent, Vec2 at, int* counter, bool active = true) {
+GameObject* ButtonWidget(const std::string& name, Transform* parent, Vec2 at, int* counter,
+                         bool active = true) {
   GameObject* o = Widget(name, parent, at, {300, 160}, active);
   o->AddComponent<Image>();
   o->AddComponent<Button>()->onClick.AddListener([counter] { ++*counter; });
@@ -103,7 +105,8 @@ class ScriptRunnerTest : public ::testing::Test {
     seen = Seen{};
     dir = e2e::MakeTempDir("runner");
     Log::SetQuiet(true);
-    ASSERT_TRUE(Engine::Get().Init(EngineConfig{.headless = true, .width = 540, .height = 960, .dataDir = dir, .audio = false}));
+    ASSERT_TRUE(Engine::Get().Init(
+        EngineConfig{.headless = true, .width = 540, .height = 960, .dataDir = dir, .audio = false}));
     SceneManager::Register("RunnerTest", SceneDef{.steps = {}, .build = BuildRunnerScene});
     SceneManager::LoadScene("RunnerTest");
     Engine::Get().RunFrame();
@@ -144,8 +147,8 @@ TEST_F(ScriptRunnerTest, TapsReachTheFrontMostVisibleWidgetThroughTheEventSystem
   EXPECT_EQ(Do("tap nothingOfThatName").rfind("ERROR", 0), 0u);
   EXPECT_EQ(seen.clicksHidden, 0);
 
-  EXPECT_EQ(Do("tap-at 0 600"), kOk);  // canvas units: buttonA's centre
-  EXPECT_EQ(Do("tap-at 0 -100"), kOk); // empty canvas
+  EXPECT_EQ(Do("tap-at 0 600"), kOk);   // canvas units: buttonA's centre
+  EXPECT_EQ(Do("tap-at 0 -100"), kOk);  // empty canvas
   EXPECT_EQ(seen.clicksA, 2);
 }
 
@@ -163,7 +166,7 @@ TEST_F(ScriptRunnerTest, QueriesAnswerOneLineOfJson) {
   EXPECT_EQ(Do("visible hiddenButton"), "false");
   EXPECT_EQ(Do("visible noSuchWidget"), "false");
   Named("panel")->SetActive(false);
-  EXPECT_EQ(Do("visible label"), "false");   // a parent is off
+  EXPECT_EQ(Do("visible label"), "false");    // a parent is off
   EXPECT_EQ(Do("text label"), R"("hello")");  // still readable
   EXPECT_EQ(Do("text buttonA").rfind("ERROR", 0), 0u);
   EXPECT_EQ(Do("text noSuchWidget").rfind("ERROR", 0), 0u);
@@ -190,8 +193,9 @@ TEST_F(ScriptRunnerTest, SetPrefWritesOneTypedValueAndSavesIt) {
   EXPECT_EQ(disk.GetString("note"), "two  words and #hash");
   EXPECT_TRUE(disk.HasKey("empty"));
 
-  for (const char* bad : {"set-pref level int 1.5", "set-pref level int 3000000000", "set-pref level int",
-                          "set-pref level float fast", "set-pref level bool 1", "set-pref level", "set-pref"}) {
+  for (const char* bad :
+       {"set-pref level int 1.5", "set-pref level int 3000000000", "set-pref level int",
+        "set-pref level float fast", "set-pref level bool 1", "set-pref level", "set-pref"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(Do(bad).rfind("ERROR", 0), 0u);
   }
@@ -261,12 +265,12 @@ TEST_F(ScriptRunnerTest, SeedDateNetAndScreenshotAct) {
 }
 
 TEST_F(ScriptRunnerTest, MalformedCommandsAreErrors) {
-  const char* bad[] = {"frames",      "frames -1",        "frames 1.5",       "frames x",        "wait -1",
-                       "wait nan",    "wait",             "wait-for",         "wait-for a b c",  "wait-for a -2",
-                       "tap",         "tap a b",          "tap-at 1",         "tap-at x 2",      "drag slider",
-                       "drag slider x", "key",            "pause now",        "quit now",        "prefs all",
-                       "seed -3",     "seed x",           "date 2024-02-30",  "date 03/15/2024", "date",
-                       "net maybe",   "net",              "screenshot",       "visible",         "text",
+  const char* bad[] = {"frames",        "frames -1", "frames 1.5",      "frames x",        "wait -1",
+                       "wait nan",      "wait",      "wait-for",        "wait-for a b c",  "wait-for a -2",
+                       "tap",           "tap a b",   "tap-at 1",        "tap-at x 2",      "drag slider",
+                       "drag slider x", "key",       "pause now",       "quit now",        "prefs all",
+                       "seed -3",       "seed x",    "date 2024-02-30", "date 03/15/2024", "date",
+                       "net maybe",     "net",       "screenshot",      "visible",         "text",
                        "launch rockets"};
   const int frame = Time::frameCount;
   for (const char* line : bad) {
@@ -278,9 +282,12 @@ TEST_F(ScriptRunnerTest, MalformedCommandsAreErrors) {
 }
 
 TEST_F(ScriptRunnerTest, RegisteredCommandsGetTheirWordsButCannotReplaceTheEngineOnes) {
-  Automation::Register("echo", [](const std::vector<std::string>& args) { return CommandResult::Value(args); });
-  Automation::Register("fail", [](const std::vector<std::string>&) { return CommandResult::Error("not today"); });
-  Automation::Register("prefs", [](const std::vector<std::string>&) { return CommandResult::Value("hijacked"); });
+  Automation::Register("echo",
+                       [](const std::vector<std::string>& args) { return CommandResult::Value(args); });
+  Automation::Register("fail",
+                       [](const std::vector<std::string>&) { return CommandResult::Error("not today"); });
+  Automation::Register("prefs",
+                       [](const std::vector<std::string>&) { return CommandResult::Value("hijacked"); });
   EXPECT_EQ(Do("echo a  b c"), R"(["a","b","c"])");
   EXPECT_EQ(Do("prefs"), "{}");
 

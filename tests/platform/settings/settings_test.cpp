@@ -42,7 +42,8 @@ class SettingsTest : public ::testing::Test {
 
 TEST_F(SettingsTest, AnOverrideFileReplacesOnlyTheKeysItNames) {
   std::string error;
-  const std::string override = Write("mine.json", R"({"store_url": "http://127.0.0.1:9/store", "demo_fill_rate": 1})");
+  const std::string override =
+      Write("mine.json", R"({"store_url": "http://127.0.0.1:9/store", "demo_fill_rate": 1})");
   ASSERT_TRUE(Settings::Load(defaults, override, error)) << error;
   EXPECT_EQ(Settings::GetString("store_url"), "http://127.0.0.1:9/store");
   EXPECT_EQ(Settings::GetNumber("demo_fill_rate"), 1.0);
@@ -89,7 +90,8 @@ TEST_F(SettingsTest, ABadOverrideFileIsRefusedWithAReasonAndChangesNothing) {
 
 TEST_F(SettingsTest, ANullDefaultAcceptsAnyTypeAndUnknownKeysAreKept) {
   std::string error;
-  ASSERT_TRUE(Settings::Load(defaults, Write("o.json", R"({"anything": [1, 2], "new_key": "v"})"), error)) << error;
+  ASSERT_TRUE(Settings::Load(defaults, Write("o.json", R"({"anything": [1, 2], "new_key": "v"})"), error))
+      << error;
   EXPECT_EQ(Settings::All().at("anything"), nlohmann::json::array({1, 2}));
   EXPECT_EQ(Settings::GetString("new_key"), "v");
 }
@@ -99,7 +101,8 @@ TEST_F(SettingsTest, ReadsOfTheWrongTypeFallBackToTheDefault) {
   ASSERT_TRUE(Settings::Load(defaults, "", error));
   Settings::Set("packages", nlohmann::json::array({"com.example.one", 5, "com.example.two"}));
   Settings::Set("single", "com.example.only");
-  EXPECT_EQ(Settings::GetStrings("packages"), (std::vector<std::string>{"com.example.one", "com.example.two"}));
+  EXPECT_EQ(Settings::GetStrings("packages"),
+            (std::vector<std::string>{"com.example.one", "com.example.two"}));
   EXPECT_EQ(Settings::GetStrings("single"), std::vector<std::string>{"com.example.only"});
   EXPECT_EQ(Settings::GetString("demo_fill_rate", "def"), "def");
   EXPECT_EQ(Settings::GetNumber("store_url", 3.0), 3.0);

@@ -66,9 +66,11 @@ uint32_t Bits(float f) {
 }
 
 TEST_F(StoreTest, ValuesKeepTheirTypeAndExactValueAcrossARestart) {
-  const std::vector<std::pair<std::string, int32_t>> ints = {
-      {"level", 1}, {"coins", 0}, {"min", std::numeric_limits<int32_t>::min()},
-      {"max", std::numeric_limits<int32_t>::max()}, {"negative", -17}};
+  const std::vector<std::pair<std::string, int32_t>> ints = {{"level", 1},
+                                                             {"coins", 0},
+                                                             {"min", std::numeric_limits<int32_t>::min()},
+                                                             {"max", std::numeric_limits<int32_t>::max()},
+                                                             {"negative", -17}};
   const std::vector<std::pair<std::string, float>> floats = {
       {"speed0", 7.0f},  // a whole number must come back as a float, not an int
       {"tenth", 0.1f},
@@ -200,7 +202,8 @@ TEST_F(StoreTest, SaveLeavesOnlyTheStoreFileAndIgnoresALeftoverTemporary) {
 }
 
 TEST_F(StoreTest, AnUnreadableFileIsSetAsideAndTheGameStartsFresh) {
-  const std::string bad[] = {"{\"level\": {\"i\": 3", "", "[1, 2, 3]", "null", "\x89PNG\r\n\x1a\n\xff\xfe", "42"};
+  const std::string bad[] = {"{\"level\": {\"i\": 3",     "",  "[1, 2, 3]", "null",
+                             "\x89PNG\r\n\x1a\n\xff\xfe", "42"};
   for (const auto& content : bad) {
     SCOPED_TRACE(content);
     fs::remove_all(dir);
