@@ -122,6 +122,9 @@ bool Engine::Init(const EngineConfig& config) {
 
   AudioDevice::Open(config_.audio && !config_.headless);
 
+  // The requested size; a window back end may narrow it to its letterboxed viewport on opening.
+  Screen::width = config_.width;
+  Screen::height = config_.height;
   backend_ = config_.headless ? MakeHeadlessBackend() : MakeSdlBackend();
   if (!backend_->Open(config_)) {
     if (config_.headless) {
@@ -138,8 +141,6 @@ bool Engine::Init(const EngineConfig& config) {
       return false;
     }
   }
-  Screen::width = config_.width;
-  Screen::height = config_.height;
   Resources::SetAssetsDir(config_.assetsDir.empty() ? std::string(FRUITSPIN_SOURCE_DIR "/assets")
                                                     : config_.assetsDir);
   initialized_ = true;
