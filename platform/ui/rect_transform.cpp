@@ -6,6 +6,13 @@
 
 namespace {
 
+// A canvas at the top of a widget tree spans the screen in canvas units, from the moment it is
+// added (before any frame has fitted its rect).
+const Canvas* RootCanvasAt(const Transform* t) {
+  if (!t || !t->gameObject() || dynamic_cast<const RectTransform*>(t->Parent())) return nullptr;
+  return t->gameObject()->GetComponent<Canvas>();
+}
+
 // The parent's size and pivot; a parent that is not a widget counts as a point at its origin,
 // except a canvas on a plain transform, which still spans the canvas.
 void ParentRect(const Transform* parent, Vec2& size, Vec2& pivot) {
@@ -15,14 +22,15 @@ void ParentRect(const Transform* parent, Vec2& size, Vec2& pivot) {
   if (auto* rect = dynamic_cast<const RectTransform*>(parent)) {
     size = rect->Size();
     pivot = rect->pivot;
-  } else if (parent->gameObject()) {
-    if (auto* canvas = parent->gameObject()->GetComponent<Canvas>()) size = canvas->CanvasSize();
+  } else if (const Canvas* canvas = RootCanvasAt(parent)) {
+    size = canvas->CanvasSize();
   }
 }
 
 }  // namespace
 
 Vec2 RectTransform::Size() const {
+  if (const Canvas* canvas = RootCanvasAt(this)) return canvas->CanvasSize();
   Vec2 parentSize, parentPivot;
   ParentRect(parent_, parentSize, parentPivot);
   return sizeDelta + (anchorMax - anchorMin).Scaled(parentSize);

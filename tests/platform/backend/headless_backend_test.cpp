@@ -60,6 +60,16 @@ TEST_F(HeadlessBackendTest, CaptureToSpriteHandsOverTheFrame) {
   EXPECT_FALSE(captured->placeholder);
   EXPECT_EQ(captured->width, 540);
   EXPECT_TRUE(PixelAt(captured->surface, 270, 480).Near(kBlue));
+
+  // Shown again on a raw image, half the screen's size, over a red cover.
+  canvas->SetActive(false);
+  GameObject* other = MakeCanvas();
+  MakeImage("cover", other, {0, 0}, {1080, 1920}, Color{1, 0, 0, 1});
+  GameObject* shown = MakeWidget("shown", other, {0, 0}, {540, 960});
+  shown->AddComponent<RawImage>()->texture = captured;
+  Frames();
+  EXPECT_TRUE(CanvasPixel({0, 0}).Near(kBlue));
+  EXPECT_TRUE(CanvasPixel({0, 700}).Near(kRed));
 }
 
 TEST_F(HeadlessBackendTest, SavePngReportsFailure) {

@@ -73,6 +73,21 @@ TEST_F(RendererTest, SimpleImageIgnoresTheFillAndEmptyFillDrawsNothing) {
   EXPECT_TRUE(CanvasPixel({200, 0}).Near(Background()));
 }
 
+TEST_F(RendererTest, PreserveAspectFitsTheSpriteInsideTheRect) {
+  const char* wide = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10' fill='#ff0000'/></svg>";
+  GameObject* canvas = MakeCanvas();
+  Image* image = MakeImage("banner", canvas, {0, 0}, {400, 400}, Color::White());
+  image->sprite = SpriteLibrary::FromSvg("wide", wide, 200, 100);
+  Frames();
+  EXPECT_TRUE(CanvasPixel({0, 150}).Near(kRed)) << "stretched over the whole rect";
+  image->preserveAspect = true;
+  Frames();
+  EXPECT_TRUE(CanvasPixel({0, 0}).Near(kRed));
+  EXPECT_TRUE(CanvasPixel({190, 90}).Near(kRed));
+  EXPECT_TRUE(CanvasPixel({0, 150}).Near(Background())) << "a 2:1 sprite leaves the top quarter empty";
+  EXPECT_TRUE(CanvasPixel({0, -150}).Near(Background()));
+}
+
 TEST_F(RendererTest, ColourAndAlphaTintTheSprite) {
   GameObject* canvas = MakeCanvas();
   Image* image = MakeImage("tinted", canvas, {0, 0}, {300, 300}, Color{0, 0, 1, 1});

@@ -57,4 +57,14 @@ TEST_F(TallScreenCanvasTest, RootRectFollowsAChangeOfMatchAndAgreesWithTheCamera
   EXPECT_NEAR(Camera::CanvasToScreen(RectOf(top)->Position()).y, 2340, 0.5f);
 }
 
+TEST_F(TallScreenCanvasTest, WidgetsMeasureAgainstTheScreenBeforeTheFirstFrame) {
+  GameObject* o = MakeCanvas(0, 0.0f);
+  GameObject* band = MakeWidget("band", o, {0, 0}, {0, 100});
+  RectOf(band)->anchorMin = {0, 1};
+  RectOf(band)->anchorMax = {1, 1};
+  RectOf(band)->pivot = {0.5f, 1};
+  EXPECT_NEAR(RectOf(band)->Size().x, 1080, 0.5f);
+  EXPECT_NEAR(RectOf(band)->CanvasRect().y + 100, 2340 / 2.0f, 0.5f) << "its top edge is the screen's";
+}
+
 }  // namespace
