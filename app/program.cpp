@@ -63,7 +63,7 @@ int RunScript(const CommandLine& cl) {
 int RunAutoplay(const CommandLine& cl) {
   if (!StartFirstScene()) return 1;
   if (const auto& bot = Automation::Autoplay()) return bot(cl.autoplayLevels);
-  std::cout << "fruitspin: this build has no autoplay bot yet; showing the demo scene instead" << std::endl;
+  std::cout << "fruitspin: this build has no autoplay bot; showing the first scene for a few seconds instead" << std::endl;
   RunGameSeconds(kHeadlessShowSeconds);
   return 0;
 }
