@@ -7,7 +7,18 @@
 
 void FruitSeparation::Start() { angle = static_cast<float>(Random::RangeInt(-5, 4)); }
 
-void FruitSeparation::Update() { transform()->Rotate(angle); }
+void FruitSeparation::Update() {
+  ApplyPending();
+  transform()->Rotate(angle);
+}
+
+void FruitSeparation::FixedUpdate() { ApplyPending(); }
+
+void FruitSeparation::ApplyPending() {
+  if (!hasPending_) return;
+  hasPending_ = false;
+  if (r2d) r2d->AddForce(pending_);
+}
 
 void FruitSeparation::OnCloned(const CloneMap& map) { r2d = map.MapAs(r2d); }
 
@@ -22,5 +33,6 @@ void FruitSeparation::Divide(int order, Vec2 force) {
     x = Random::RangeFloat(force.x - 40.0f, force.x + 60.0f);
     y = Random::RangeFloat(force.y - 200.0f, force.y + 100.0f);
   }
-  if (r2d) r2d->AddForce({direction * x, y});
+  pending_ = {direction * x, y};
+  hasPending_ = true;
 }

@@ -14,7 +14,16 @@ class FruitSeparation : public ComponentOf<FruitSeparation> {
 
   void Start() override;
   void Update() override;
+  void FixedUpdate() override;
   void OnCloned(const CloneMap& map) override;
-  // Throws the half off: order 1 the wide throw, otherwise the narrow one, around `force`.
+  // Throws the half off: order 1 the wide throw, otherwise the narrow one, around `force`. The
+  // force reaches the body before the next physics step.
   void Divide(int order, Vec2 force);
+
+ private:
+  // A half is thrown while its cut fruit is being switched on, when its own body may not be in
+  // the physics world yet; the force waits for the next update of the half.
+  Vec2 pending_{};
+  bool hasPending_ = false;
+  void ApplyPending();
 };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -76,6 +77,7 @@ void GameFixture::StartGame() {
   config.audio = false;
   ASSERT_TRUE(Engine::Get().Init(config)) << "the headless engine did not start";
   running_ = true;
+  AudioDevice::TakePlayedLog();  // each test hears only its own sounds
   Random::Seed(seed);
   Clock::SetToday(today);
   if (registerScenes_) registerScenes_();
