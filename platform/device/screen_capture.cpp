@@ -41,9 +41,11 @@ void ScreenCapture::EndOfFrame() {
 
   Backend* backend = Engine::Get().backend();
   SDL_Surface* frame = backend ? backend->ReadPixels() : nullptr;
-  if (!frame) Log::Error("Screen capture: the frame could not be read (no back end is open); screenshots are skipped.");
+  if (!frame)
+    Log::Error("Screen capture: the frame could not be read (no back end is open); screenshots are skipped.");
   for (const auto& path : files)
-    if (frame && !SavePng(frame, path)) Log::Error("Screenshot: could not write " + path + "; check that the folder is writable.");
+    if (frame && !SavePng(frame, path))
+      Log::Error("Screenshot: could not write " + path + "; check that the folder is writable.");
   for (auto& done : sprites) {
     SDL_Surface* copy = frame ? SDL_DuplicateSurface(frame) : nullptr;
     done(copy ? SpriteLibrary::FromSurface("screenshot", copy) : SpriteLibrary::Placeholder());

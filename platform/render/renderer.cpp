@@ -103,7 +103,8 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
     angles.push_back(start + sweep);
     std::sort(angles.begin() + 1, angles.end() - 1,
               [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
-    const SDL_Color tint{ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b), ToByte(draw.color.a)};
+    const SDL_Color tint{ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b),
+                         ToByte(draw.color.a)};
     auto vertex = [&](Vec2 uv) {
       const SDL_FPoint onScreen{dest.x + uv.x * dest.width, dest.y + (1.0f - uv.y) * dest.height};
       const float u = (draw.flipX ? 1.0f - uv.x : uv.x), v = (draw.flipY ? uv.y : 1.0f - uv.y);
@@ -144,14 +145,24 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
   }
   // Negative sizes come from mirrored widgets: draw them as flips of a positive rectangle.
   int flip = (draw.flipX ? SDL_FLIP_HORIZONTAL : 0) | (draw.flipY ? SDL_FLIP_VERTICAL : 0);
-  if (dst.w < 0) { dst.x += dst.w; dst.w = -dst.w; flip ^= SDL_FLIP_HORIZONTAL; }
-  if (dst.h < 0) { dst.y += dst.h; dst.h = -dst.h; flip ^= SDL_FLIP_VERTICAL; }
+  if (dst.w < 0) {
+    dst.x += dst.w;
+    dst.w = -dst.w;
+    flip ^= SDL_FLIP_HORIZONTAL;
+  }
+  if (dst.h < 0) {
+    dst.y += dst.h;
+    dst.h = -dst.h;
+    flip ^= SDL_FLIP_VERTICAL;
+  }
   const SDL_Rect srcInt{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
-                        std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h)))};
+                        std::max(1, static_cast<int>(std::lround(src.w))),
+                        std::max(1, static_cast<int>(std::lround(src.h)))};
   // A plain rectangle needs no texture sampling: filling it is far cheaper on a software renderer.
   if (data == SpriteLibrary::White().get() && draw.rotation == 0.0f) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(sdl_, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b), ToByte(draw.color.a));
+    SDL_SetRenderDrawColor(sdl_, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b),
+                           ToByte(draw.color.a));
     SDL_RenderFillRectF(sdl_, &dst);
     ++drawCalls;
     return;
@@ -169,7 +180,8 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
       SDL_Rect from{static_cast<int>(std::lround(src.x * sx)), static_cast<int>(std::lround(src.y * sy)),
                     static_cast<int>(std::lround(src.w * sx)), static_cast<int>(std::lround(src.h * sy))};
       if (from.w <= 0 || from.h <= 0) return;
-      const SDL_Rect to{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), from.w, from.h};
+      const SDL_Rect to{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)), from.w,
+                        from.h};
       SDL_SetTextureColorMod(resized, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b));
       SDL_SetTextureAlphaMod(resized, ToByte(draw.color.a));
       SDL_RenderCopy(sdl_, resized, &from, &to);
@@ -180,7 +192,8 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
   const SDL_FPoint centre{pivot.x - dst.x, pivot.y - dst.y};
   SDL_SetTextureColorMod(texture, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b));
   SDL_SetTextureAlphaMod(texture, ToByte(draw.color.a));
-  SDL_RenderCopyExF(sdl_, texture, &srcInt, &dst, -draw.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(sdl_, texture, &srcInt, &dst, -draw.rotation, &centre,
+                    static_cast<SDL_RendererFlip>(flip));
   ++drawCalls;
 }
 
@@ -203,8 +216,9 @@ void Renderer::RenderFrame() {
   for (auto& root : scene->Roots()) Collect(root.get(), false, lists);
   std::stable_sort(lists.canvases.begin(), lists.canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  std::stable_sort(lists.sprites.begin(), lists.sprites.end(),
-                   [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+  std::stable_sort(
+      lists.sprites.begin(), lists.sprites.end(),
+      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
 
   viewOffset = {Device::ShakeOffset(), 0.0f};
   auto canvas = lists.canvases.begin();

@@ -112,15 +112,20 @@ Sprite SpriteLibrary::FromSvg(const std::string& name, const std::string& svg, i
   // The rasteriser crashes on empty input, draws nothing useful for non-SVG text and leaks on a
   // truncated document, so those are turned away before it sees them.
   if (svg.find("<svg") == std::string::npos) {
-    ReportOnce("svg:" + name, "Sprite '" + name + "': the art is not SVG text (no <svg> element); check the file or the generator. Drawing a placeholder.");
+    ReportOnce("svg:" + name, "Sprite '" + name +
+                                  "': the art is not SVG text (no <svg> element); check the file or the "
+                                  "generator. Drawing a placeholder.");
     return MakePlaceholder(name, width, height);
   }
   if (!IsClosed(svg)) {
-    ReportOnce("svg:" + name, "Sprite '" + name + "': the SVG is cut short (no closing </svg>); check the file. Drawing a placeholder.");
+    ReportOnce("svg:" + name,
+               "Sprite '" + name +
+                   "': the SVG is cut short (no closing </svg>); check the file. Drawing a placeholder.");
     return MakePlaceholder(name, width, height);
   }
   if (width <= 0 || height <= 0) {
-    ReportOnce("size:" + name, "Sprite '" + name + "': asked for " + std::to_string(width) + "x" + std::to_string(height) +
+    ReportOnce("size:" + name, "Sprite '" + name + "': asked for " + std::to_string(width) + "x" +
+                                   std::to_string(height) +
                                    " pixels; give a positive size. Drawing a placeholder.");
     return MakePlaceholder(name, 64, 64);
   }
@@ -132,17 +137,21 @@ Sprite SpriteLibrary::FromSvg(const std::string& name, const std::string& svg, i
   // A malformed document comes back as nothing or as a fully transparent surface.
   if (!rgba || rgba->w <= 0 || rgba->h <= 0 || !HasVisiblePixel(rgba)) {
     if (rgba) SDL_FreeSurface(rgba);
-    ReportOnce("svg:" + name, "Sprite '" + name + "': the SVG could not be drawn (malformed or empty); check that it is well-formed and has visible shapes. Drawing a placeholder.");
+    ReportOnce("svg:" + name, "Sprite '" + name +
+                                  "': the SVG could not be drawn (malformed or empty); check that it is "
+                                  "well-formed and has visible shapes. Drawing a placeholder.");
     return MakePlaceholder(name, width, height);
   }
   return FromSurface(name, rgba);
 }
 
-Sprite SpriteLibrary::LoadSvgFile(const std::string& name, const std::string& relativePath, int width, int height) {
+Sprite SpriteLibrary::LoadSvgFile(const std::string& name, const std::string& relativePath, int width,
+                                  int height) {
   const std::string path = Resources::AssetPath(relativePath);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    ReportOnce("file:" + name, "Sprite '" + name + "': cannot read " + path + "; check the path under assets/. Drawing a placeholder.");
+    ReportOnce("file:" + name, "Sprite '" + name + "': cannot read " + path +
+                                   "; check the path under assets/. Drawing a placeholder.");
     return MakePlaceholder(name, width, height);
   }
   std::ostringstream text;
@@ -180,7 +189,9 @@ Sprite SpriteLibrary::Get(const std::string& name) {
     auto it = Registry().find(name);
     if (it != Registry().end() && it->second) return it->second;
   }
-  ReportOnce("get:" + name, "Sprite '" + name + "' is not in the sprite library; register it while the scene loads. Drawing a placeholder.");
+  ReportOnce("get:" + name,
+             "Sprite '" + name +
+                 "' is not in the sprite library; register it while the scene loads. Drawing a placeholder.");
   return Placeholder();
 }
 
@@ -215,7 +226,8 @@ SDL_Texture* SpriteLibrary::TextureFor(const SpriteData& sprite, SDL_Renderer* r
   if (!sprite.surface || !renderer) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, sprite.surface);
   if (!texture) {
-    ReportOnce("texture:" + sprite.name, "Sprite '" + sprite.name + "': no texture (" + SDL_GetError() + ").");
+    ReportOnce("texture:" + sprite.name,
+               "Sprite '" + sprite.name + "': no texture (" + SDL_GetError() + ").");
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -225,12 +237,14 @@ SDL_Texture* SpriteLibrary::TextureFor(const SpriteData& sprite, SDL_Renderer* r
   return texture;
 }
 
-SDL_Texture* SpriteLibrary::ScaledTextureFor(const SpriteData& sprite, SDL_Renderer* renderer, int width, int height) {
+SDL_Texture* SpriteLibrary::ScaledTextureFor(const SpriteData& sprite, SDL_Renderer* renderer, int width,
+                                             int height) {
   constexpr size_t kKept = 3;  // a widget pulsing between sizes keeps its resting size cached
   auto& copies = sprite.scaled;
   for (size_t i = 0; i < copies.size(); ++i) {
     if (copies[i].renderer != renderer || copies[i].width != width || copies[i].height != height) continue;
-    std::rotate(copies.begin(), copies.begin() + static_cast<long>(i), copies.begin() + static_cast<long>(i) + 1);
+    std::rotate(copies.begin(), copies.begin() + static_cast<long>(i),
+                copies.begin() + static_cast<long>(i) + 1);
     return copies.front().texture;
   }
   if (!sprite.surface || width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;

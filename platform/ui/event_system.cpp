@@ -85,7 +85,8 @@ PointerEvent MakeEvent(Vec2 position, Vec2 delta) {
 }
 
 void Press(int pointerId, Vec2 position) {
-  state = PointerState{.tracking = true, .pointerId = pointerId, .pressPosition = position, .lastPosition = position};
+  state = PointerState{
+      .tracking = true, .pointerId = pointerId, .pressPosition = position, .lastPosition = position};
   const auto hits = EventSystem::RaycastAll(position);
   GameObject* front = hits.empty() ? nullptr : hits.front();
   state.press = NearestHandler(front, WantsPointer);
@@ -131,8 +132,10 @@ void ProcessTouches() {
     for (int i = 0; i < Input::touchCount(); ++i) {
       const Touch t = Input::GetTouch(i);
       if (t.fingerId != state.pointerId) continue;
-      if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) Release(t.position);
-      else Move(t.position);
+      if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
+        Release(t.position);
+      else
+        Move(t.position);
       return;
     }
     Release(state.lastPosition);  // the finger vanished without an end
@@ -151,8 +154,10 @@ void ProcessMouse() {
   const Vec2 position = Input::mousePosition();
   if (!state.tracking && Input::GetMouseButtonDown(0)) Press(kMousePointer, position);
   if (!state.tracking || state.pointerId != kMousePointer) return;
-  if (Input::GetMouseButtonUp(0) || !Input::GetMouseButton(0)) Release(position);
-  else Move(position);
+  if (Input::GetMouseButtonUp(0) || !Input::GetMouseButton(0))
+    Release(position);
+  else
+    Move(position);
 }
 
 }  // namespace
@@ -174,8 +179,10 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vec2 screenPoint) {
 }
 
 void EventSystem::Process() {
-  if (Input::touchCount() > 0 || (state.tracking && state.pointerId != kMousePointer)) ProcessTouches();
-  else ProcessMouse();
+  if (Input::touchCount() > 0 || (state.tracking && state.pointerId != kMousePointer))
+    ProcessTouches();
+  else
+    ProcessMouse();
 }
 
 void EventSystem::Reset() { state = PointerState{}; }

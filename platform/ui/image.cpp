@@ -10,13 +10,16 @@ Color Tinted(Color c, Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * ti
 
 // Shrinks dest to the sprite's aspect ratio, centred, keeping the rotation centre where it was.
 void FitAspect(const Sprite& sprite, WidgetPlacement& place) {
-  if (!sprite || sprite->width <= 0 || sprite->height <= 0 || place.dest.width == 0 || place.dest.height == 0) return;
+  if (!sprite || sprite->width <= 0 || sprite->height <= 0 || place.dest.width == 0 || place.dest.height == 0)
+    return;
   const Rect d = place.dest;
   const Vec2 pivotPx{d.x + place.pivot.x * d.width, d.y + place.pivot.y * d.height};
   const float aspect = static_cast<float>(sprite->width) / static_cast<float>(sprite->height);
   float w = d.width, h = d.height;
-  if (std::fabs(w / h) > aspect) w = std::copysign(std::fabs(h) * aspect, w);
-  else h = std::copysign(std::fabs(w) / aspect, h);
+  if (std::fabs(w / h) > aspect)
+    w = std::copysign(std::fabs(h) * aspect, w);
+  else
+    h = std::copysign(std::fabs(w) / aspect, h);
   place.dest = {d.x + (d.width - w) / 2, d.y + (d.height - h) / 2, w, h};
   place.pivot = {(pivotPx.x - place.dest.x) / w, (pivotPx.y - place.dest.y) / h};
 }

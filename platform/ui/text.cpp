@@ -38,7 +38,8 @@ void Text::Draw(Renderer& renderer) {
   WidgetPlacement place;
   if (!PlaceWidget(gameObject(), place)) return;
   TextStyle style{
-      .pixelSize = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * place.pixelsPerUnit))),
+      .pixelSize =
+          std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * place.pixelsPerUnit))),
       .color = color,
       .outline = outline,
       .outlineColor = outlineColor,
@@ -57,21 +58,30 @@ void Text::Draw(Renderer& renderer) {
   }
   const Color tint = renderer.widgetTint;
   if (cache_->fontMissing) {
-    renderer.DrawSprite(SpriteLibrary::Placeholder(), {.dest = place.dest, .pivot = place.pivot, .rotation = place.rotation});
+    renderer.DrawSprite(SpriteLibrary::Placeholder(),
+                        {.dest = place.dest, .pivot = place.pivot, .rotation = place.rotation});
     return;
   }
   if (!cache_->sprite) return;
   // The block keeps its pixel size times the widget's scale, aligned inside the (scaled) rect.
   Rect box = place.dest;
-  if (box.width < 0) { box.x += box.width; box.width = -box.width; }
-  if (box.height < 0) { box.y += box.height; box.height = -box.height; }
+  if (box.width < 0) {
+    box.x += box.width;
+    box.width = -box.width;
+  }
+  if (box.height < 0) {
+    box.y += box.height;
+    box.height = -box.height;
+  }
   const Vec2 block{static_cast<float>(cache_->sprite->width) * std::fabs(place.scale.x),
                    static_cast<float>(cache_->sprite->height) * std::fabs(place.scale.y)};
   const Vec2 at = AlignInBox(box, block, alignment);
-  const Vec2 pivotPx{place.dest.x + place.pivot.x * place.dest.width, place.dest.y + place.pivot.y * place.dest.height};
+  const Vec2 pivotPx{place.dest.x + place.pivot.x * place.dest.width,
+                     place.dest.y + place.pivot.y * place.dest.height};
   SpriteDraw draw{
       .dest = {at.x, at.y, block.x, block.y},
-      .pivot = {block.x > 0 ? (pivotPx.x - at.x) / block.x : 0.5f, block.y > 0 ? (pivotPx.y - at.y) / block.y : 0.5f},
+      .pivot = {block.x > 0 ? (pivotPx.x - at.x) / block.x : 0.5f,
+                block.y > 0 ? (pivotPx.y - at.y) / block.y : 0.5f},
       .rotation = place.rotation,
       .color = {tint.r, tint.g, tint.b, color.a * tint.a},
       .flipX = place.scale.x < 0,

@@ -34,7 +34,9 @@ TTF_Font* Face(int size, int outline) {
   auto it = faces.find({size, outline});
   if (it != faces.end()) return it->second;
   if (!TTF_WasInit() && TTF_Init() != 0) {
-    if (!fontReported) Log::Error(std::string("Text: SDL_ttf did not start (") + TTF_GetError() + "); captions are drawn as placeholders.");
+    if (!fontReported)
+      Log::Error(std::string("Text: SDL_ttf did not start (") + TTF_GetError() +
+                 "); captions are drawn as placeholders.");
     fontReported = true;
     return nullptr;
   }
@@ -120,7 +122,8 @@ TextRaster RasteriseText(const std::string& text, const TextStyle& style) {
     if (lines[i].empty()) continue;
     SDL_Surface* glyphs = TTF_RenderUTF8_Blended(plain, lines[i].c_str(), ToSdl(style.color));
     if (!glyphs) continue;
-    SDL_Surface* ring = outer ? TTF_RenderUTF8_Blended(outer, lines[i].c_str(), ToSdl(style.outlineColor)) : nullptr;
+    SDL_Surface* ring =
+        outer ? TTF_RenderUTF8_Blended(outer, lines[i].c_str(), ToSdl(style.outlineColor)) : nullptr;
     const int lineWidth = glyphs->w + 2 * outline;
     const int x = align == 0 ? 0 : (align == 1 ? (width - lineWidth) / 2 : width - lineWidth);
     const int y = static_cast<int>(i) * lineSkip;
@@ -141,8 +144,10 @@ TextRaster RasteriseText(const std::string& text, const TextStyle& style) {
 
 Vec2 AlignInBox(Rect box, Vec2 blockSize, TextAnchor alignment) {
   const int h = HorizontalPart(alignment), v = VerticalPart(alignment);
-  const float x = h == 0 ? box.x : (h == 1 ? box.x + (box.width - blockSize.x) / 2 : box.x + box.width - blockSize.x);
-  const float y = v == 0 ? box.y : (v == 1 ? box.y + (box.height - blockSize.y) / 2 : box.y + box.height - blockSize.y);
+  const float x =
+      h == 0 ? box.x : (h == 1 ? box.x + (box.width - blockSize.x) / 2 : box.x + box.width - blockSize.x);
+  const float y =
+      v == 0 ? box.y : (v == 1 ? box.y + (box.height - blockSize.y) / 2 : box.y + box.height - blockSize.y);
   return {x, y};
 }
 

@@ -14,7 +14,7 @@ struct TextStyle {
   bool outline = true;
   Color outlineColor = Color::Hex(0x1b2a4a);
   TextAnchor alignment = TextAnchor::MiddleCenter;  // its horizontal part aligns lines to each other
-  int wrapWidth = 0;  // pixels; 0 keeps each line whole
+  int wrapWidth = 0;                                // pixels; 0 keeps each line whole
 };
 
 struct TextRaster {

@@ -17,7 +17,8 @@ const RectTransform* RectOf(const GameObject* object) {
   if (!rect) {
     static std::unordered_set<std::string> reported;
     if (reported.insert(object->name).second)
-      Log::Error("Widget '" + object->name + "' has a plain transform; create it with ui = true so it gets a RectTransform.");
+      Log::Error("Widget '" + object->name +
+                 "' has a plain transform; create it with ui = true so it gets a RectTransform.");
   }
   return rect;
 }
@@ -66,7 +67,8 @@ bool WidgetContains(const GameObject* object, Vec2 screenPoint) {
   const Canvas* canvas = RootCanvasOf(object);
   const float ppu = PixelsPerCanvasUnit(canvas);
   const Vec2 canvasPoint = Vec2{screenPoint.x - static_cast<float>(Screen::width) / 2,
-                                screenPoint.y - static_cast<float>(Screen::height) / 2} / ppu +
+                                screenPoint.y - static_cast<float>(Screen::height) / 2} /
+                               ppu +
                            CanvasOrigin(canvas);
   const Vec2 local = rect->InverseTransformPoint(canvasPoint);
   if (!std::isfinite(local.x) || !std::isfinite(local.y)) return false;  // zero scale

@@ -8,10 +8,10 @@ class GameObject;
 class RectTransform;
 
 struct WidgetPlacement {
-  Rect dest;              // screen pixels, top-left origin, before rotation (negative when mirrored)
-  Vec2 pivot{0.5f, 0.5f}; // rotation centre as a fraction of dest, (0, 0) = top left
-  float rotation = 0;     // degrees counter-clockwise
-  Vec2 scale{1, 1};       // lossy scale of the widget
+  Rect dest;                // screen pixels, top-left origin, before rotation (negative when mirrored)
+  Vec2 pivot{0.5f, 0.5f};   // rotation centre as a fraction of dest, (0, 0) = top left
+  float rotation = 0;       // degrees counter-clockwise
+  Vec2 scale{1, 1};         // lossy scale of the widget
   float pixelsPerUnit = 1;  // screen pixels per canvas unit (the canvas scale alone)
   Vec2 unscaledSize;        // pixels of the rect before the lossy scale
 };

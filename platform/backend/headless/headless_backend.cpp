@@ -31,7 +31,8 @@ class HeadlessBackend final : public Backend {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     sdl_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     if (!sdl_) {
-      Log::Error(std::string("Headless back end: cannot create the offscreen renderer (") + SDL_GetError() + ").");
+      Log::Error(std::string("Headless back end: cannot create the offscreen renderer (") + SDL_GetError() +
+                 ").");
       Close();
       return false;
     }

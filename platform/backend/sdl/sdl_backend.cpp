@@ -47,7 +47,8 @@ class SdlBackend final : public Backend {
       sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) {
       if (!config.softwareRenderer)
-        Log::Info(std::string("No accelerated renderer (") + SDL_GetError() + "); using the software renderer.");
+        Log::Info(std::string("No accelerated renderer (") + SDL_GetError() +
+                  "); using the software renderer.");
       sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!sdl_) {
@@ -86,7 +87,8 @@ class SdlBackend final : public Backend {
 
   float NextFrameTime(float /*manualStep*/) override {
     const Uint64 now = SDL_GetPerformanceCounter();
-    const float elapsed = static_cast<float>(now - lastCounter_) / static_cast<float>(SDL_GetPerformanceFrequency());
+    const float elapsed =
+        static_cast<float>(now - lastCounter_) / static_cast<float>(SDL_GetPerformanceFrequency());
     lastCounter_ = now;
     frameStartCounter_ = now;
     return std::clamp(elapsed, 0.0f, kLongestFrame);
@@ -116,8 +118,10 @@ class SdlBackend final : public Backend {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     int vw = w, vh = h;
-    if (static_cast<float>(w) / static_cast<float>(std::max(h, 1)) > kAspect) vw = static_cast<int>(std::lround(h * kAspect));
-    else vh = static_cast<int>(std::lround(w / kAspect));
+    if (static_cast<float>(w) / static_cast<float>(std::max(h, 1)) > kAspect)
+      vw = static_cast<int>(std::lround(h * kAspect));
+    else
+      vh = static_cast<int>(std::lround(w / kAspect));
     viewport_ = {(w - vw) / 2, (h - vh) / 2, std::max(vw, 1), std::max(vh, 1)};
     SDL_RenderSetViewport(sdl_, &viewport_);
     Screen::width = viewport_.w;
@@ -136,7 +140,8 @@ class SdlBackend final : public Backend {
   }
   bool Inside(Vec2 p) const { return p.x >= 0 && p.y >= 0 && p.x <= viewport_.w && p.y <= viewport_.h; }
   Vec2 Clamped(Vec2 p) const {
-    return {std::clamp(p.x, 0.0f, static_cast<float>(viewport_.w)), std::clamp(p.y, 0.0f, static_cast<float>(viewport_.h))};
+    return {std::clamp(p.x, 0.0f, static_cast<float>(viewport_.w)),
+            std::clamp(p.y, 0.0f, static_cast<float>(viewport_.h))};
   }
 
   void Handle(const SDL_Event& e) {
@@ -156,7 +161,8 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) Input::QueueMouseMove(Clamped(ToScreen(e.motion.x, e.motion.y)));
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          Input::QueueMouseMove(Clamped(ToScreen(e.motion.x, e.motion.y)));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
@@ -209,10 +215,14 @@ class SdlBackend final : public Backend {
 
   static int MouseButton(Uint8 sdlButton) {
     switch (sdlButton) {
-      case SDL_BUTTON_LEFT: return 0;
-      case SDL_BUTTON_RIGHT: return 1;
-      case SDL_BUTTON_MIDDLE: return 2;
-      default: return sdlButton;
+      case SDL_BUTTON_LEFT:
+        return 0;
+      case SDL_BUTTON_RIGHT:
+        return 1;
+      case SDL_BUTTON_MIDDLE:
+        return 2;
+      default:
+        return sdlButton;
     }
   }
 

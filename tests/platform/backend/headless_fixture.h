@@ -3,10 +3,10 @@
 #pragma once
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"
@@ -19,8 +19,8 @@
 struct Rgba {
   int r = 0, g = 0, b = 0, a = 0;
   bool Near(Rgba o, int tolerance = 8) const {
-    return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance &&
-           std::abs(a - o.a) <= tolerance;
+    return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance &&
+           std::abs(b - o.b) <= tolerance && std::abs(a - o.a) <= tolerance;
   }
 };
 inline std::ostream& operator<<(std::ostream& os, Rgba c) {

@@ -2,10 +2,10 @@
 // mapped into the viewport with y up, keys by SDL name, focus and close events.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"

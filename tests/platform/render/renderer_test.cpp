@@ -19,7 +19,8 @@ namespace {
 constexpr Rgba kMagenta{255, 0, 255, 255};
 constexpr Rgba kBlack{0, 0, 0, 255};
 const char* kRedSquare =
-    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='10' height='10' fill='#ff0000'/></svg>";
+    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'><rect width='10' height='10' "
+    "fill='#ff0000'/></svg>";
 
 class RendererTest : public HeadlessFixture {
  protected:
@@ -74,7 +75,9 @@ TEST_F(RendererTest, SimpleImageIgnoresTheFillAndEmptyFillDrawsNothing) {
 }
 
 TEST_F(RendererTest, PreserveAspectFitsTheSpriteInsideTheRect) {
-  const char* wide = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10' fill='#ff0000'/></svg>";
+  const char* wide =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10' "
+      "fill='#ff0000'/></svg>";
   GameObject* canvas = MakeCanvas();
   Image* image = MakeImage("banner", canvas, {0, 0}, {400, 400}, Color::White());
   image->sprite = SpriteLibrary::FromSvg("wide", wide, 200, 100);
@@ -91,8 +94,10 @@ TEST_F(RendererTest, PreserveAspectFitsTheSpriteInsideTheRect) {
 TEST_F(RendererTest, ColourAndAlphaTintTheSprite) {
   GameObject* canvas = MakeCanvas();
   Image* image = MakeImage("tinted", canvas, {0, 0}, {300, 300}, Color{0, 0, 1, 1});
-  image->sprite = SpriteLibrary::FromSvg("white", "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'>"
-                                                  "<rect width='4' height='4' fill='#ffffff'/></svg>", 32, 32);
+  image->sprite = SpriteLibrary::FromSvg("white",
+                                         "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 4'>"
+                                         "<rect width='4' height='4' fill='#ffffff'/></svg>",
+                                         32, 32);
   Frames();
   EXPECT_TRUE(CanvasPixel({0, 0}).Near(kBlue));
 
@@ -158,7 +163,8 @@ TEST_F(RendererTest, SvgSpriteKeepsItsAspectAndBrokenArtIsAPlaceholder) {
   EXPECT_EQ(red->width, 32);  // a square drawn into 64 x 32 stays square
   EXPECT_EQ(red->height, 32);
 
-  const char* broken[] = {"", "not svg at all", "<svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'></svg>"};
+  const char* broken[] = {"", "not svg at all", "<svg",
+                          "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'></svg>"};
   for (const char* text : broken) {
     SCOPED_TRACE(text);
     Sprite s = SpriteLibrary::FromSvg(std::string("broken ") + text, text, 40, 40);
@@ -208,7 +214,10 @@ TEST_F(RendererTest, TextIsRasterisedOnlyWhenItChanges) {
       {"text", [&] { text->text = "SCORE: 20"; }},
       {"size", [&] { text->fontSize = 80; }},
       {"colour", [&] { text->color = Color::Yellow(); }},
-      {"screen scale", [&] { canvas->GetComponent<CanvasScaler>()->referenceResolution = {540, 960}; }},
+      {"screen scale",
+       [&] {
+         canvas->GetComponent<CanvasScaler>()->referenceResolution = {540, 960};
+       }},
   };
   for (const auto& change : changes) {
     SCOPED_TRACE(change.what);
@@ -245,13 +254,15 @@ TEST_F(RendererTest, SpritesRasterisedOnWorkerThreadsDrawOnTheMainThread) {
   std::vector<Sprite> sprites(4);
   std::vector<std::thread> workers;
   for (size_t i = 0; i < sprites.size(); ++i)
-    workers.emplace_back([&, i] { sprites[i] = SpriteLibrary::FromSvg("worker" + std::to_string(i), kRedSquare, 64, 64); });
+    workers.emplace_back(
+        [&, i] { sprites[i] = SpriteLibrary::FromSvg("worker" + std::to_string(i), kRedSquare, 64, 64); });
   for (auto& w : workers) w.join();
   GameObject* canvas = MakeCanvas();
   for (size_t i = 0; i < sprites.size(); ++i) {
     ASSERT_FALSE(sprites[i]->placeholder);
     EXPECT_TRUE(sprites[i]->textures.empty()) << "no texture before the first draw";
-    MakeImage("w", canvas, {-300.0f + 200.0f * static_cast<float>(i), 0}, {100, 100}, Color::White())->sprite = sprites[i];
+    MakeImage("w", canvas, {-300.0f + 200.0f * static_cast<float>(i), 0}, {100, 100}, Color::White())
+        ->sprite = sprites[i];
   }
   Frames();
   for (size_t i = 0; i < sprites.size(); ++i)
@@ -282,7 +293,8 @@ TEST_F(RendererTest, TextIsAlignedInsideItsRect) {
     auto inkAround = [&](Vec2 p) {
       int ink = 0;
       for (float dy = -30; dy <= 30; dy += 6)
-        for (float dx = -30; dx <= 30; dx += 6) ink += CanvasPixel({p.x + dx, p.y + dy}).Near({255, 255, 255, 255}, 40);
+        for (float dx = -30; dx <= 30; dx += 6)
+          ink += CanvasPixel({p.x + dx, p.y + dy}).Near({255, 255, 255, 255}, 40);
       return ink;
     };
     EXPECT_GT(inkAround(c.inkNear), 3);

@@ -24,10 +24,10 @@ struct MatchCase {
 TEST_F(TallScreenCanvasTest, MatchBlendsWidthAndHeightInLogSpace) {
   const float blended = std::sqrt(1080.0f * 1920.0f / (1080.0f * 2340.0f));  // geometric mean at 0.5
   const MatchCase cases[] = {
-      {0.0f, {1080, 2340}},                                  // fits the width: 1 unit per pixel
-      {1.0f, {1080 * 1920.0f / 2340.0f, 1920}},              // fits the height
+      {0.0f, {1080, 2340}},                      // fits the width: 1 unit per pixel
+      {1.0f, {1080 * 1920.0f / 2340.0f, 1920}},  // fits the height
       {0.5f, {1080 * blended, 2340 * blended}},
-      {2.0f, {1080 * 1920.0f / 2340.0f, 1920}},              // clamped to 1
+      {2.0f, {1080 * 1920.0f / 2340.0f, 1920}},  // clamped to 1
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.match);

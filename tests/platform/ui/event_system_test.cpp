@@ -54,7 +54,8 @@ TEST_F(EventSystemTest, RaycastListsHitsFrontToBackInDrawOrder) {
   MakeImage("overlay", front, {0, 0}, {100, 100}, Color::White());
   MakeImage("elsewhere", main, {300, 300}, {50, 50}, Color::White());
 
-  EXPECT_EQ(Names({0, 0}), (std::vector<std::string>{"overlay", "second child", "first child", "panel", "behind"}));
+  EXPECT_EQ(Names({0, 0}),
+            (std::vector<std::string>{"overlay", "second child", "first child", "panel", "behind"}));
   EXPECT_EQ(Names({150, 150}), (std::vector<std::string>{"panel", "behind"}));
   EXPECT_EQ(Names({300, 300}), (std::vector<std::string>{"elsewhere"}));
   EXPECT_TRUE(Names({-500, -900}).empty());
@@ -65,11 +66,13 @@ TEST_F(EventSystemTest, RaycastSkipsInactiveObjectsAndGraphicsThatAreNoTarget) {
   MakeImage("target", canvas, {0, 0}, {300, 300}, Color::White());
   MakeImage("no target", canvas, {0, 0}, {300, 300}, Color::White())->raycastTarget = false;
   MakeImage("inactive", canvas, {0, 0}, {300, 300}, Color::White())->gameObject()->SetActive(false);
-  GameObject* hiddenParent = MakeImage("hidden parent", canvas, {0, 0}, {300, 300}, Color::White())->gameObject();
+  GameObject* hiddenParent =
+      MakeImage("hidden parent", canvas, {0, 0}, {300, 300}, Color::White())->gameObject();
   MakeImage("under hidden", hiddenParent, {0, 0}, {300, 300}, Color::White());
   hiddenParent->SetActive(false);
   MakeImage("disabled", canvas, {0, 0}, {300, 300}, Color::White())->SetEnabled(false);
-  MakeWidget("caption", canvas, {0, 0}, {300, 300})->AddComponent<Text>()->text = "text is no target by default";
+  MakeWidget("caption", canvas, {0, 0}, {300, 300})->AddComponent<Text>()->text =
+      "text is no target by default";
   MakeImage("collapsed", canvas, {0, 0}, {300, 300}, Color::White())->transform()->SetLocalScale({0, 0});
 
   EXPECT_EQ(Names({0, 0}), (std::vector<std::string>{"target"}));
@@ -174,7 +177,8 @@ TEST_F(EventSystemTest, DragPastTheThresholdGoesToTheStripAndEndsOnRelease) {
   EXPECT_EQ(stripLog.front(), "drag");
   EXPECT_EQ(stripLog.back(), "enddrag");
   EXPECT_EQ(std::count(stripLog.begin(), stripLog.end(), "drag"), 5);
-  EXPECT_NEAR(recorder->dragged, 98.0f, 1.0f) << "deltas add up to the travel since the press (200 units = 100 px)";
+  EXPECT_NEAR(recorder->dragged, 98.0f, 1.0f)
+      << "deltas add up to the travel since the press (200 units = 100 px)";
   EXPECT_EQ(clicks, 0) << "a drag is no click on the item under the press";
 }
 

@@ -33,7 +33,14 @@ TEST_F(RectTransformTest, AnchorsPivotAndStretchPlaceTheRect) {
       {"full stretch with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}, {200, 100}, {380, 190}},
       {"horizontal band at the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, -5}, {0, 30}, {200, 195}, {400, 30}},
       {"stretch with the pivot at a corner", {0, 0}, {1, 1}, {0, 0}, {10, 10}, {0, 0}, {10, 10}, {400, 200}},
-      {"anchors at a quarter, pivot at the top", {0.25f, 0.25f}, {0.75f, 0.25f}, {0.5f, 1}, {0, 0}, {0, 20}, {200, 50}, {200, 20}},
+      {"anchors at a quarter, pivot at the top",
+       {0.25f, 0.25f},
+       {0.75f, 0.25f},
+       {0.5f, 1},
+       {0, 0},
+       {0, 20},
+       {200, 50},
+       {200, 20}},
   };
   GameObject* parent = Parent();
   for (const auto& c : cases) {
