@@ -34,7 +34,7 @@ constexpr float kFruitOrbit = 1.12f;  // distance of a fruit from the tray's cen
 constexpr float kFruitSize = 0.8f;
 constexpr int kFruitCount = 3;
 constexpr Vec2 kKnifeSize{0.5f, 1.6f};
-constexpr float kKnifeStartY = -2.5f;
+constexpr float kKnifeStartY = -2.0f;
 constexpr float kKnifeEndY = 5.8f;  // past the top edge
 constexpr float kThrowSeconds = 0.3f;
 constexpr float kAutoThrowSeconds = 1.0f;
@@ -270,7 +270,7 @@ void BuildDemo() {
   canvas->AddComponent<CanvasScaler>();
   Caption("title", canvas->transform(), {0, 800}, "FRUIT SPIN", 110);
   Caption("subtitle", canvas->transform(), {0, 690}, "engine demo", 52);
-  game->counter = Caption("textCount", canvas->transform(), {0, -330}, "CUT: 0", 80);
+  game->counter = Caption("textCount", canvas->transform(), {0, -620}, "CUT: 0", 80);
 
   GameObject* button = Widget("buttonThrow", canvas->transform(), {0, -780}, {480, 170});
   auto* image = button->AddComponent<Image>();
