@@ -1,0 +1,128 @@
+// End to end: a player's way through the start menu, a won level and a bonus level's spin screen,
+// driven by the automation script, with a screenshot of each screen.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/program.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+struct Picture {
+  int width = 0, height = 0;
+  double lumaSpread = 0;  // standard deviation of brightness, 0..255: a flat frame is near 0
+  double warmShare = 0;   // share of pixels that are clearly orange or gold (buttons, ribbons, coins)
+};
+
+Picture Inspect(const std::string& png) {
+  Picture p;
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return p;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  p.width = s->w;
+  p.height = s->h;
+  double sum = 0, sumSq = 0;
+  int n = 0, warm = 0;
+  auto* px = static_cast<const uint8_t*>(s->pixels);
+  for (int y = 0; y < s->h; y += 3)
+    for (int x = 0; x < s->w; x += 3) {
+      const uint8_t* c = px + y * s->pitch + x * 4;
+      const double luma = 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+      sum += luma;
+      sumSq += luma * luma;
+      if (c[0] > 200 && c[1] > 90 && c[2] < 110) ++warm;
+      ++n;
+    }
+  SDL_FreeSurface(s);
+  const double mean = sum / n;
+  p.lumaSpread = std::sqrt(std::max(0.0, sumSq / n - mean * mean));
+  p.warmShare = static_cast<double>(warm) / n;
+  return p;
+}
+}  // namespace
+
+TEST(ScreensEndToEnd, StartMenuWinMenuAndSpinScreenLookFinished) {
+  const fs::path out = fs::path(FRUITSPIN_BINARY_DIR) / "e2e";
+  fs::create_directories(out);
+  const fs::path data = fs::temp_directory_path() / ("fruitspin_screens_e2e_" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  const std::string startShot = (out / "screens_start.png").string();
+  const std::string winShot = (out / "screens_win.png").string();
+  const std::string spinShot = (out / "screens_spin.png").string();
+  for (const auto& shot : {startShot, winShot, spinShot}) fs::remove(shot);
+  const fs::path script = out / "screens_script.txt";
+  const fs::path answers = out / "screens_answers.txt";
+  {
+    std::ofstream s(script);
+    s << "seed 11\n"
+      << "date 2026-05-02\n"
+      << "wait-for buttonClaim 20\n"
+      << "tap buttonClaim\n"
+      << "wait-for Play 10\n"
+      << "wait 1\n"
+      << "screenshot " << startShot << "\n"
+      << "tap Play\n"
+      << "autoplay on\n"
+      << "wait-for winMenu 240\n"
+      << "autoplay off\n"
+      << "wait 1\n"
+      << "screenshot " << winShot << "\n"
+      << "text levelWin\n"
+      // Level 5 completes into the bonus stage and the spin screen.
+      << "set-pref level int 5\n"
+      << "tap buttonNextLevel\n"
+      << "autoplay on\n"
+      << "wait-for spinUI 300\n"
+      << "autoplay off\n"
+      << "wait 1\n"
+      << "screenshot " << spinShot << "\n"
+      << "tap buttonSpin\n"
+      << "wait 10\n"
+      << "visible buttonSpin\n"
+      << "quit\n";
+  }
+  CommandLine cl;
+  cl.headless = true;
+  cl.dataDir = data.string();
+  cl.script = script.string();
+  // The answers go to standard output; keep them to read back.
+  std::stringstream captured;
+  std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
+  const int status = RunFruitSpin(cl);
+  std::cout.rdbuf(old);
+  std::ofstream(answers) << captured.str();
+  ASSERT_EQ(status, 0) << captured.str();
+
+  // The two queries' answers, in script order, among the actions' {"ok":true}.
+  std::vector<std::string> queries;
+  std::istringstream lines(captured.str());
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty() && line != R"({"ok":true})") queries.push_back(line);
+  ASSERT_EQ(queries.size(), 2u) << captured.str();
+  EXPECT_EQ(queries[0], "\"LEVEL 1\"") << "the win menu names the level just completed";
+  EXPECT_EQ(queries[1], "false") << "the free spin button is gone once the wheel stops";
+
+  for (const auto& shot : {startShot, winShot, spinShot}) {
+    SCOPED_TRACE(shot);
+    ASSERT_TRUE(fs::exists(shot));
+    const Picture p = Inspect(shot);
+    EXPECT_GT(p.width, 0);
+    EXPECT_GT(p.height, p.width) << "portrait";
+    EXPECT_GT(p.lumaSpread, 25.0) << "the frame looks flat";
+    EXPECT_GT(p.warmShare, 0.02) << "no buttons, ribbons or coins drawn";
+  }
+  fs::remove_all(data);
+}
