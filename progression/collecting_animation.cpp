@@ -13,9 +13,7 @@ void CollectingAnimation::Start() {
   Destroy(gameObject(), kLifetime);
 }
 
-void CollectingAnimation::OnCloned(const CloneMap& map) {
-  collectingCoin = map.Map(collectingCoin);
-}
+void CollectingAnimation::OnCloned(const CloneMap& map) { collectingCoin = map.Map(collectingCoin); }
 
 Routine CollectingAnimation::SpawnCoins() {
   for (int i = 0; i < amount; ++i) {
@@ -35,7 +33,9 @@ void CollectingAnimation::MoveToTarget() {
   Sequence flight;
   flight.Append(Tweens::Scale(coin->transform(), 1.4f, 0.1f));
   // Without a counter on screen the coin just pops where it is.
-  if (counter) flight.Append(Tweens::Move(coin->transform(), counter->transform()->Position(), 0.3f).SetEase(Ease::OutSine));
+  if (counter)
+    flight.Append(
+        Tweens::Move(coin->transform(), counter->transform()->Position(), 0.3f).SetEase(Ease::OutSine));
   Tweens::Scale(coin->transform(), 0.7f, 0.3f).SetDelay(0.1f);
   StartCoroutine(CoinSound());
   Destroy(coin, 0.4f);

@@ -7,7 +7,7 @@ class GameObject;
 class CollectingAnimation : public ComponentOf<CollectingAnimation> {
  public:
   GameObject* collectingCoin = nullptr;  // one coin (a child template of the effect)
-  int amount = 6;                         // coins the burst launches
+  int amount = 6;                        // coins the burst launches
 
   // Starts the burst and schedules the effect's own removal after 0.9 s.
   void Start() override;

@@ -189,7 +189,8 @@ void DailyBonusManager::ShowReward() {
 int DailyBonusManager::RandomWeponReward() {
   std::vector<int> unowned;
   for (int i = 0; i < PlayerRecord::kWeponCount; ++i)
-    if (PlayerPrefs::GetString(PlayerRecord::WeponStatusKey(i)) == PlayerRecord::kNotOwned) unowned.push_back(i);
+    if (PlayerPrefs::GetString(PlayerRecord::WeponStatusKey(i)) == PlayerRecord::kNotOwned)
+      unowned.push_back(i);
   if (unowned.empty()) return 0;
   return unowned[Random::RangeInt(0, static_cast<int>(unowned.size()) - 1)];
 }
@@ -239,14 +240,17 @@ void DailyBonusManager::ClaimDoubleReward() {
   int w = 0;
   int w2 = 0;
   int coins = 0;
-  if ((streak == 5 || streak == 7) && (w = ReadOfferedWepon(streak == 5 ? kDailyReward5 : kDailyReward7)) != 0) {
+  if ((streak == 5 || streak == 7) &&
+      (w = ReadOfferedWepon(streak == 5 ? kDailyReward5 : kDailyReward7)) != 0) {
     PlayerPrefs::SetString(PlayerRecord::WeponStatusKey(w), PlayerRecord::kOwned);
     PlayerPrefs::Save();
     w2 = RandomWeponReward();
     PlayerPrefs::SetString(PlayerRecord::WeponStatusKey(w2), PlayerRecord::kOwned);
     PlayerPrefs::Save();
-    if (streak == 5) coins = w2 == 0 ? 500 : 0;
-    else coins = w2 == 0 ? 3500 : 2000;
+    if (streak == 5)
+      coins = w2 == 0 ? 500 : 0;
+    else
+      coins = w2 == 0 ? 3500 : 2000;
     if (coins > 0 && gc) gc->ReceiveCoin(coins, 0);
   } else {
     w = 0;
@@ -267,8 +271,10 @@ void DailyBonusManager::FinishClaim() {
   SetActive(buttonClaim, false);
   SetActive(buttonClaimed, true);
   if (buttonWatchAds) {
-    if (auto* button = buttonWatchAds->gameObject()->GetComponentInChildren<Button>(true)) button->interactable = false;
-    if (auto* pulse = buttonWatchAds->gameObject()->GetComponentInChildren<UIAnimation>(true)) pulse->KillScaleSize();
+    if (auto* button = buttonWatchAds->gameObject()->GetComponentInChildren<Button>(true))
+      button->interactable = false;
+    if (auto* pulse = buttonWatchAds->gameObject()->GetComponentInChildren<UIAnimation>(true))
+      pulse->KillScaleSize();
   }
   watchAdsLoop.Kill();
 }

@@ -22,12 +22,9 @@ struct MissionWording {
   const char* after;
 };
 constexpr MissionWording kWording[MissionManager::kKinds] = {
-    {"Hit ", "  fruits"},
-    {"Complete ", "  levels"},
-    {"Hit ", " fruits at once"},
-    {"Watch Video to continue ", "  times"},
-    {"Throw ", "  knives"},
-    {"Get ", "  points"},
+    {"Hit ", "  fruits"},        {"Complete ", "  levels"},
+    {"Hit ", " fruits at once"}, {"Watch Video to continue ", "  times"},
+    {"Throw ", "  knives"},      {"Get ", "  points"},
 };
 constexpr int kKindAtOnce = 2;
 constexpr int kKindVideo = 3;
@@ -38,7 +35,9 @@ int StoredKind(int slot) { return PlayerPrefs::GetInt(SlotKey(PlayerRecord::kKin
 int StoredTarget(int slot) { return PlayerPrefs::GetInt(SlotKey(PlayerRecord::kContentMission, slot)); }
 int StoredProgress(int slot) { return PlayerPrefs::GetInt(SlotKey(PlayerRecord::kProgressMission, slot)); }
 int StoredReward(int slot) { return PlayerPrefs::GetInt(SlotKey(PlayerRecord::kRewardMission, slot)); }
-std::string StoredStatus(int slot) { return PlayerPrefs::GetString(SlotKey(PlayerRecord::kStatusMission, slot)); }
+std::string StoredStatus(int slot) {
+  return PlayerPrefs::GetString(SlotKey(PlayerRecord::kStatusMission, slot));
+}
 
 bool ValidSlot(int order) { return order >= 0 && order < MissionManager::kSlots; }
 
@@ -108,7 +107,8 @@ void MissionManager::UpdateMissionContent(int order, int value) {
 
 bool MissionManager::CheckStatusMission() {
   for (int slot = 0; slot < kSlots; ++slot) {
-    if (StoredProgress(slot) >= StoredTarget(slot) && StoredStatus(slot) == PlayerRecord::kNotReceive) return true;
+    if (StoredProgress(slot) >= StoredTarget(slot) && StoredStatus(slot) == PlayerRecord::kNotReceive)
+      return true;
   }
   return false;
 }
@@ -160,7 +160,8 @@ void MissionManager::ShowContentMission() {
       if (iconMissions[slot]) iconMissions[slot]->sprite = icons[kind];
     } else if (!loggedBadKind_) {
       loggedBadKind_ = true;
-      Log::Error("MissionManager: stored mission kind " + std::to_string(kind) + " in slot " + std::to_string(slot) +
+      Log::Error("MissionManager: stored mission kind " + std::to_string(kind) + " in slot " +
+                 std::to_string(slot) +
                  " is outside 0-5; its row keeps its old text until the next daily set");
     }
     // A kind-2 mission's progress is 0 or its target, so the panel reads it as 0 or 1 of 1.

@@ -20,23 +20,24 @@ class MissionManager : public ComponentOf<MissionManager> {
   // Fixed tables: row = mission kind, column = one of three difficulty columns.
   int kindOfMissions[kKinds] = {0, 1, 2, 3, 4, 5};
   int amounts[kKinds][3] = {{10, 20, 30}, {3, 5, 8}, {2, 3, 2}, {1, 3, 1}, {10, 30, 10}, {1000, 3000, 5000}};
-  int rewards[kKinds][3] = {{25, 35, 50}, {50, 75, 100}, {25, 35, 25}, {100, 350, 100}, {25, 35, 25}, {25, 50, 75}};
+  int rewards[kKinds][3] = {{25, 35, 50},    {50, 75, 100}, {25, 35, 25},
+                            {100, 350, 100}, {25, 35, 25},  {25, 50, 75}};
 
   // The kinds in shuffled order; filled by CreateMissions, read by CreateMission. Not persisted.
   std::vector<int> temp;
 
   // Scene references (set by the scene; valid for the scene's lifetime).
-  RectTransform* mission = nullptr;                  // the panel; rests at scale 0 while closed
-  std::array<RectTransform*, kSlots> missions{};     // the rows, which slide in and out
-  std::array<Text*, kSlots> contentMission{};        // the mission text of each row
-  std::array<Image*, kSlots> iconMissions{};         // the kind icon of each row
-  std::array<Sprite, kKinds> icons{};                // one icon per mission kind
-  std::array<GameObject*, kSlots> progressMission{}; // progress display, a text among its children
-  std::array<GameObject*, kSlots> coinReward{};      // reward label, a text among its children
-  std::array<GameObject*, kSlots> claimButtons{};    // each carries a UIAnimation (bounce)
-  std::array<GameObject*, kSlots> claimedButtons{};  // the claimed marks
-  GameObject* collectingCoins = nullptr;             // template of the collecting-coins effect
-  GameObject* tempFloor = nullptr;                   // backdrop shown while the panel is open
+  RectTransform* mission = nullptr;                   // the panel; rests at scale 0 while closed
+  std::array<RectTransform*, kSlots> missions{};      // the rows, which slide in and out
+  std::array<Text*, kSlots> contentMission{};         // the mission text of each row
+  std::array<Image*, kSlots> iconMissions{};          // the kind icon of each row
+  std::array<Sprite, kKinds> icons{};                 // one icon per mission kind
+  std::array<GameObject*, kSlots> progressMission{};  // progress display, a text among its children
+  std::array<GameObject*, kSlots> coinReward{};       // reward label, a text among its children
+  std::array<GameObject*, kSlots> claimButtons{};     // each carries a UIAnimation (bounce)
+  std::array<GameObject*, kSlots> claimedButtons{};   // the claimed marks
+  GameObject* collectingCoins = nullptr;              // template of the collecting-coins effect
+  GameObject* tempFloor = nullptr;                    // backdrop shown while the panel is open
 
   // Draws a new set of three different kinds into the player record.
   void CreateMissions();

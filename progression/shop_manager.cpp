@@ -62,9 +62,12 @@ Routine ShopManager::ShowWeponItems() {
       if (i >= n || !weponItems[i]) continue;
       Tweens::Scale(weponItems[i]->transform(), 1.0f, 0.1f);
       const std::string status = PlayerPrefs::GetString(PlayerRecord::WeponStatusKey(i));
-      if (status == PlayerRecord::kNotOwned) SetItemFaces(i, true, false, false);
-      else if (i == selected) SetItemFaces(i, false, false, true);
-      else SetItemFaces(i, false, true, false);
+      if (status == PlayerRecord::kNotOwned)
+        SetItemFaces(i, true, false, false);
+      else if (i == selected)
+        SetItemFaces(i, false, false, true);
+      else
+        SetItemFaces(i, false, true, false);
     }
     co_await WaitForSecondsRealtime{timeItemAnim};
   }
@@ -103,7 +106,8 @@ void ShopManager::PrevPage() {
 void ShopManager::UpdateWhenPageChange() {
   if (currentPage < 0 || currentPage >= kPages) {
     // The drag handler writes the page too; keep a stray value from lighting no dot at all.
-    Log::Error("ShopManager: page " + std::to_string(currentPage) + " is outside 0-5; showing the nearest page");
+    Log::Error("ShopManager: page " + std::to_string(currentPage) +
+               " is outside 0-5; showing the nearest page");
     currentPage = currentPage < 0 ? 0 : kPages - 1;
   }
   if (currentPage == kPages - 1) {
@@ -153,7 +157,8 @@ void ShopManager::BuyWepon(int idWepon) {
   ShowInform("new wepon !");
   if (iconNewWepon) {
     iconNewWepon->gameObject()->SetActive(true);
-    if (ui && idWepon < static_cast<int>(ui->weponSprites.size())) iconNewWepon->sprite = ui->weponSprites[idWepon];
+    if (ui && idWepon < static_cast<int>(ui->weponSprites.size()))
+      iconNewWepon->sprite = ui->weponSprites[idWepon];
   }
   if (effect) Tweens::Scale(effect->transform(), 1.0f, 0.15f);
   if (ui) ui->ShowCat(4);
@@ -188,7 +193,8 @@ bool ShopManager::CheckEnoughToBuy() {
   const int coins = PlayerPrefs::GetInt(PlayerRecord::kCoins);
   if (coins >= kTierPrices[kPages - 1]) return true;
   for (int i = 0; i < kWepons; ++i) {
-    if (PlayerPrefs::GetString(PlayerRecord::WeponStatusKey(i)) == PlayerRecord::kNotOwned && coins >= WeponPrice(i))
+    if (PlayerPrefs::GetString(PlayerRecord::WeponStatusKey(i)) == PlayerRecord::kNotOwned &&
+        coins >= WeponPrice(i))
       return true;
   }
   return false;

@@ -15,8 +15,8 @@ class SoundManager : public ComponentOf<SoundManager> {
   // Clips, assigned by the scene.
   std::vector<AudioClipRef> soundFruits;  // cut sound by fruit sound index
   std::vector<AudioClipRef> splatters;    // the game plays index 3
-  AudioClipRef missedSound, bgLoopSound, buttonSound, completeSound, giftSound, claimSpinSound,
-      spinSound, sadSound, happySound, winSound, coinSound;
+  AudioClipRef missedSound, bgLoopSound, buttonSound, completeSound, giftSound, claimSpinSound, spinSound,
+      sadSound, happySound, winSound, coinSound;
   // The audio source on this object, looked up in Start.
   AudioSource* audioSource = nullptr;
 
@@ -36,7 +36,7 @@ class SoundManager : public ComponentOf<SoundManager> {
   void PlaySpinSound();  // replaces, ending the music
   void PlaySadSound();   // replaces, ending the music
   void PlayHappySound();
-  void PlayWinSound();   // replaces, ending the music
+  void PlayWinSound();  // replaces, ending the music
   void PlayCoinSound();
   // Removes the source's clip, silencing the music (not gated).
   void PauseBGSound();

@@ -27,10 +27,10 @@ struct Pose {
 // Index = mascot pose: 0 daily bonus, 1 start menu, 2 shop, 3 play, 4 win and rewards,
 // 5 continue countdown, 6 lose, 7 missions.
 constexpr Pose kPoses[8] = {
-    {"cat_daily", {-370, 700}, {280, 298}},   {"cat_start", {0, 240}, {440, 468}},
-    {"cat_shop", {-380, 760}, {280, 298}},    {"cat_play", {400, -800}, {230, 245}},
-    {"cat_win", {0, 600}, {360, 383}},        {"cat_countdown", {0, 560}, {330, 351}},
-    {"cat_lose", {0, 560}, {330, 351}},       {"cat_missions", {-370, 650}, {280, 298}},
+    {"cat_daily", {-370, 700}, {280, 298}}, {"cat_start", {0, 240}, {440, 468}},
+    {"cat_shop", {-380, 760}, {280, 298}},  {"cat_play", {400, -800}, {230, 245}},
+    {"cat_win", {0, 600}, {360, 383}},      {"cat_countdown", {0, 560}, {330, 351}},
+    {"cat_lose", {0, 560}, {330, 351}},     {"cat_missions", {-370, 650}, {280, 298}},
 };
 
 RectTransform* RectOf(GameObject& o) { return static_cast<RectTransform*>(o.transform()); }
@@ -62,42 +62,45 @@ void Breathe(float t, Vec2& offset, Vec2& scale, float period) {
 }
 
 void AddPlayStates(Animator* animator, Vec2 rest) {
-  animator->states->push_back(Motion("CatDefault", 1.6f, true, rest, "", [](float t, Vec2& o, Vec2& s, float&) {
-    Breathe(t, o, s, 1.6f);
-  }));
+  animator->states->push_back(Motion("CatDefault", 1.6f, true, rest, "",
+                                     [](float t, Vec2& o, Vec2& s, float&) { Breathe(t, o, s, 1.6f); }));
   // A happy hop with a squash on landing.
-  animator->states->push_back(Motion("CatHitAnim", 0.4f, false, rest, "CatDefault", [](float t, Vec2& o, Vec2& s, float&) {
-    const float k = Mathf::Clamp01(t / 0.4f);
-    o.y = 60 * std::sin(k * Mathf::Pi);
-    const float squash = k > 0.8f ? std::sin((k - 0.8f) / 0.2f * Mathf::Pi) : 0.0f;
-    s = {1.0f + 0.12f * squash, 1.0f - 0.12f * squash + 0.06f * std::sin(k * Mathf::Pi)};
-  }));
+  animator->states->push_back(
+      Motion("CatHitAnim", 0.4f, false, rest, "CatDefault", [](float t, Vec2& o, Vec2& s, float&) {
+        const float k = Mathf::Clamp01(t / 0.4f);
+        o.y = 60 * std::sin(k * Mathf::Pi);
+        const float squash = k > 0.8f ? std::sin((k - 0.8f) / 0.2f * Mathf::Pi) : 0.0f;
+        s = {1.0f + 0.12f * squash, 1.0f - 0.12f * squash + 0.06f * std::sin(k * Mathf::Pi)};
+      }));
   // A disappointed head shake.
-  animator->states->push_back(Motion("CatMissedAnim", 0.5f, false, rest, "CatDefault", [](float t, Vec2& o, Vec2& s, float& tilt) {
-    const float k = Mathf::Clamp01(t / 0.5f);
-    const float fade = 1.0f - k;
-    o.x = 18 * std::sin(k * 6 * Mathf::Pi) * fade;
-    tilt = 8 * std::sin(k * 4 * Mathf::Pi) * fade;
-    s = {1.0f, 1.0f - 0.05f * std::sin(k * Mathf::Pi)};
-  }));
+  animator->states->push_back(
+      Motion("CatMissedAnim", 0.5f, false, rest, "CatDefault", [](float t, Vec2& o, Vec2& s, float& tilt) {
+        const float k = Mathf::Clamp01(t / 0.5f);
+        const float fade = 1.0f - k;
+        o.x = 18 * std::sin(k * 6 * Mathf::Pi) * fade;
+        tilt = 8 * std::sin(k * 4 * Mathf::Pi) * fade;
+        s = {1.0f, 1.0f - 0.05f * std::sin(k * Mathf::Pi)};
+      }));
 }
 
 void AddStartStates(Animator* animator, Vec2 rest, Vec2 playSpot) {
-  animator->states->push_back(Motion("CatStartDefault", 2.0f, true, rest, "", [](float t, Vec2& o, Vec2& s, float& tilt) {
-    Breathe(t, o, s, 2.0f);
-    tilt = 2.5f * std::sin(t / 2.0f * 2 * Mathf::Pi);
-  }));
+  animator->states->push_back(
+      Motion("CatStartDefault", 2.0f, true, rest, "", [](float t, Vec2& o, Vec2& s, float& tilt) {
+        Breathe(t, o, s, 2.0f);
+        tilt = 2.5f * std::sin(t / 2.0f * 2 * Mathf::Pi);
+      }));
   // The walk to the play spot: bobbing steps while it shrinks toward the corner.
   const Vec2 travel = playSpot - rest;
-  animator->states->push_back(Motion("CatMoverAnim", 0.4f, false, rest, "", [travel](float t, Vec2& o, Vec2& s, float& tilt) {
-    const float k = Mathf::Clamp01(t / 0.4f);
-    const float eased = k * k * (3 - 2 * k);
-    o = travel * eased;
-    o.y += 30 * std::fabs(std::sin(k * 3 * Mathf::Pi));
-    const float shrink = 1.0f - 0.45f * eased;
-    s = {shrink, shrink};
-    tilt = 6 * std::sin(k * 6 * Mathf::Pi);
-  }));
+  animator->states->push_back(
+      Motion("CatMoverAnim", 0.4f, false, rest, "", [travel](float t, Vec2& o, Vec2& s, float& tilt) {
+        const float k = Mathf::Clamp01(t / 0.4f);
+        const float eased = k * k * (3 - 2 * k);
+        o = travel * eased;
+        o.y += 30 * std::fabs(std::sin(k * 3 * Mathf::Pi));
+        const float shrink = 1.0f - 0.45f * eased;
+        s = {shrink, shrink};
+        tilt = 6 * std::sin(k * 6 * Mathf::Pi);
+      }));
 }
 }  // namespace
 
@@ -140,14 +143,15 @@ void BuildCoinEffects(GameSceneRefs& refs) {
     caption->color = Color::Hex(0xffe14d);
   }
   auto* flight = fly->GetComponent<FlyCoinAnimation>() ? fly->GetComponent<FlyCoinAnimation>()
-                                                        : fly->AddComponent<FlyCoinAnimation>();
+                                                       : fly->AddComponent<FlyCoinAnimation>();
   GameObject* start = MakeWidget("flyCoinStart", refs.canvas->transform(), {0, 250}, {10, 10});
   flight->originalPosition = start->transform();
   GameObject* counter = refs.coinIcon ? refs.coinIcon : FindTagged(refs.canvas, "Coin");
   if (counter) {
     flight->target = counter->transform();
   } else {
-    Log::Error("BuildProgressionPanels: no coin counter tagged \"Coin\"; the flying coin stays where it starts");
+    Log::Error(
+        "BuildProgressionPanels: no coin counter tagged \"Coin\"; the flying coin stays where it starts");
   }
   if (ui) ui->flyCoin = fly;
   if (refs.initialization) refs.initialization->flyCoin = fly;

@@ -34,8 +34,10 @@ void BuildSoundObject(GameSceneRefs& refs) {
   auto* source = sound->AddComponent<AudioSource>();
   source->volume = 1.0f;
   auto* manager = sound->AddComponent<SoundManager>();
-  for (int i = 0; i < kFruitSounds; ++i) manager->soundFruits.push_back(ClipLibrary::Get(ClipName(kClipCut, i)));
-  for (int i = 0; i < kSplatters; ++i) manager->splatters.push_back(ClipLibrary::Get(ClipName(kClipSplatter, i)));
+  for (int i = 0; i < kFruitSounds; ++i)
+    manager->soundFruits.push_back(ClipLibrary::Get(ClipName(kClipCut, i)));
+  for (int i = 0; i < kSplatters; ++i)
+    manager->splatters.push_back(ClipLibrary::Get(ClipName(kClipSplatter, i)));
   manager->missedSound = ClipLibrary::Get(kClipMissed);
   manager->bgLoopSound = ClipLibrary::Get(kClipBgLoop);
   manager->buttonSound = ClipLibrary::Get(kClipButton);
@@ -69,13 +71,15 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
 
   const char* kIcons[MissionManager::kKinds] = {"mission_fruit", "mission_level", "mission_atonce",
                                                 "mission_video", "mission_throw", "mission_points"};
-  for (int k = 0; k < MissionManager::kKinds; ++k) missions->icons[k] = SpriteLibrary::Get(SpriteName(kIcons[k]));
+  for (int k = 0; k < MissionManager::kKinds; ++k)
+    missions->icons[k] = SpriteLibrary::Get(SpriteName(kIcons[k]));
 
   constexpr float kRowY[MissionManager::kSlots] = {340, 40, -260};
   constexpr float kRowOut[MissionManager::kSlots] = {-750, 750, -750};
   for (int slot = 0; slot < MissionManager::kSlots; ++slot) {
     const std::string n = std::to_string(slot);
-    GameObject* row = MakeWidget("missions" + n, panel->transform(), {kRowOut[slot], kRowY[slot]}, {900, 280});
+    GameObject* row =
+        MakeWidget("missions" + n, panel->transform(), {kRowOut[slot], kRowY[slot]}, {900, 280});
     AddImage(row, "row");
     missions->missions[slot] = Rect(row);
     Transform* rt = row->transform();
@@ -98,11 +102,12 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
     GameObject* rewardBox = MakeWidget("rewardBox", rt, {190, -50}, {10, 10});
     AddImage(MakeWidget("rewardCoin", rewardBox->transform(), {-172, 0}, {64, 64}), "coin");
     GameObject* reward = MakeWidget("coinReward" + n, rewardBox->transform(), {-90, 0}, {150, 64});
-    AddText(MakeWidget("coinRewardText", reward->transform(), {0, 0}, {150, 64}), "+0", 44, Color::Hex(0xffb020));
+    AddText(MakeWidget("coinRewardText", reward->transform(), {0, 0}, {150, 64}), "+0", 44,
+            Color::Hex(0xffb020));
     missions->coinReward[slot] = reward;
 
-    GameObject* go =
-        MakeButton("buttonGo" + n, rt, {330, -60}, {230, 150}, "btn_blue", [missions, slot] { missions->DoMission(slot); });
+    GameObject* go = MakeButton("buttonGo" + n, rt, {330, -60}, {230, 150}, "btn_blue",
+                                [missions, slot] { missions->DoMission(slot); });
     AddCaption(go, "GO", 56);
 
     GameObject* claim = MakeButton("claimButtons" + n, rt, {330, -60}, {230, 150}, "btn_green",
@@ -138,8 +143,8 @@ void BuildDailyBonusPanel(GameSceneRefs& refs) {
 
   daily->weponHidden = SpriteLibrary::Get(SpriteName("mystery"));
   // Cells: days 1-4 on the first row, 5-7 on the second; day 7 pays the most, so it shows a stack.
-  const Vec2 kCellPos[DailyBonusManager::kDays] = {{-352.5f, 340}, {-117.5f, 340}, {117.5f, 340}, {352.5f, 340},
-                                                   {-235, 20},     {0, 20},        {235, 20}};
+  const Vec2 kCellPos[DailyBonusManager::kDays] = {
+      {-352.5f, 340}, {-117.5f, 340}, {117.5f, 340}, {352.5f, 340}, {-235, 20}, {0, 20}, {235, 20}};
   for (int d = 0; d < DailyBonusManager::kDays; ++d) {
     GameObject* cell = MakeWidget("dailyRewards" + std::to_string(d), pt, kCellPos[d], {220, 290});
     AddImage(cell, "cell");
@@ -149,11 +154,13 @@ void BuildDailyBonusPanel(GameSceneRefs& refs) {
     GameObject* face = MakeWidget("rewardFace", ct, {0, -10}, {210, 200});
     AddImage(MakeWidget("todayGlow", face->transform(), {0, 10}, {240, 290}, false), "cell_glow");
     GameObject* coins = MakeWidget("coinFace", face->transform(), {0, 0}, {200, 180});
-    AddImage(MakeWidget("coinIcon", coins->transform(), {0, 20}, {d == 6 ? 170.0f : 130.0f, 118}), "coin_stack");
+    AddImage(MakeWidget("coinIcon", coins->transform(), {0, 20}, {d == 6 ? 170.0f : 130.0f, 118}),
+             "coin_stack");
     AddText(MakeWidget("coinAmount", coins->transform(), {0, -62}, {200, 60}),
             std::to_string(daily->rewardValues[d]), 46, Color::Hex(0xffe14d));
     GameObject* weponFace = MakeWidget("weponFace", face->transform(), {0, 0}, {200, 180}, false);
-    Image* weponImage = AddImage(MakeWidget("weponImage", weponFace->transform(), {0, 0}, {130, 150}), "mystery");
+    Image* weponImage =
+        AddImage(MakeWidget("weponImage", weponFace->transform(), {0, 0}, {130, 150}), "mystery");
     weponImage->preserveAspect = true;
     // child 1: the day caption
     AddText(MakeWidget("dayLabel", ct, {0, 112}, {200, 56}), "DAY " + std::to_string(d + 1), 40);
@@ -180,7 +187,8 @@ void BuildDailyBonusPanel(GameSceneRefs& refs) {
   AddImage(MakeWidget("videoIcon", watch->transform(), {-110, 8}, {110, 90}), "video");
   AddCaption(watch, "x2", 70, {60, 6});
   daily->buttonWatchAds = watch->transform();
-  daily->watchAdsLoop = Tweens::Scale(watch->transform(), 1.08f, 0.55f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
+  daily->watchAdsLoop =
+      Tweens::Scale(watch->transform(), 1.08f, 0.55f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
   AddText(MakeWidget("dailyHint", pt, {0, -270}, {900, 60}), "Come back every day for bigger rewards!", 36,
           Color::Hex(0xdfe6ff));
 
@@ -188,14 +196,17 @@ void BuildDailyBonusPanel(GameSceneRefs& refs) {
   GameObject* effect = MakeWidget("effect", canvas, {0, 60}, {900, 900});
   AddImage(effect, "burst");
   Rect(effect)->SetLocalScale({0, 0});
-  Tweens::LocalRotate(effect->transform(), -360.0f, 8.0f, RotateMode::FastBeyond360).SetLoops(-1).SetEase(Ease::Linear);
+  Tweens::LocalRotate(effect->transform(), -360.0f, 8.0f, RotateMode::FastBeyond360)
+      .SetLoops(-1)
+      .SetEase(Ease::Linear);
   daily->effect = effect;
   GameObject* inform = MakeWidget("inform", canvas, {0, 60}, {760, 560}, false);
   AddImage(inform, "panel");
   Rect(inform)->SetLocalScale({0, 0});
   daily->inform = inform->transform();
   refs.screens.push_back(inform);
-  AddText(MakeWidget("informTitle", inform->transform(), {0, 190}, {700, 90}), "YOU GOT", 66, Color::Hex(0xffe14d));
+  AddText(MakeWidget("informTitle", inform->transform(), {0, 190}, {700, 90}), "YOU GOT", 66,
+          Color::Hex(0xffe14d));
   // The slots are laid out by small offsets, so their row is drawn at twice its size.
   GameObject* slots = MakeWidget("rewardSlots", inform->transform(), {0, -40}, {340, 160});
   Rect(slots)->SetLocalScale({2.0f, 2.0f});
@@ -231,7 +242,8 @@ void BuildProgressionPanels(GameSceneRefs& refs) {
   if (!refs.uiManager) refs.uiManager = refs.central->GetComponent<UIManager>();
   // The weapon icons of the shop, the daily rewards and the level rewards, by weapon index.
   if (refs.uiManager && refs.uiManager->weponSprites.empty())
-    for (int i = 0; i < WeponArt::kCount; ++i) refs.uiManager->weponSprites.push_back(SpriteLibrary::Get(WeponArt::SpriteName(i)));
+    for (int i = 0; i < WeponArt::kCount; ++i)
+      refs.uiManager->weponSprites.push_back(SpriteLibrary::Get(WeponArt::SpriteName(i)));
   Ensure<MissionManager>(refs.central);
   Ensure<DailyBonusManager>(refs.central);
   Ensure<ShopManager>(refs.central);

@@ -45,14 +45,14 @@ Image* AddImage(GameObject* widget, const std::string& art, Color color = Color:
 // A caption in the house style (DejaVu Sans Bold, white with a dark outline).
 Text* AddText(GameObject* widget, const std::string& text, int fontSize, Color color = Color::White());
 // A widget with an image and a caption-less button that runs `onClick`.
-GameObject* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec2 size, const std::string& art,
-                       std::function<void()> onClick);
+GameObject* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec2 size,
+                       const std::string& art, std::function<void()> onClick);
 // A button caption as a child text filling the button.
 Text* AddCaption(GameObject* button, const std::string& text, int fontSize, Vec2 offset = {0, 6});
 // A full-screen dim backdrop (hidden) that also swallows taps meant for what lies under a panel.
 GameObject* MakeFloor(Transform* parent, const std::string& name = "tempFloor");
 // A ribbon with a caption across the top of a panel.
-GameObject* MakeTitle(Transform* parent, const std::string& caption, float y);
+GameObject* MakeTitle(Transform* parent, const std::string& caption, Vec2 at);
 // A close button's handler: the start menu closes every panel of this part.
 std::function<void()> BackToStartMenu(UIManager* ui);
 // The first object tagged `tag` under `root` (active or not), or nullptr.

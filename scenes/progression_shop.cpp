@@ -44,8 +44,8 @@ GameObject* MakeItem(ShopManager* shop, UIManager* ui, Transform* strip, int i) 
   GameObject* tag = MakeWidget("priceTag", price->transform(), {0, -68}, {160, 56});
   AddImage(tag, "price_tag");
   AddImage(MakeWidget("priceCoin", tag->transform(), {-50, 0}, {40, 40}), "coin");
-  AddText(MakeWidget("price", tag->transform(), {16, 0}, {110, 50}), std::to_string(ShopManager::WeponPrice(i)), 34,
-          Color::Hex(0xffe14d));
+  AddText(MakeWidget("price", tag->transform(), {16, 0}, {110, 50}),
+          std::to_string(ShopManager::WeponPrice(i)), 34, Color::Hex(0xffe14d));
   // child 2: the owned face; child 3: the selected mark
   AddImage(MakeWidget("ownedFace", t, {0, 0}, kItemSize, false), "item_owned");
   GameObject* selected = MakeWidget("selectedMark", t, {0, 0}, kItemSize, false);
@@ -82,10 +82,13 @@ void BuildShopPanel(GameSceneRefs& refs) {
   shop->container = Rect(strip);
   view->AddComponent<ShopPageDrag>()->content = Rect(strip);
   view->AddComponent<DragEvent>()->content = Rect(strip);
-  for (int i = 0; i < ShopManager::kWepons; ++i) shop->weponItems[i] = MakeItem(shop, ui, strip->transform(), i);
+  for (int i = 0; i < ShopManager::kWepons; ++i)
+    shop->weponItems[i] = MakeItem(shop, ui, strip->transform(), i);
 
-  shop->btnPrevPage = MakeButton("btnPrevPage", mt, {-400, -600}, {150, 155}, "arrow_prev", [shop] { shop->PrevPage(); });
-  shop->btnNextPage = MakeButton("btnNextPage", mt, {400, -600}, {150, 155}, "arrow_next", [shop] { shop->NextPage(); });
+  shop->btnPrevPage =
+      MakeButton("btnPrevPage", mt, {-400, -600}, {150, 155}, "arrow_prev", [shop] { shop->PrevPage(); });
+  shop->btnNextPage =
+      MakeButton("btnNextPage", mt, {400, -600}, {150, 155}, "arrow_next", [shop] { shop->NextPage(); });
   for (int k = 0; k < ShopManager::kPages; ++k) {
     const Vec2 at{-200.0f + 80.0f * static_cast<float>(k), -600};
     GameObject* off = MakeWidget("pageOrderOff" + std::to_string(k), mt, at, {44, 44});
@@ -95,7 +98,8 @@ void BuildShopPanel(GameSceneRefs& refs) {
     shop->pageOrderOff[k] = off;
     shop->pageOrderOn[k] = on;
   }
-  AddText(MakeWidget("shopHint", mt, {0, -470}, {900, 60}), "Tap a weapon to buy or equip it", 38, Color::Hex(0xdfe6ff));
+  AddText(MakeWidget("shopHint", mt, {0, -470}, {900, 60}), "Tap a weapon to buy or equip it", 38,
+          Color::Hex(0xdfe6ff));
   shop->UpdateWhenPageChange();
 
   // The inform: a dim backdrop with a burst behind a card.
@@ -105,7 +109,9 @@ void BuildShopPanel(GameSceneRefs& refs) {
   GameObject* effect = MakeWidget("effect", informPanel->transform(), {0, 80}, {900, 900});
   AddImage(effect, "burst");
   Rect(effect)->SetLocalScale({0, 0});
-  Tweens::LocalRotate(effect->transform(), 360.0f, 8.0f, RotateMode::FastBeyond360).SetLoops(-1).SetEase(Ease::Linear);
+  Tweens::LocalRotate(effect->transform(), 360.0f, 8.0f, RotateMode::FastBeyond360)
+      .SetLoops(-1)
+      .SetEase(Ease::Linear);
   shop->effect = effect;
   GameObject* inform = MakeWidget("inform", informPanel->transform(), {0, 60}, {900, 620}, false);
   AddImage(inform, "panel");

@@ -34,11 +34,13 @@ AudioClipRef MusicLoop() {
   const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {57, 60, 64}, {53, 57, 60}};
   for (int bar = 0; bar < 4; ++bar) {
     const float at = bar * 2 * kBeat;
-    auto bass = Synth::Notes("bass", Melody({roots[bar] + 12, roots[bar] + 12, roots[bar] + 19, roots[bar] + 12}),
-                             kBeat / 2, 0.32f);
+    auto bass =
+        Synth::Notes("bass", Melody({roots[bar] + 12, roots[bar] + 12, roots[bar] + 19, roots[bar] + 12}),
+                     kBeat / 2, 0.32f);
     Synth::MixInto(*loop, *bass, at, 1.0f);
     const int* c = chords[bar];
-    auto arp = Synth::Notes("arp", Melody({c[0], c[1], c[2], c[1], c[0] + 12, c[2], c[1], c[2]}), kBeat / 4, 0.16f);
+    auto arp =
+        Synth::Notes("arp", Melody({c[0], c[1], c[2], c[1], c[0] + 12, c[2], c[1], c[2]}), kBeat / 4, 0.16f);
     Synth::MixInto(*loop, *arp, at, 1.0f);
     Synth::MixInto(*loop, *arp, at + kBeat, 1.0f);
   }
@@ -62,7 +64,8 @@ AudioClipRef SpinRatchet() {
   return spin;
 }
 
-AudioClipRef Layered(const std::string& name, AudioClipRef base, const AudioClipRef& top, float at, float gain) {
+AudioClipRef Layered(const std::string& name, AudioClipRef base, const AudioClipRef& top, float at,
+                     float gain) {
   base->name = name;
   Synth::MixInto(*base, *top, at, gain);
   return base;
@@ -89,8 +92,9 @@ void SynthesiseGameSounds() {
   ClipLibrary::Add(kClipBgLoop, MusicLoop());
   ClipLibrary::Add(kClipButton, Synth::Sweep(kClipButton, 880.0f, 1320.0f, 0.07f, 0, 0.45f));
   ClipLibrary::Add(kClipComplete, Synth::Notes(kClipComplete, Melody({72, 76, 79, 84}), 0.11f, 0.5f));
-  ClipLibrary::Add(kClipGift, Layered(kClipGift, Synth::Notes(kClipGift, Melody({79, 84, 88, 91}), 0.08f, 0.45f),
-                                      Synth::Notes("sparkle", Melody({96, 100, 103}), 0.06f, 0.2f), 0.32f, 1.0f));
+  ClipLibrary::Add(kClipGift,
+                   Layered(kClipGift, Synth::Notes(kClipGift, Melody({79, 84, 88, 91}), 0.08f, 0.45f),
+                           Synth::Notes("sparkle", Melody({96, 100, 103}), 0.06f, 0.2f), 0.32f, 1.0f));
   ClipLibrary::Add(kClipClaimSpin, Synth::Notes(kClipClaimSpin, Melody({76, 79, 84, 88}), 0.1f, 0.5f));
   ClipLibrary::Add(kClipSpin, SpinRatchet());
   {

@@ -20,29 +20,61 @@ struct ArtSize {
   int height;
 };
 constexpr ArtSize kArt[] = {
-    {"cat_daily", 400, 425},    {"cat_start", 460, 490},    {"cat_shop", 340, 362},
-    {"cat_play", 260, 277},     {"cat_win", 400, 425},      {"cat_countdown", 360, 383},
-    {"cat_lose", 360, 383},     {"cat_missions", 340, 362}, {"coin", 128, 128},
-    {"coin_stack", 160, 144},   {"panel", 960, 1300},       {"panel_tall", 1000, 1560},
-    {"row", 940, 294},          {"cell", 220, 264},         {"cell_claimed", 220, 264},
-    {"cell_glow", 220, 254},    {"cell_frame", 220, 264},   {"claimed_veil", 220, 264},
-    {"ribbon", 620, 155},       {"today", 170, 60},         {"burst", 900, 900},
-    {"floor", 16, 16},          {"btn_green", 400, 167},    {"btn_orange", 400, 167},
-    {"btn_blue", 400, 167},     {"btn_grey", 400, 167},     {"btn_round", 150, 155},
-    {"arrow_next", 150, 155},   {"arrow_prev", 150, 155},   {"dot_on", 48, 48},
-    {"dot_off", 48, 48},        {"video", 110, 90},         {"tick", 128, 128},
-    {"lock", 96, 96},           {"mystery", 150, 150},      {"item_frame", 256, 256},
-    {"item_owned", 256, 256},   {"item_selected", 256, 256}, {"veil", 256, 256},
-    {"price_tag", 230, 80},     {"bar", 400, 80},           {"mission_fruit", 160, 160},
-    {"mission_level", 160, 160}, {"mission_atonce", 160, 160}, {"mission_video", 160, 160},
-    {"mission_throw", 160, 160}, {"mission_points", 160, 160},
+    {"cat_daily", 400, 425},
+    {"cat_start", 460, 490},
+    {"cat_shop", 340, 362},
+    {"cat_play", 260, 277},
+    {"cat_win", 400, 425},
+    {"cat_countdown", 360, 383},
+    {"cat_lose", 360, 383},
+    {"cat_missions", 340, 362},
+    {"coin", 128, 128},
+    {"coin_stack", 160, 144},
+    {"panel", 960, 1300},
+    {"panel_tall", 1000, 1560},
+    {"row", 940, 294},
+    {"cell", 220, 264},
+    {"cell_claimed", 220, 264},
+    {"cell_glow", 220, 254},
+    {"cell_frame", 220, 264},
+    {"claimed_veil", 220, 264},
+    {"ribbon", 620, 155},
+    {"today", 170, 60},
+    {"burst", 900, 900},
+    {"floor", 16, 16},
+    {"btn_green", 400, 167},
+    {"btn_orange", 400, 167},
+    {"btn_blue", 400, 167},
+    {"btn_grey", 400, 167},
+    {"btn_round", 150, 155},
+    {"arrow_next", 150, 155},
+    {"arrow_prev", 150, 155},
+    {"dot_on", 48, 48},
+    {"dot_off", 48, 48},
+    {"video", 110, 90},
+    {"tick", 128, 128},
+    {"lock", 96, 96},
+    {"mystery", 150, 150},
+    {"item_frame", 256, 256},
+    {"item_owned", 256, 256},
+    {"item_selected", 256, 256},
+    {"veil", 256, 256},
+    {"price_tag", 230, 80},
+    {"bar", 400, 80},
+    {"mission_fruit", 160, 160},
+    {"mission_level", 160, 160},
+    {"mission_atonce", 160, 160},
+    {"mission_video", 160, 160},
+    {"mission_throw", 160, 160},
+    {"mission_points", 160, 160},
 };
 }  // namespace
 
 std::string SpriteName(const std::string& file) { return "prog_" + file; }
 
 GameObject* MakeWidget(const std::string& name, Transform* parent, Vec2 pos, Vec2 size, bool active) {
-  GameObject* o = GameObject::Create(GameObject::Def{.name = name, .tag = "", .parent = parent, .active = active, .ui = true});
+  GameObject* o = GameObject::Create(
+      GameObject::Def{.name = name, .tag = "", .parent = parent, .active = active, .ui = true});
   RectTransform* r = Rect(o);
   r->anchoredPosition = pos;
   r->sizeDelta = size;
@@ -67,8 +99,8 @@ Text* AddText(GameObject* widget, const std::string& text, int fontSize, Color c
   return t;
 }
 
-GameObject* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec2 size, const std::string& art,
-                       std::function<void()> onClick) {
+GameObject* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec2 size,
+                       const std::string& art, std::function<void()> onClick) {
   GameObject* o = MakeWidget(name, parent, pos, size);
   Image* image = AddImage(o, art);
   image->raycastTarget = true;

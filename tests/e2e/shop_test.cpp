@@ -1,8 +1,7 @@
 // End to end: the shop as a player reaches it, driven by the automation script, with screenshots.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>

@@ -8,7 +8,8 @@ namespace {
 // The date `days` calendar days after (or before, when negative) `d`.
 Clock::Date Shift(Clock::Date d, int days) {
   using namespace std::chrono;
-  const sys_days at = year{d.year} / month{static_cast<unsigned>(d.month)} / day{static_cast<unsigned>(d.day)};
+  const sys_days at =
+      year{d.year} / month{static_cast<unsigned>(d.month)} / day{static_cast<unsigned>(d.day)};
   const year_month_day r{at + std::chrono::days{days}};
   return {static_cast<int>(r.year()), static_cast<int>(static_cast<unsigned>(r.month())),
           static_cast<int>(static_cast<unsigned>(r.day()))};
@@ -114,10 +115,8 @@ TEST_F(DailyBonusTest, UnreadableRecordStartsAFreshCycle) {
     const char* first;
   };
   const Case cases[] = {
-      {"streak zero", 0, nullptr, nullptr},
-      {"streak past seven", 12, nullptr, nullptr},
-      {"iso date", 3, "2026-03-12", nullptr},
-      {"garbage date", 3, "yesterday", nullptr},
+      {"streak zero", 0, nullptr, nullptr},       {"streak past seven", 12, nullptr, nullptr},
+      {"iso date", 3, "2026-03-12", nullptr},     {"garbage date", 3, "yesterday", nullptr},
       {"garbage first date", 3, nullptr, "soon"},
   };
   for (const Case& c : cases) {

@@ -35,11 +35,14 @@ class ProgressionFixture : public GameFixture {
 
   // Marks every weapon owned except those listed.
   static void OwnAllBut(std::initializer_list<int> unowned) {
-    for (int i = 0; i < PlayerRecord::kWeponCount; ++i) PlayerPrefs::SetString(PlayerRecord::WeponStatusKey(i), PlayerRecord::kOwned);
+    for (int i = 0; i < PlayerRecord::kWeponCount; ++i)
+      PlayerPrefs::SetString(PlayerRecord::WeponStatusKey(i), PlayerRecord::kOwned);
     for (int i : unowned) PlayerPrefs::SetString(PlayerRecord::WeponStatusKey(i), PlayerRecord::kNotOwned);
     PlayerPrefs::Save();
   }
-  bool Owned(int wepon) const { return PrefString(PlayerRecord::WeponStatusKey(wepon)) == PlayerRecord::kOwned; }
+  bool Owned(int wepon) const {
+    return PrefString(PlayerRecord::WeponStatusKey(wepon)) == PlayerRecord::kOwned;
+  }
 
   // A child of a named object by position (the faces the components switch).
   GameObject* ChildOf(const std::string& name, int index) const {

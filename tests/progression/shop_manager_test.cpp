@@ -1,10 +1,10 @@
 // The weapon shop on the real scene: tier prices, buying, selecting, paging and the badge.
 #include "platform/audio/audio_source.h"
 #include "platform/ui/event_system.h"
-#include "play/drag_event.h"
-#include "progression/shop_page_drag.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "play/drag_event.h"
+#include "progression/shop_page_drag.h"
 #include "tests/progression/progression_fixture.h"
 
 class ShopTest : public ProgressionFixture {
@@ -31,7 +31,9 @@ class ShopTest : public ProgressionFixture {
       if (ChildActive(name, face)) return face;
     return 0;
   }
-  float ContainerX() const { return static_cast<RectTransform*>(Object("container")->transform())->anchoredPosition.x; }
+  float ContainerX() const {
+    return static_cast<RectTransform*>(Object("container")->transform())->anchoredPosition.x;
+  }
   std::string InformText() const { return TextOf("inform"); }
 };
 
@@ -159,10 +161,12 @@ TEST_F(ShopTest, ItemsPopInWavesOfOnePositionOnEveryPage) {
   shop()->ShowShopMenu();
   RunFrames(1);
   // The first wave holds position 0 of every page; position 1 follows after the pause.
-  for (int i : {0, 9, 18, 27, 36, 45}) EXPECT_GT(Object("weponItems" + std::to_string(i))->transform()->LocalScale().x, 0.0f) << i;
+  for (int i : {0, 9, 18, 27, 36, 45})
+    EXPECT_GT(Object("weponItems" + std::to_string(i))->transform()->LocalScale().x, 0.0f) << i;
   EXPECT_FLOAT_EQ(Object("weponItems1")->transform()->LocalScale().x, 0.0f);
   RunSeconds(1.0f);
-  for (int i = 0; i < 50; ++i) EXPECT_FLOAT_EQ(Object("weponItems" + std::to_string(i))->transform()->LocalScale().x, 1.0f) << i;
+  for (int i = 0; i < 50; ++i)
+    EXPECT_FLOAT_EQ(Object("weponItems" + std::to_string(i))->transform()->LocalScale().x, 1.0f) << i;
 }
 
 TEST_F(ShopTest, BadgeTellsWhetherTheCoinsBuySomething) {

@@ -30,7 +30,8 @@ TEST_F(SoundTest, OnlyTheExactWordOnLetsSoundsPlay) {
     const char* setting;
     bool plays;
   };
-  for (Case c : {Case{"on", true}, Case{"off", false}, Case{"ON", false}, Case{"", false}, Case{"on ", false}}) {
+  for (Case c :
+       {Case{"on", true}, Case{"off", false}, Case{"ON", false}, Case{"", false}, Case{"on ", false}}) {
     SCOPED_TRACE(c.setting);
     SetSound(c.setting);
     sound()->PlaySoundFruit(2);
@@ -94,10 +95,10 @@ TEST_F(SoundTest, SceneStartedWithSoundOffHasNoMusicWhateverTheSettingBecomes) {
 TEST_F(SoundTest, EveryClipIsARealSound) {
   std::vector<AudioClipRef> clips = sound()->soundFruits;
   clips.insert(clips.end(), sound()->splatters.begin(), sound()->splatters.end());
-  for (const AudioClipRef& c : {sound()->missedSound, sound()->bgLoopSound, sound()->buttonSound,
-                                sound()->completeSound, sound()->giftSound, sound()->claimSpinSound,
-                                sound()->spinSound, sound()->sadSound, sound()->happySound, sound()->winSound,
-                                sound()->coinSound})
+  for (const AudioClipRef& c :
+       {sound()->missedSound, sound()->bgLoopSound, sound()->buttonSound, sound()->completeSound,
+        sound()->giftSound, sound()->claimSpinSound, sound()->spinSound, sound()->sadSound,
+        sound()->happySound, sound()->winSound, sound()->coinSound})
     clips.push_back(c);
   ASSERT_EQ(sound()->soundFruits.size(), 10u);
   ASSERT_GE(sound()->splatters.size(), 4u);
