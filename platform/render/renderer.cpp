@@ -19,7 +19,7 @@ namespace {
 
 constexpr Color kBackground = Color::Hex(0x0b1f4d);
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
 
 // Rotates `p` about `centre` by `degrees` counter-clockwise on screen (y grows downwards).
 SDL_FPoint RotateOnScreen(SDL_FPoint p, SDL_FPoint centre, float degrees) {

@@ -60,7 +60,8 @@ SDL_Surface* MakeChecker(int width, int height) {
   const Uint32 magenta = SDL_MapRGBA(s->format, 255, 0, 255, 255);
   const Uint32 black = SDL_MapRGBA(s->format, 0, 0, 0, 255);
   for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    auto* row =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < width; ++x) row[x] = ((x / cell + y / cell) % 2 == 0) ? magenta : black;
   }
   return s;
@@ -86,7 +87,8 @@ bool IsClosed(const std::string& svg) {
 
 bool HasVisiblePixel(const SDL_Surface* s) {
   for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      static_cast<ptrdiff_t>(y) * s->pitch);
     for (int x = 0; x < s->w; ++x) {
       Uint8 r, g, b, a;
       SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);

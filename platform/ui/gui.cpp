@@ -32,7 +32,7 @@ std::map<LabelKey, LabelEntry>& Labels() {
 }
 
 unsigned PackRgb(Color c) {
-  auto byte = [](float v) { return static_cast<unsigned>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  auto byte = [](float v) { return static_cast<unsigned>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
   return (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
 }
 

@@ -55,7 +55,7 @@ TTF_Font* Face(int size, int outline) {
 }
 
 SDL_Color ToSdl(Color c) {
-  auto byte = [](float v) { return static_cast<Uint8>(Mathf::Clamp01(v) * 255.0f + 0.5f); };
+  auto byte = [](float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
   return {byte(c.r), byte(c.g), byte(c.b), 255};
 }
 

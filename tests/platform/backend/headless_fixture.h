@@ -29,7 +29,7 @@ inline std::ostream& operator<<(std::ostream& os, Rgba c) {
 
 // The colour at (x, y) of an RGBA32 surface, top-left origin.
 inline Rgba PixelAt(SDL_Surface* s, int x, int y) {
-  const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+  const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
   const Uint8* p = row + x * 4;
   return {p[0], p[1], p[2], p[3]};
 }
