@@ -83,7 +83,9 @@ bool Quitting() { return Engine::Get().QuitRequested(); }
 
 // Runs frames until `seconds` of game time have passed (or the game quits).
 void AdvanceSeconds(float seconds) {
-  const float end = Time::time + seconds;
+  // A sum of frame times may land a hair short of the exact end; that still counts as there.
+  constexpr float kSlack = 1e-4f;
+  const float end = Time::time + seconds - kSlack;
   int stalled = 0;
   while (Time::time < end && !Quitting()) {
     const float before = Time::time;

@@ -211,6 +211,16 @@ TEST_F(ScriptRunnerTest, FramesAndWaitsAdvanceTheHeadlessClockExactly) {
   EXPECT_NEAR(Time::time - t, 1.5f, 1e-3f);
   EXPECT_EQ(Do("frames 0"), kOk);
   EXPECT_EQ(Time::frameCount, frame + 90);
+  const struct {
+    const char* line;
+    int frames;
+  } waits[] = {{"wait 0", 0}, {"wait 0.25", 15}, {"wait 0.1", 6}, {"wait 2", 120}, {"wait 0.001", 1}};
+  for (const auto& w : waits) {
+    SCOPED_TRACE(w.line);
+    const int before = Time::frameCount;
+    EXPECT_EQ(Do(w.line), kOk);
+    EXPECT_EQ(Time::frameCount - before, w.frames);
+  }
 }
 
 TEST_F(ScriptRunnerTest, WaitForStopsOnceTheWidgetShowsOrFailsAfterItsLimit) {
