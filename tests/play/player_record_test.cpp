@@ -1,7 +1,9 @@
 // The player record after the first start of the game scene, and on later starts.
 #include <gtest/gtest.h>
 
+#include "platform/store/preference_store.h"
 #include "play/player_record.h"
+#include "services/bridge/bridge_controller.h"
 #include "tests/support/game_fixture.h"
 
 namespace PR = PlayerRecord;
@@ -44,4 +46,58 @@ TEST_F(FreshInstall, SeedsTheWholeRecord) {
   EXPECT_TRUE(HasPref("streak"));
   EXPECT_EQ(GameController::fruitOwned, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(game()->markLevel, 1);
+}
+
+class LaterLaunch : public GameFixture {};
+
+TEST_F(LaterLaunch, ReadsTheRecordBackWithoutSeeding) {
+  PlayerPrefs::SetInt("level", 4);
+  PlayerPrefs::SetInt("coins", 77);
+  PlayerPrefs::SetString("fruit_status3", "not_owned");
+  PlayerPrefs::SetInt("tray0", 6);
+  PlayerPrefs::Save();
+  Relaunch();
+  EXPECT_EQ(PrefInt("level"), 4);
+  EXPECT_EQ(PrefInt("coins"), 77);
+  EXPECT_EQ(PrefInt("tray0"), 6);  // the recipe is not rewritten
+  EXPECT_EQ(game()->markLevel, 4);
+  EXPECT_EQ(GameController::fruitOwned, (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(LaterLaunch, ARecordOwningNoFruitStillMakesLevels) {
+  for (int i = 0; i < 10; ++i) PlayerPrefs::SetString(PR::FruitStatusKey(i), "");
+  PlayerPrefs::Save();
+  Relaunch();
+  EXPECT_EQ(GameController::fruitOwned.size(), 10u);
+  EXPECT_TRUE(Logged("owns no fruit kind"));
+  game()->initialization->CreateLevel(3);
+  for (int j = 0; j < 3; ++j) EXPECT_LE(PrefInt(PR::FruitKey(0, j)), 9);
+}
+
+TEST_F(LaterLaunch, AWeaponOutsideTheRangeIsLoggedOncePerRun) {
+  PlayerPrefs::SetInt("wepon", 64);
+  PlayerPrefs::Save();
+  Relaunch();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(PR::SelectedWepon(), 0);
+  int lines = 0;
+  for (const std::string& l : LogLines()) lines += l.find("\"wepon\" is 64") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+}
+
+TEST_F(LaterLaunch, OnlyExactValuesCountAsYes) {
+  struct Case {
+    const char* text;
+    bool on;
+  };
+  for (const Case c : {Case{"on", true}, Case{"ON", false}, Case{"off", false}, Case{"", false}, Case{"on ", false}})
+    EXPECT_EQ(PR::IsOn(c.text), c.on) << '"' << c.text << '"';
+  struct Flag {
+    int stored;
+    bool read;
+  };
+  for (const Flag f : {Flag{1, true}, Flag{2, false}, Flag{0, false}, Flag{-1, false}}) {
+    PlayerPrefs::SetInt("IsRewardRateGame", f.stored);
+    EXPECT_EQ(PR::ReadFlag("IsRewardRateGame"), f.read) << f.stored;
+    EXPECT_EQ(BridgeController::instance->IsRewardRateGame(), f.read) << f.stored;
+  }
 }
