@@ -6,6 +6,8 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/text_raster.h"
 
 SDL_Surface* ReadRendererPixels(SDL_Renderer* renderer) {
@@ -24,4 +26,11 @@ SDL_Surface* ReadRendererPixels(SDL_Renderer* renderer) {
   return out;
 }
 
-void ReleaseTextFonts() { CloseTextFonts(); }
+void DestroyRenderer(SDL_Renderer*& sdl, std::unique_ptr<Renderer>& renderer) {
+  renderer.reset();
+  if (!sdl) return;
+  SpriteLibrary::ForgetRenderer(sdl);
+  SDL_DestroyRenderer(sdl);
+  sdl = nullptr;
+  CloseTextFonts();
+}

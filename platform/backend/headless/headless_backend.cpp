@@ -45,14 +45,8 @@ class HeadlessBackend final : public Backend {
   }
 
   void Close() override {
-    if (sdl_) {
-      SpriteLibrary::ForgetRenderer(sdl_);
-      SDL_DestroyRenderer(sdl_);
-      sdl_ = nullptr;
-      ReleaseTextFonts();
-      std::signal(SIGTERM, previousTerm_ == SIG_ERR ? SIG_DFL : previousTerm_);
-    }
-    renderer_.reset();
+    if (sdl_) std::signal(SIGTERM, previousTerm_ == SIG_ERR ? SIG_DFL : previousTerm_);
+    DestroyRenderer(sdl_, renderer_);
     if (surface_) SDL_FreeSurface(surface_);
     surface_ = nullptr;
   }

@@ -64,13 +64,7 @@ class SdlBackend final : public Backend {
   }
 
   void Close() override {
-    if (sdl_) {
-      SpriteLibrary::ForgetRenderer(sdl_);
-      SDL_DestroyRenderer(sdl_);
-      sdl_ = nullptr;
-      ReleaseTextFonts();
-    }
-    renderer_.reset();
+    DestroyRenderer(sdl_, renderer_);
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
