@@ -49,15 +49,19 @@ void Activate(PendingLoad& load) {
   std::function<void()> build = gScenes[load.scene].def.build;
   Scene* old = SceneManager::ActiveScene();
 
-  std::vector<Ref<GameObject>> doomed;
-  for (auto& root : old->Roots())
-    if (!root->dontDestroyOnLoad) doomed.emplace_back(root.get());
-  for (auto& r : doomed)
-    if (GameObject* o = r.Get()) Lifecycle::DestroyNow(o);
+  // OnDestroy may create objects in the old scene; they go too (a few rounds at most).
+  for (int round = 0; round < 8; ++round) {
+    std::vector<Ref<GameObject>> doomed;
+    for (auto& root : old->Roots())
+      if (!root->dontDestroyOnLoad) doomed.emplace_back(root.get());
+    if (doomed.empty()) break;
+    for (auto& r : doomed)
+      if (GameObject* o = r.Get()) Lifecycle::DestroyNow(o);
+  }
 
   auto next = std::make_unique<Scene>(name);
   for (auto& root : old->Roots()) {
-    if (!root) continue;
+    if (!root || !root->dontDestroyOnLoad) continue;  // only after a runaway OnDestroy: dropped
     std::vector<GameObject*> all;
     Lifecycle::CollectObjects(root.get(), all);
     for (auto* o : all) Lifecycle::SetScene(o, next.get());

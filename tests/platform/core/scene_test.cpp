@@ -138,6 +138,20 @@ TEST_F(Scenes, UnknownScenesAreLoggedAndNeverComplete) {
   EXPECT_NE(errors[0].find("Nowhere"), std::string::npos);
 }
 
+// Leaves a marker object behind when it goes, as an effect on destruction would.
+struct LeavesDebris : ComponentOf<LeavesDebris> {
+  void OnDestroy() override { GameObject::Create(GameObject::Def{.name = "debris", .tag = "Debris"}); }
+};
+
+TEST_F(Scenes, ObjectsMadeWhileTheOldSceneIsTornDownDoNotSurvive) {
+  RegisterCounting("Game", 0);
+  GameObject::Create("old")->AddComponent<LeavesDebris>();
+  SceneManager::LoadScene("Game");
+  Frames(1);
+  EXPECT_EQ(SceneManager::ActiveScene()->name(), "Game");
+  EXPECT_EQ(GameObject::FindWithTag("Debris"), nullptr);
+}
+
 // The usual singleton: the scene builds one each time; the second sees the first and leaves.
 struct Single : ComponentOf<Single> {
   static inline Single* instance = nullptr;
