@@ -6,6 +6,17 @@
 #include "platform/physics/physics_world.h"
 
 namespace {
+// The record for a request. A body whose object is being switched on may be asked before its own
+// OnEnable has run (a parent's OnEnable throwing its pieces): it joins the world now.
+BodyRecord* RecordFor(Rigidbody2D& rb) {
+  BodyRecord* r = PhysicsSystem::RecordOf(&rb);
+  if (!r && rb.gameObject() && rb.isActiveAndEnabled()) {
+    PhysicsWorld::Register(&rb);
+    r = PhysicsSystem::RecordOf(&rb);
+  }
+  return r;
+}
+
 // The body that can take a request now, or null when the request must wait.
 b2Body* Ready(const BodyRecord* r, const Rigidbody2D& rb) {
   return r && r->body && r->type == rb.bodyType ? r->body : nullptr;
@@ -30,7 +41,7 @@ Vec2 Rigidbody2D::velocity() const {
 }
 
 void Rigidbody2D::SetVelocity(Vec2 v) {
-  BodyRecord* r = PhysicsSystem::RecordOf(this);
+  BodyRecord* r = RecordFor(*this);
   if (!r) return;
   if (b2Body* b = Ready(r, *this); b && !r->hasRequests) {
     b->SetLinearVelocity(b2Vec2(v.x, v.y));
@@ -48,7 +59,7 @@ float Rigidbody2D::angularVelocity() const {
 }
 
 void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
-  BodyRecord* r = PhysicsSystem::RecordOf(this);
+  BodyRecord* r = RecordFor(*this);
   if (!r) return;
   float w = degreesPerSecond * Mathf::Deg2Rad;
   if (b2Body* b = Ready(r, *this); b && !r->hasRequests) {
@@ -60,7 +71,7 @@ void Rigidbody2D::SetAngularVelocity(float degreesPerSecond) {
 }
 
 void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
-  BodyRecord* r = PhysicsSystem::RecordOf(this);
+  BodyRecord* r = RecordFor(*this);
   if (!r) return;
   b2Vec2 f(force.x, force.y);
   if (b2Body* b = Ready(r, *this); b && !r->hasRequests) {
@@ -75,7 +86,7 @@ void Rigidbody2D::AddForce(Vec2 force, ForceMode2D mode) {
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
-  BodyRecord* r = PhysicsSystem::RecordOf(this);
+  BodyRecord* r = RecordFor(*this);
   if (!r) return;
   if (b2Body* b = Ready(r, *this); b && !r->hasRequests) {
     if (mode == ForceMode2D::Force)

@@ -128,6 +128,26 @@ TEST_F(Bodies, ForcesImpulsesAndTorqueChangeVelocityByMass) {
   }
 }
 
+// A cut fruit switched on throws its halves from its own OnEnable, before the halves' bodies
+// have had theirs: the push still lands.
+TEST_F(Bodies, PushFromAParentsOnEnableReachesAChildNotYetEnabled) {
+  class Thrower : public ComponentOf<Thrower> {
+   public:
+    Rigidbody2D* piece = nullptr;
+    void OnEnable() override {
+      if (piece) piece->AddForce({0, 6}, ForceMode2D::Impulse);
+    }
+  };
+  PhysicsWorld::gravity = {0, 0};
+  GameObject* root = GameObject::Create("cut");
+  root->SetActive(false);
+  GameObject* half = Ball(Circle("half", {0, 0}, 0.2f, root->transform()), 2.0f);
+  root->AddComponent<Thrower>()->piece = half->GetComponent<Rigidbody2D>();
+  root->SetActive(true);
+  Frames(1);
+  EXPECT_NEAR(half->GetComponent<Rigidbody2D>()->velocity().y, 3.0f, 1e-4f);
+}
+
 TEST_F(Bodies, FrozenRotationIgnoresTorque) {
   GameObject* o = Ball(Circle("ball", {0, 0}, 0.5f));
   auto* rb = o->GetComponent<Rigidbody2D>();
