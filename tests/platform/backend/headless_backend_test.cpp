@@ -2,6 +2,7 @@
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "platform/device/device.h"
@@ -70,6 +71,14 @@ TEST_F(HeadlessBackendTest, CaptureToSpriteHandsOverTheFrame) {
   Frames();
   EXPECT_TRUE(CanvasPixel({0, 0}).Near(kBlue));
   EXPECT_TRUE(CanvasPixel({0, 700}).Near(kRed));
+}
+
+TEST_F(HeadlessBackendTest, TerminationSignalEndsTheRunAfterTheFrame) {
+  Frames();
+  ASSERT_FALSE(Engine::Get().QuitRequested());
+  std::raise(SIGTERM);
+  Frames();
+  EXPECT_TRUE(Engine::Get().QuitRequested());
 }
 
 TEST_F(HeadlessBackendTest, SavePngReportsFailure) {

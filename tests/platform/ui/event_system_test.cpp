@@ -182,6 +182,31 @@ TEST_F(EventSystemTest, DragPastTheThresholdGoesToTheStripAndEndsOnRelease) {
   EXPECT_EQ(clicks, 0) << "a drag is no click on the item under the press";
 }
 
+TEST_F(EventSystemTest, WidgetDestroyedWhilePressedGetsNothingMore) {
+  GameObject* canvas = MakeCanvas();
+  std::vector<std::string> log;
+  GameObject* target = MakeImage("target", canvas, {0, 0}, {300, 300}, Color::White())->gameObject();
+  target->AddComponent<Recorder>()->log = &log;
+  Input::QueueMouse(0, true, ScreenOf({0, 0}));
+  Frames();
+  Destroy(target);
+  Frames();  // removed at the end of this frame
+  Input::QueueMouse(0, false, ScreenOf({0, 0}));
+  Frames();
+  EXPECT_EQ(log, (std::vector<std::string>{"down"}));
+
+  // A widget hidden during the press keeps its object but gets no click either.
+  log.clear();
+  GameObject* other = MakeImage("other", canvas, {0, 0}, {300, 300}, Color::White())->gameObject();
+  other->AddComponent<Recorder>()->log = &log;
+  Input::QueueMouse(0, true, ScreenOf({0, 0}));
+  Frames();
+  other->SetActive(false);
+  Input::QueueMouse(0, false, ScreenOf({0, 0}));
+  Frames();
+  EXPECT_EQ(log, (std::vector<std::string>{"down"}));
+}
+
 TEST_F(EventSystemTest, TouchesDriveTheSameEvents) {
   GameObject* canvas = MakeCanvas();
   int clicks = 0;
