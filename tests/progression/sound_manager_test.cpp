@@ -109,6 +109,9 @@ TEST_F(SoundTest, EveryClipIsARealSound) {
                                           [](int16_t a, int16_t b) { return std::abs(a) < std::abs(b); });
     ASSERT_NE(loudest, clip->samples.end());
     EXPECT_GT(std::abs(*loudest), 2000) << "silent clip";
+    const auto clipped = std::count_if(clip->samples.begin(), clip->samples.end(),
+                                       [](int16_t v) { return v >= 32766 || v <= -32767; });
+    EXPECT_LT(clipped * 200, static_cast<long>(clip->samples.size())) << "the mix distorts";
   }
   EXPECT_GE(sound()->bgLoopSound->Length(), 3.0f) << "the music loop lasts a few seconds";
 }
