@@ -13,10 +13,21 @@
 #include "platform/routine/routine_scheduler.h"
 
 namespace {
-std::vector<Component*> gComponents;
+// The lists below live for the whole run and are never destroyed: objects still alive when the
+// program exits reach them from their destructors.
+std::vector<Component*>& Components() {
+  static auto* value = new std::vector<Component*>();
+  return *value;
+}
 bool gHoles = false;
-std::vector<Ref<GameObject>> gDestroyObjects;
-std::vector<Ref<Component>> gDestroyComponents;
+std::vector<Ref<GameObject>>& DestroyObjects() {
+  static auto* value = new std::vector<Ref<GameObject>>();
+  return *value;
+}
+std::vector<Ref<Component>>& DestroyComponents() {
+  static auto* value = new std::vector<Ref<Component>>();
+  return *value;
+}
 
 struct Timer {
   double due;
@@ -24,20 +35,23 @@ struct Timer {
   std::weak_ptr<bool> token;
   std::function<void()> fn;
 };
-std::vector<Timer> gTimers;
+std::vector<Timer>& Timers() {
+  static auto* value = new std::vector<Timer>();
+  return *value;
+}
 uint64_t gTimerOrder = 0;
 
 void Compact() {
   if (!gHoles) return;
   size_t w = 0;
-  for (size_t r = 0; r < gComponents.size(); ++r) {
-    Component* c = gComponents[r];
+  for (size_t r = 0; r < Components().size(); ++r) {
+    Component* c = Components()[r];
     if (!c) continue;
-    gComponents[w] = c;
+    Components()[w] = c;
     Lifecycle::SetRegistryIndex(c, static_cast<long>(w));
     ++w;
   }
-  gComponents.resize(w);
+  Components().resize(w);
   gHoles = false;
 }
 
@@ -51,22 +65,22 @@ void MarkPending(GameObject* o) {
 void Lifecycle::SetRegistryIndex(Component* c, long index) { c->registryIndex_ = index; }
 
 void Lifecycle::Register(Component* c) {
-  c->registryIndex_ = static_cast<long>(gComponents.size());
-  gComponents.push_back(c);
+  c->registryIndex_ = static_cast<long>(Components().size());
+  Components().push_back(c);
 }
 
 void Lifecycle::Unregister(Component* c) {
   if (c->registryIndex_ < 0) return;
   auto i = static_cast<size_t>(c->registryIndex_);
-  if (i < gComponents.size() && gComponents[i] == c) {
-    gComponents[i] = nullptr;
+  if (i < Components().size() && Components()[i] == c) {
+    Components()[i] = nullptr;
     gHoles = true;
   }
   c->registryIndex_ = -1;
 }
 
-size_t Lifecycle::Size() { return gComponents.size(); }
-Component* Lifecycle::At(size_t i) { return i < gComponents.size() ? gComponents[i] : nullptr; }
+size_t Lifecycle::Size() { return Components().size(); }
+Component* Lifecycle::At(size_t i) { return i < Components().size() ? Components()[i] : nullptr; }
 
 void Lifecycle::SetScene(GameObject* o, Scene* s) { o->scene_ = s; }
 
@@ -187,18 +201,18 @@ void Lifecycle::SendApplicationQuit() {
 
 // ---- timers ----
 void Lifecycle::AddTimer(double dueGameTime, std::weak_ptr<bool> token, std::function<void()> fn) {
-  gTimers.push_back({dueGameTime, gTimerOrder++, std::move(token), std::move(fn)});
+  Timers().push_back({dueGameTime, gTimerOrder++, std::move(token), std::move(fn)});
 }
 
 void Lifecycle::RunDueTimers() {
   std::vector<Timer> due;
-  auto keep = std::remove_if(gTimers.begin(), gTimers.end(), [&](Timer& t) {
+  auto keep = std::remove_if(Timers().begin(), Timers().end(), [&](Timer& t) {
     if (t.token.expired()) return true;
     if (t.due > gameClock + kClockEpsilon) return false;
     due.push_back(std::move(t));
     return true;
   });
-  gTimers.erase(keep, gTimers.end());
+  Timers().erase(keep, Timers().end());
   std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
@@ -210,13 +224,13 @@ void Lifecycle::RunDueTimers() {
 void Lifecycle::QueueDestroy(GameObject* o) {
   if (!o || o->destroyPending || o->destroyed_) return;
   MarkPending(o);
-  gDestroyObjects.emplace_back(o);
+  DestroyObjects().emplace_back(o);
 }
 
 void Lifecycle::QueueDestroy(Component* c) {
   if (!c || c->destroyQueued_ || !c->gameObject_) return;
   c->destroyQueued_ = true;
-  gDestroyComponents.emplace_back(c);
+  DestroyComponents().emplace_back(c);
 }
 
 void Lifecycle::DestroyNow(GameObject* o) {
@@ -276,15 +290,15 @@ void Lifecycle::EndComponent(Component* c) {
 
 void Lifecycle::RemoveDestroyed() {
   // OnDestroy may destroy more; keep going until the queues are empty.
-  for (int round = 0; !gDestroyObjects.empty() || !gDestroyComponents.empty(); ++round) {
+  for (int round = 0; !DestroyObjects().empty() || !DestroyComponents().empty(); ++round) {
     if (round == 1000) {
       Log::Error("objects keep destroying each other in OnDestroy; the rest waits for the next frame");
       break;
     }
-    auto comps = std::move(gDestroyComponents);
-    auto objs = std::move(gDestroyObjects);
-    gDestroyComponents.clear();
-    gDestroyObjects.clear();
+    auto comps = std::move(DestroyComponents());
+    auto objs = std::move(DestroyObjects());
+    DestroyComponents().clear();
+    DestroyObjects().clear();
     for (auto& r : comps)
       if (Component* c = r.Get()) DestroyComponentNow(c);
     for (auto& r : objs)
@@ -294,12 +308,12 @@ void Lifecycle::RemoveDestroyed() {
 }
 
 void Lifecycle::Reset() {
-  gDestroyObjects.clear();
-  gDestroyComponents.clear();
-  gTimers.clear();
-  for (auto* c : gComponents)
+  DestroyObjects().clear();
+  DestroyComponents().clear();
+  Timers().clear();
+  for (auto* c : Components())
     if (c) c->registryIndex_ = -1;
-  gComponents.clear();
+  Components().clear();
   gHoles = false;
   gameClock = 0.0;
   realClock = 0.0;

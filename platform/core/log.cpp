@@ -6,25 +6,32 @@
 #include <mutex>
 
 namespace {
-std::mutex gMutex;
-FILE* gFile = nullptr;
-bool gQuiet = false;
-std::function<void(bool, std::string_view)> gSink;
+// Never destroyed, so a line logged by a destructor while the program exits is still safe.
+struct LogState {
+  std::mutex mutex;
+  FILE* file = nullptr;
+  bool quiet = false;
+  std::function<void(bool, std::string_view)> sink;
+};
+LogState& State() {
+  static auto* state = new LogState();
+  return *state;
+}
 
 void Write(bool isError, std::string_view line) {
   std::function<void(bool, std::string_view)> sink;
   {
-    std::lock_guard<std::mutex> lock(gMutex);
+    std::lock_guard<std::mutex> lock(State().mutex);
     const char* prefix = isError ? "ERROR: " : "";
-    if (!gQuiet) {
+    if (!State().quiet) {
       std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
       std::fflush(stderr);
     }
-    if (gFile) {
-      std::fprintf(gFile, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
-      std::fflush(gFile);  // a crash must not eat the last lines
+    if (State().file) {
+      std::fprintf(State().file, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+      std::fflush(State().file);  // a crash must not eat the last lines
     }
-    sink = gSink;
+    sink = State().sink;
   }
   // Outside the lock: a sink may log again or take its own locks.
   if (sink) sink(isError, line);
@@ -37,25 +44,25 @@ void Log::Error(std::string_view line) { Write(true, line); }
 void Log::OpenFile(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "a");
   {
-    std::lock_guard<std::mutex> lock(gMutex);
-    if (gFile) std::fclose(gFile);
-    gFile = f;
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (State().file) std::fclose(State().file);
+    State().file = f;
   }
   if (!f) Error("cannot open the log file " + path + "; logging to standard error only");
 }
 
 void Log::CloseFile() {
-  std::lock_guard<std::mutex> lock(gMutex);
-  if (gFile) std::fclose(gFile);
-  gFile = nullptr;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  if (State().file) std::fclose(State().file);
+  State().file = nullptr;
 }
 
 void Log::SetQuiet(bool quiet) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  gQuiet = quiet;
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().quiet = quiet;
 }
 
 void Log::SetSink(std::function<void(bool, std::string_view)> sink) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  gSink = std::move(sink);
+  std::lock_guard<std::mutex> lock(State().mutex);
+  State().sink = std::move(sink);
 }

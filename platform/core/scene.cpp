@@ -14,7 +14,12 @@ struct Registered {
   std::string name;
   SceneDef def;
 };
-std::vector<Registered> gScenes;  // index = build index
+// The lists below live for the whole run and are never destroyed: objects still alive when the
+// program exits reach them from their destructors.
+std::vector<Registered>& Scenes() {
+  static auto* value = new std::vector<Registered>();  // index = build index
+  return *value;
+}
 
 struct PendingLoad {
   size_t scene;
@@ -22,31 +27,37 @@ struct PendingLoad {
   size_t nextStep = 0;
   bool immediate = false;  // LoadScene: all steps and activation in one go
 };
-std::deque<PendingLoad> gLoads;
-std::unique_ptr<Scene> gActive;
+std::deque<PendingLoad>& Loads() {
+  static auto* value = new std::deque<PendingLoad>();
+  return *value;
+}
+std::unique_ptr<Scene>& Active() {
+  static auto* value = new std::unique_ptr<Scene>();
+  return *value;
+}
 Scene* gBuilding = nullptr;
 
 int IndexOf(const std::string& name) {
-  for (size_t i = 0; i < gScenes.size(); ++i)
-    if (gScenes[i].name == name) return static_cast<int>(i);
+  for (size_t i = 0; i < Scenes().size(); ++i)
+    if (Scenes()[i].name == name) return static_cast<int>(i);
   return -1;
 }
 
 std::shared_ptr<AsyncOperation> Queue(int index, const std::string& what, bool immediate) {
   auto op = std::make_shared<AsyncOperation>();
-  if (index < 0 || index >= static_cast<int>(gScenes.size())) {
+  if (index < 0 || index >= static_cast<int>(Scenes().size())) {
     // The operation never completes, so a loading screen waits instead of acting on a scene
     // that is not there.
     Log::Error("no scene " + what + " is registered; register it with SceneManager::Register before loading");
     return op;
   }
-  gLoads.push_back({static_cast<size_t>(index), op, 0, immediate});
+  Loads().push_back({static_cast<size_t>(index), op, 0, immediate});
   return op;
 }
 
 void Activate(PendingLoad& load) {
-  const std::string name = gScenes[load.scene].name;
-  std::function<void()> build = gScenes[load.scene].def.build;
+  const std::string name = Scenes()[load.scene].name;
+  std::function<void()> build = Scenes()[load.scene].def.build;
   Scene* old = SceneManager::ActiveScene();
 
   // OnDestroy may create objects in the old scene; they go too (a few rounds at most).
@@ -68,15 +79,15 @@ void Activate(PendingLoad& load) {
     next->Roots().push_back(std::move(root));
   }
   old->Roots().clear();
-  gActive = std::move(next);
+  Active() = std::move(next);
 
-  gBuilding = gActive.get();
+  gBuilding = Active().get();
   if (build) build();
   gBuilding = nullptr;
-  gActive->loaded = true;
+  Active()->loaded = true;
 
   std::vector<Ref<GameObject>> roots;
-  for (auto& root : gActive->Roots()) roots.emplace_back(root.get());
+  for (auto& root : Active()->Roots()) roots.emplace_back(root.get());
   for (auto& r : roots)
     if (GameObject* o = r.Get()) Lifecycle::RefreshSubtree(o);
   load.op->progress = 1.0f;
@@ -85,7 +96,7 @@ void Activate(PendingLoad& load) {
 }
 
 void RunStep(size_t scene, size_t step) {
-  std::function<void()> fn = gScenes[scene].def.steps[step];  // a step may register more scenes
+  std::function<void()> fn = Scenes()[scene].def.steps[step];  // a step may register more scenes
   if (fn) fn();
 }
 }  // namespace
@@ -95,9 +106,9 @@ Scene::~Scene() { roots_.clear(); }
 void SceneManager::Register(const std::string& name, SceneDef def) {
   int i = IndexOf(name);
   if (i >= 0)
-    gScenes[i].def = std::move(def);
+    Scenes()[i].def = std::move(def);
   else
-    gScenes.push_back({name, std::move(def)});
+    Scenes().push_back({name, std::move(def)});
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
@@ -111,22 +122,22 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
 void SceneManager::LoadScene(const std::string& name) { Queue(IndexOf(name), "named " + name, true); }
 
 Scene* SceneManager::ActiveScene() {
-  if (!gActive) {
+  if (!Active()) {
     // Objects made before any load live in an untitled scene that the first load replaces.
-    gActive = std::make_unique<Scene>("Untitled");
-    gActive->loaded = true;
+    Active() = std::make_unique<Scene>("Untitled");
+    Active()->loaded = true;
   }
-  return gActive.get();
+  return Active().get();
 }
 
 Scene* SceneManager::BuildTarget() { return gBuilding ? gBuilding : ActiveScene(); }
 
 void Lifecycle::AdvanceSceneLoads() {
-  if (gLoads.empty()) return;
-  PendingLoad& load = gLoads.front();
-  const size_t steps = gScenes[load.scene].def.steps.size();
+  if (Loads().empty()) return;
+  PendingLoad& load = Loads().front();
+  const size_t steps = Scenes()[load.scene].def.steps.size();
   if (load.immediate) {
-    while (load.nextStep < gScenes[load.scene].def.steps.size()) RunStep(load.scene, load.nextStep++);
+    while (load.nextStep < Scenes()[load.scene].def.steps.size()) RunStep(load.scene, load.nextStep++);
   } else if (load.nextStep < steps) {
     RunStep(load.scene, load.nextStep++);
     load.op->progress = 0.9f * static_cast<float>(load.nextStep) / static_cast<float>(steps);
@@ -135,22 +146,22 @@ void Lifecycle::AdvanceSceneLoads() {
   load.op->progress = 0.9f;
   if (!load.immediate && !load.op->allowSceneActivation) return;
   PendingLoad current = load;
-  gLoads.pop_front();
+  Loads().pop_front();
   Activate(current);
 }
 
 void Lifecycle::UnloadAllScenes() {
-  gLoads.clear();
-  if (!gActive) return;
+  Loads().clear();
+  if (!Active()) return;
   std::vector<Ref<GameObject>> roots;
-  for (auto& root : gActive->Roots()) roots.emplace_back(root.get());
+  for (auto& root : Active()->Roots()) roots.emplace_back(root.get());
   for (auto& r : roots)
     if (GameObject* o = r.Get()) DestroyNow(o);
-  gActive.reset();
+  Active().reset();
   gBuilding = nullptr;
 }
 
 void Lifecycle::ForgetScenes() {
-  gLoads.clear();
-  gScenes.clear();
+  Loads().clear();
+  Scenes().clear();
 }

@@ -11,7 +11,12 @@
 #include "platform/tween/tween.h"
 
 namespace {
-std::vector<std::shared_ptr<RoutineState>> gRoutines;
+// The lists below live for the whole run and are never destroyed: objects still alive when the
+// program exits reach them from their destructors.
+std::vector<std::shared_ptr<RoutineState>>& Routines() {
+  static auto* value = new std::vector<std::shared_ptr<RoutineState>>();
+  return *value;
+}
 bool gInEndOfFrame = false;
 bool gInResumePhase = false;
 int gDepth = 0;  // routines executing right now (one resumes another through StartCoroutine)
@@ -85,7 +90,7 @@ bool Ready(RoutineState& s) {
 }
 
 void DropEnded() {
-  std::erase_if(gRoutines, [](const std::shared_ptr<RoutineState>& s) { return !s->running; });
+  std::erase_if(Routines(), [](const std::shared_ptr<RoutineState>& s) { return !s->running; });
 }
 }  // namespace
 
@@ -99,7 +104,7 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine r) {
   s->owner = owner;
   s->ownerToken = owner->Token();
   h.promise().state = s;
-  gRoutines.push_back(s);
+  Routines().push_back(s);
   Resume(s);
   return RoutineHandle(s);
 }
@@ -115,26 +120,26 @@ void RoutineScheduler::Stop(const std::shared_ptr<RoutineState>& s) {
 
 void RoutineScheduler::StopOwnedBy(const Component* owner) {
   // Called for every component that goes away, so look before copying the list.
-  if (std::none_of(gRoutines.begin(), gRoutines.end(),
+  if (std::none_of(Routines().begin(), Routines().end(),
                    [&](auto& s) { return s->owner == owner && s->running; }))
     return;
-  auto snapshot = gRoutines;
+  auto snapshot = Routines();
   for (auto& s : snapshot)
     if (s->owner == owner) Stop(s);
 }
 
 void RoutineScheduler::StopOwnedByAny(const std::vector<Component*>& owners) {
-  if (gRoutines.empty() || owners.empty()) return;
+  if (Routines().empty() || owners.empty()) return;
   std::vector<const Component*> sorted(owners.begin(), owners.end());
   std::sort(sorted.begin(), sorted.end());
-  auto snapshot = gRoutines;
+  auto snapshot = Routines();
   for (auto& s : snapshot)
     if (std::binary_search(sorted.begin(), sorted.end(), s->owner)) Stop(s);
 }
 
 void RoutineScheduler::ResumeDue() {
   gInResumePhase = true;
-  auto snapshot = gRoutines;
+  auto snapshot = Routines();
   for (auto& s : snapshot) {
     if (!s->running || s->resuming) continue;
     if (s->ownerToken.expired()) {
@@ -149,7 +154,7 @@ void RoutineScheduler::ResumeDue() {
 
 void RoutineScheduler::ResumeEndOfFrame() {
   gInEndOfFrame = true;
-  auto snapshot = gRoutines;
+  auto snapshot = Routines();
   for (auto& s : snapshot) {
     if (!s->running || s->resuming || s->wait != RoutineState::Wait::EndOfFrame) continue;
     // A wait begun during this very step belongs to the next frame's end.
@@ -165,13 +170,13 @@ void RoutineScheduler::ResumeEndOfFrame() {
 
 int RoutineScheduler::RunningCount() {
   return static_cast<int>(
-      std::count_if(gRoutines.begin(), gRoutines.end(), [](auto& s) { return s->running; }));
+      std::count_if(Routines().begin(), Routines().end(), [](auto& s) { return s->running; }));
 }
 
 void RoutineScheduler::Clear() {
-  while (!gRoutines.empty()) {
-    auto snapshot = std::move(gRoutines);
-    gRoutines.clear();
+  while (!Routines().empty()) {
+    auto snapshot = std::move(Routines());
+    Routines().clear();
     for (auto& s : snapshot) Stop(s);
   }
 }
