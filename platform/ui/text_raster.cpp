@@ -12,7 +12,10 @@
 
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+std::string& FontPath() {
+  static std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  return path;
+}
 
 struct FaceKey {
   int size;
@@ -40,10 +43,10 @@ TTF_Font* Face(int size, int outline) {
     fontReported = true;
     return nullptr;
   }
-  TTF_Font* font = TTF_OpenFont(kFontPath, size);
+  TTF_Font* font = TTF_OpenFont(FontPath().c_str(), size);
   if (!font) {
     if (!fontReported)
-      Log::Error(std::string("Text: cannot open ") + kFontPath + " (" + TTF_GetError() +
+      Log::Error("Text: cannot open " + FontPath() + " (" + TTF_GetError() +
                  "); install the package fonts-dejavu-core. Captions are drawn as placeholders.");
     fontReported = true;
     return nullptr;
@@ -156,3 +159,12 @@ void CloseTextFonts() {
   Faces().clear();
   if (TTF_WasInit()) TTF_Quit();
 }
+
+void SetTextFontPath(const std::string& path) {
+  for (auto& [key, font] : Faces()) TTF_CloseFont(font);
+  Faces().clear();
+  FontPath() = path;
+  fontReported = false;
+}
+
+const std::string& TextFontPath() { return FontPath(); }

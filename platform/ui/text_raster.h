@@ -27,3 +27,6 @@ TextRaster RasteriseText(const std::string& text, const TextStyle& style);
 Vec2 AlignInBox(Rect box, Vec2 blockSize, TextAnchor alignment);
 // Closes every cached face (back ends call it when they close).
 void CloseTextFonts();
+// The face file (DejaVu Sans Bold by default); closes the cached faces. Tests use it.
+void SetTextFontPath(const std::string& path);
+const std::string& TextFontPath();

@@ -47,11 +47,15 @@ class EngineTest : public ::testing::Test {
     dataDir_ = std::filesystem::temp_directory_path() /
                ("fruitspin-core-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     Log::SetQuiet(true);
+    ASSERT_TRUE(Engine::Get().Init(Config()));
+  }
+  // A silent headless engine on this test's data folder.
+  EngineConfig Config() const {
     EngineConfig config;
     config.headless = true;
     config.dataDir = dataDir_.string();
     config.audio = false;
-    ASSERT_TRUE(Engine::Get().Init(config));
+    return config;
   }
   void TearDown() override {
     Engine::Get().Shutdown();

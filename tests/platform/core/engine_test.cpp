@@ -89,11 +89,7 @@ TEST_F(FrameLoop, FixedStepsFollowTheGameTimeThatAccrued) {
   };
   for (const auto& c : cases) {
     Engine::Get().Shutdown();
-    EngineConfig config;
-    config.headless = true;
-    config.dataDir = dataDir_.string();
-    config.audio = false;
-    ASSERT_TRUE(Engine::Get().Init(config));
+    ASSERT_TRUE(Engine::Get().Init(Config()));
     GameObject::Create("o")->AddComponent<Recorder>(&log, "r")->recordFixed = true;
     Frames(1);  // Start runs in the first frame's step 3, so fixed steps count from the second
     log.clear();

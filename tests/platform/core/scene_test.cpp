@@ -184,10 +184,6 @@ TEST_F(Scenes, ASurvivorCreatedAgainByTheNewSceneCanRemoveItself) {
   EXPECT_EQ(GameObject::FindGameObjectsWithTag("Single").size(), 1u) << "the copy is gone in the same frame";
   Engine::Get().Shutdown();
   EXPECT_EQ(Single::instance, nullptr);
-  EngineConfig config;
-  config.headless = true;
-  config.dataDir = dataDir_.string();
-  config.audio = false;
-  ASSERT_TRUE(Engine::Get().Init(config));
+  ASSERT_TRUE(Engine::Get().Init(Config()));
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_raster.h"
 #include "tests/platform/backend/headless_fixture.h"
 
 namespace {
@@ -323,6 +324,25 @@ TEST_F(RendererTest, WrappedTextBreaksAtSpacesToFitTheRect) {
   }
   EXPECT_EQ(inkOutside, 0) << "no line is wider than the rect";
   EXPECT_GE(rowsWithInk, 6) << "the caption runs over several lines";
+}
+
+TEST_F(RendererTest, MissingFontIsReportedOnceAndCaptionsBecomePlaceholders) {
+  const std::string font = TextFontPath();
+  SetTextFontPath("/nonexistent/font.ttf");
+  int errors = 0;
+  Log::SetSink([&](bool isError, std::string_view) { errors += isError; });
+  GameObject* canvas = MakeCanvas();
+  for (float y : {-300.0f, 300.0f}) {
+    Text* text = MakeWidget("caption", canvas, {0, y}, {400, 200})->AddComponent<Text>();
+    text->text = "LEVEL 3";
+  }
+  Frames(3);
+  Log::SetSink({});
+  SetTextFontPath(font);
+  EXPECT_EQ(errors, 1);
+  bool sawMagenta = false;
+  for (float x = -180; x < 180; x += 10) sawMagenta |= CanvasPixel({x, 320}).Near(kMagenta);
+  EXPECT_TRUE(sawMagenta) << "the caption's rect shows the checker";
 }
 
 class FpsLabel : public ComponentOf<FpsLabel> {

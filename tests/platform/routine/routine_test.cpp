@@ -258,11 +258,7 @@ TEST_F(Routines, ShutdownEndsRoutinesAndDestroysTheirLocals) {
   Frames(2);
   Engine::Get().Shutdown();
   EXPECT_TRUE(localGone);
-  EngineConfig config;
-  config.headless = true;
-  config.dataDir = dataDir_.string();
-  config.audio = false;
-  ASSERT_TRUE(Engine::Get().Init(config));  // TearDown shuts down again
+  ASSERT_TRUE(Engine::Get().Init(Config()));  // TearDown shuts down again
 }
 TEST_F(Routines, AwaitingARoutineThatIsStoppedResumesOnTheNextStep) {
   GameObject* other = GameObject::Create("other");
