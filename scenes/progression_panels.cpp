@@ -154,13 +154,13 @@ void BuildDailyBonusPanel(GameSceneRefs& refs) {
     GameObject* face = MakeWidget("rewardFace", ct, {0, -10}, {210, 200});
     AddImage(MakeWidget("todayGlow", face->transform(), {0, 10}, {240, 290}, false), "cell_glow");
     GameObject* coins = MakeWidget("coinFace", face->transform(), {0, 0}, {200, 180});
-    AddImage(MakeWidget("coinIcon", coins->transform(), {0, 20}, {d == 6 ? 170.0f : 130.0f, 118}),
+    AddImage(MakeWidget("coinStack", coins->transform(), {0, 20}, {d == 6 ? 170.0f : 130.0f, 118}),
              "coin_stack");
     AddText(MakeWidget("coinAmount", coins->transform(), {0, -62}, {200, 60}),
             std::to_string(daily->rewardValues[d]), 46, Color::Hex(0xffe14d));
     GameObject* weponFace = MakeWidget("weponFace", face->transform(), {0, 0}, {200, 180}, false);
     Image* weponImage =
-        AddImage(MakeWidget("weponImage", weponFace->transform(), {0, 0}, {130, 150}), "mystery");
+        AddImage(MakeWidget("weponImage", weponFace->transform(), {0, 0}, {150, 190}), "mystery");
     weponImage->preserveAspect = true;
     // child 1: the day caption
     AddText(MakeWidget("dayLabel", ct, {0, 112}, {200, 56}), "DAY " + std::to_string(d + 1), 40);
@@ -228,7 +228,7 @@ void BuildDailyBonusPanel(GameSceneRefs& refs) {
   GameObject* amount = MakeWidget("coinAmountClaimed", coinGroup->transform(), {18, 0}, {120, 50});
   daily->coinAmountClaimed = AddText(amount, "0", 34, Color::Hex(0xffe14d));
   // The coin icon belongs to the amount, so a weapon-only reward shows no stray coin.
-  AddImage(MakeWidget("coinIcon", amount->transform(), {-56, 0}, {40, 40}), "coin");
+  AddImage(MakeWidget("coinClaimedIcon", amount->transform(), {-74, 0}, {40, 40}), "coin");
 }
 
 }  // namespace progression_scene

@@ -134,9 +134,9 @@ GameObject* MakeFloor(Transform* parent, const std::string& name) {
 }
 
 GameObject* MakeTitle(Transform* parent, const std::string& caption, Vec2 at) {
-  GameObject* ribbon = MakeWidget("title", parent, at, {620, 155});
+  GameObject* ribbon = MakeWidget(parent->gameObject()->name + "Title", parent, at, {620, 155});
   AddImage(ribbon, "ribbon");
-  GameObject* label = MakeWidget("titleText", ribbon->transform(), {0, 14}, {560, 100});
+  GameObject* label = MakeWidget(ribbon->name + "Text", ribbon->transform(), {0, 14}, {560, 100});
   AddText(label, caption, 64);
   return ribbon;
 }
