@@ -2,7 +2,6 @@
 #include "platform/core/transform.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "platform/core/game_object.h"
 #include "platform/core/lifecycle.h"
@@ -64,9 +63,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     return;
   }
   auto* from = OwnerList(this);
-  assert(from && "a transform being re-parented belongs to no scene");
-  auto it = std::find_if(from->begin(), from->end(), [&](auto& p) { return p.get() == gameObject_; });
-  assert(it != from->end() && "transform missing from its owner's list");
+  auto it = from ? std::find_if(from->begin(), from->end(), [&](auto& p) { return p.get() == gameObject_; })
+                 : std::vector<std::unique_ptr<GameObject>>::iterator{};
+  if (!from || it == from->end()) {
+    // Only objects made with GameObject::Create belong to the scene tree and can move in it.
+    Log::Error("cannot re-parent '" + gameObject_->name + "': it was not made with GameObject::Create");
+    return;
+  }
 
   const Vec2 worldPos = Position();
   const float worldRot = Rotation();

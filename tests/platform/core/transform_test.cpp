@@ -106,4 +106,15 @@ TEST_F(Transforms, SiblingOrderAndChildLookups) {
   EXPECT_TRUE(b->transform()->IsChildOf(p->transform()));
   EXPECT_FALSE(p->transform()->IsChildOf(b->transform()));
 }
+TEST_F(Transforms, ObjectsOutsideTheSceneTreeCannotBeReparented) {
+  GameObject loose(GameObject::Def{.name = "loose"});  // owned here, not by a scene
+  GameObject* parent = GameObject::Create("parent");
+  int errors = 0;
+  Log::SetSink([&](bool isError, std::string_view) { errors += isError; });
+  loose.transform()->SetParent(parent->transform());
+  Log::SetSink({});
+  EXPECT_EQ(errors, 1);
+  EXPECT_EQ(loose.transform()->Parent(), nullptr);
+  EXPECT_EQ(parent->transform()->ChildCount(), 0);
+}
 }  // namespace
