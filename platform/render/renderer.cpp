@@ -78,6 +78,8 @@ void Renderer::FillRect(Rect pixels, Color c) {
 void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
   const float fill = Mathf::Clamp01(draw.fillAmount);
   if (draw.color.a <= 0.0f || fill <= 0.0f || draw.dest.width == 0 || draw.dest.height == 0) return;
+  // A transform gone to infinity or NaN (a division by a zero scale upstream) draws nothing.
+  if (!std::isfinite(draw.dest.x + draw.dest.y + draw.dest.width + draw.dest.height + draw.rotation)) return;
   const SpriteData* data = sprite ? sprite.get() : SpriteLibrary::White().get();
   if (!data->surface) data = SpriteLibrary::Placeholder().get();
   SDL_Texture* texture = SpriteLibrary::TextureFor(*data, sdl_);
