@@ -181,7 +181,8 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
                                   Face("round_red").Icon("gift", 130, {0, 0}), [ui] { ui->ClaimGift(); });
   giftButton->interactable = false;
   ui->buttonGift = static_cast<RectTransform*>(giftButton->transform());
-  ui->textGiftTime = MakeText("textGiftTime", gift, At({0, -135}, {420, 64}), "00:00", 44);
+  ui->textGiftTime = MakeText("textGiftTime", gift, At({0, -150}, {250, 110}), "00:00", 42);
+  ui->textGiftTime->wrap = true;  // "reward is ready" takes two lines at the screen edge
 
   ui->btnMoregames = MakeButton("btnMoregames", side, At({130, -260}, {180, 180}).Anchor({0, 0.5f}),
                                 Face("round_blue").Icon("icon_grid", 100, {0, 0}),
@@ -197,8 +198,8 @@ void BuildGameplayInfo(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   // First child, so every caption draws over it; the tap router finds it behind them by name.
   MakeFill("TouchArea", info, Full(), Color{1, 1, 1, 0}, true);
 
-  ui->level = MakeText("level", info, At({0, -95}, {700, 70}).Anchor({0.5f, 1}), "LEVEL 1", 56);
-  RectTransform* bar = MakeRect("progressGameplay", info, At({0, -160}, {560, 40}).Anchor({0.5f, 1}));
+  ui->level = MakeText("level", info, At({-130, -88}, {520, 70}).Anchor({0.5f, 1}), "LEVEL 1", 56);
+  RectTransform* bar = MakeRect("progressGameplay", info, At({-130, -155}, {520, 40}).Anchor({0.5f, 1}));
   ui->progressGameplay = bar->gameObject();
   MakeImage("progressBack", bar, Full(), "bar_back");
   Image* fill = MakeImage("progress", bar, Full(), "bar_fill");
@@ -208,15 +209,15 @@ void BuildGameplayInfo(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   ui->progress = fill;
 
   // The bonus timer takes the bar's place while the bar is hidden (the bonus stage).
-  RectTransform* bonus = MakeRect("timeBonus", info, At({0, -150}, {560, 150}).Anchor({0.5f, 1}), false);
+  RectTransform* bonus = MakeRect("timeBonus", info, At({-130, -125}, {520, 110}).Anchor({0.5f, 1}), false);
   ui->timeBonus = bonus->gameObject();
-  MakeText("timeBonusCaption", bonus, At({0, 55}, {560, 60}), "BONUS TIME", 48, kGold);
-  MakeImage("timeBonusBack", bonus, At({0, -10}, {560, 40}), "bar_back");
-  Image* bonusFill = MakeImage("timeBonusSlider", bonus, At({0, -10}, {560, 40}), "bar_fill_gold");
+  MakeText("timeBonusCaption", bonus, At({0, 37}, {520, 60}), "BONUS TIME", 50, kGold);
+  MakeImage("timeBonusBack", bonus, At({0, -30}, {520, 40}), "bar_back");
+  Image* bonusFill = MakeImage("timeBonusSlider", bonus, At({0, -30}, {520, 40}), "bar_fill_gold");
   bonusFill->type = Image::Type::Filled;
   bonusFill->fillMethod = FillMethod::Horizontal;
   ui->timeBonusSlider = bonusFill;
-  ui->timeBonusText = MakeText("timeBonusText", bonus, At({350, -10}, {140, 100}), "8", 80);
+  ui->timeBonusText = MakeText("timeBonusText", bonus, At({0, -30}, {200, 50}), "8", 44);
   auto* follow = info->gameObject()->AddComponent<VisibleWhenHidden>();
   follow->watched = ui->progressGameplay;
   follow->target = ui->timeBonus;
