@@ -25,6 +25,9 @@ struct SpriteData {
     SDL_Texture* texture = nullptr;
   };
   mutable std::vector<ScaledTexture> scaled;
+  SpriteData() = default;
+  SpriteData(const SpriteData&) = delete;  // owns its surface and textures: share the Sprite instead
+  SpriteData& operator=(const SpriteData&) = delete;
   ~SpriteData();
 };
 using Sprite = std::shared_ptr<SpriteData>;
