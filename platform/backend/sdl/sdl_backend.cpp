@@ -43,6 +43,7 @@ class SdlBackend final : public Backend {
       Close();
       return false;
     }
+    SDL_SetWindowMinimumSize(window_, 90, 160);
     if (!config.softwareRenderer)
       sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) {

@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/core/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -54,11 +55,13 @@ class HeadlessFixture : public ::testing::Test {
     config.height = ScreenHeight();
     config.dataDir = dataDir_.string();
     config.audio = false;
+    Log::SetQuiet(true);  // the errors these tests provoke on purpose stay out of the output
     ASSERT_TRUE(Engine::Get().Init(config));
   }
   void TearDown() override {
     DropSnapshot();
     Engine::Get().Shutdown();
+    Log::SetQuiet(false);
     std::error_code ec;
     std::filesystem::remove_all(dataDir_, ec);
   }
