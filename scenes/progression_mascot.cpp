@@ -33,6 +33,9 @@ constexpr Pose kPoses[8] = {
     {"cat_lose", {0, 560}, {330, 351}},     {"cat_missions", {-370, 650}, {280, 298}},
 };
 
+// Where a cleared tray sits on the canvas: the stage coins start their flight there.
+constexpr Vec2 kTrayCentre{0, 320};
+
 RectTransform* RectOf(GameObject& o) { return static_cast<RectTransform*>(o.transform()); }
 
 // A state that moves the pose around its resting place: offset and scale as functions of time.
@@ -134,19 +137,21 @@ void BuildCoinEffects(GameSceneRefs& refs) {
   if (auto* missions = refs.central->GetComponent<MissionManager>()) missions->collectingCoins = burst;
   if (refs.spinner) refs.spinner->collectingCoin = burst;
 
-  // The flying coin of the stage payouts; it flies to the coin counter (tagged "Coin").
+  // The flying coin of the stage payouts flies to the coin counter (tagged "Coin"). It lives on
+  // the counter's canvas, which draws over the screens, so no panel hides the flight.
+  GameObject* counter = refs.coinIcon ? refs.coinIcon : FindTagged(refs.canvas, "Coin");
+  Transform* layer = refs.canvas->transform();
+  for (Transform* t = counter ? counter->transform() : nullptr; t; t = t->Parent()) layer = t;
   GameObject* fly = ui && ui->flyCoin ? ui->flyCoin : nullptr;
   if (!fly) {
-    fly = MakeWidget("flyCoin", refs.canvas->transform(), {0, 250}, {110, 110}, false);
+    fly = MakeWidget("flyCoin", layer, kTrayCentre, {110, 110}, false);
     AddImage(fly, "coin");
     Text* caption = AddText(MakeWidget("flyCoinText", fly->transform(), {130, 0}, {220, 90}), "+0", 64);
     caption->color = Color::Hex(0xffe14d);
   }
   auto* flight = fly->GetComponent<FlyCoinAnimation>() ? fly->GetComponent<FlyCoinAnimation>()
                                                        : fly->AddComponent<FlyCoinAnimation>();
-  GameObject* start = MakeWidget("flyCoinStart", refs.canvas->transform(), {0, 250}, {10, 10});
-  flight->originalPosition = start->transform();
-  GameObject* counter = refs.coinIcon ? refs.coinIcon : FindTagged(refs.canvas, "Coin");
+  flight->originalPosition = MakeWidget("flyCoinStart", layer, kTrayCentre, {10, 10})->transform();
   if (counter) {
     flight->target = counter->transform();
   } else {

@@ -248,3 +248,32 @@ TEST_F(DailyBonusTest, EarlierDaysShowTheClaimedMark) {
   EXPECT_TRUE(ChildActive("dailyRewards3", 4));
   EXPECT_FALSE(ChildActive("dailyRewards4", 2));
 }
+
+TEST_F(DailyBonusTest, ANewCycleClearsTheOfferedWeaponsAndTheMarks) {
+  PlayerPrefs::SetInt("daily_reward5", 12);
+  PlayerPrefs::SetInt("daily_reward7", 20);
+  LaunchWithCycle(7, 7, 1);
+  ASSERT_EQ(PrefInt("streak"), 1);
+  EXPECT_EQ(PrefInt("daily_reward5"), 0);
+  EXPECT_EQ(PrefInt("daily_reward7"), 0);
+  for (int cell = 0; cell < 7; ++cell) {
+    SCOPED_TRACE(cell);
+    EXPECT_FALSE(ChildActive("dailyRewards" + std::to_string(cell), 2));
+    EXPECT_TRUE(ChildActive("dailyRewards" + std::to_string(cell), 3));
+  }
+  // Before their day, the weapon days show the mystery face.
+  GameObject* weponFace = ChildOf("dailyRewards6", 0)->transform()->GetChild(2)->gameObject();
+  EXPECT_TRUE(weponFace->activeSelf());
+}
+
+TEST_F(DailyBonusTest, OfferedWeaponOutsideTheTableIsPaidAsCoins) {
+  LaunchWithCycle(4, 4, 1);
+  ASSERT_EQ(PrefInt("streak"), 5);
+  PlayerPrefs::SetInt("daily_reward5", 61);
+  PlayerPrefs::Save();
+  const int coins = PrefInt("coins");
+  daily()->ClaimDailyBonus();
+  EXPECT_EQ(PrefInt("coins"), coins + 500);
+  EXPECT_FALSE(HasPref("wepon_status61"));
+  EXPECT_TRUE(Logged("is not a weapon"));
+}
