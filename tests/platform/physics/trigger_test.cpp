@@ -226,6 +226,16 @@ TEST_F(TriggerLifecycle, InactiveObjectsHearNothingAndEnterWhenActivated) {
   (void)a;
 }
 
+// As in the engine the game was designed on, a disabled behaviour still hears its object's
+// contacts: only the object's activity and the collider's own enabled state count.
+TEST_F(TriggerLifecycle, DisabledBehaviourStillHearsItsObjectsContacts) {
+  GameObject* a = Circle("A", {0, 0}, 0.5f);
+  a->GetComponent<TriggerLog>()->SetEnabled(false);
+  Circle("B", {0.3f, 0}, 0.5f);
+  Frames(2);
+  EXPECT_EQ(log_, (Log_{"A+B", "B+A"}));
+}
+
 TEST_F(TriggerLifecycle, InactiveParentSilencesChildArea) {
   GameObject* parent = GameObject::Create("parent");
   Circle("child", {0, 0}, 0.5f, parent->transform());
