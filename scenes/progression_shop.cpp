@@ -23,8 +23,12 @@ constexpr Vec2 kItemSize{180, 200};
 GameObject* MakeItem(ShopManager* shop, UIManager* ui, Transform* strip, int i) {
   const int page = i / ShopManager::kPerPage;
   const int pos = i % ShopManager::kPerPage;
-  const Vec2 at{kPageWidth / 2 - 12.5f + kPageWidth * page + kItemStep[0] * static_cast<float>(pos % 3 - 1),
-                kItemStep[1] * static_cast<float>(1 - pos / 3)};
+  const int column = pos % 3;
+  const int row = pos / 3;
+  // A page's middle column sits where the strip stops for that page (315 + 655 p).
+  const Vec2 at{kPageWidth / 2 - 12.5f + kPageWidth * static_cast<float>(page) +
+                    kItemStep[0] * static_cast<float>(column - 1),
+                kItemStep[1] * static_cast<float>(1 - row)};
   GameObject* item = MakeButton("weponItems" + std::to_string(i), strip, at, kItemSize, "item_frame",
                                 [shop, i] { shop->SelectWepon(i); });
   // Measured from the strip's left edge, where its pivot is.
