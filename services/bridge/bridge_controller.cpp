@@ -1,6 +1,5 @@
-// The bridge as it answers before any service is configured: no ad network can show, rating and
-// more games open their configured pages, and every operation writes its fixed log line.
-// The services replace this file with the bridge that forwards to the service hub.
+// The bridge: a fixed log line per operation, then a hand-over to the hub's children looked up
+// at the moment of the call; plus the two persisted flags.
 #include "services/bridge/bridge_controller.h"
 
 #include <string>
@@ -9,26 +8,32 @@
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
+#include "platform/sdk/analytics.h"
 #include "platform/store/preference_store.h"
+#include "services/services/ads_controller.h"
+#include "services/services/community_controller.h"
+#include "services/services/service_controller.h"
 
 namespace Tolvane::Bridge {
 namespace {
+
+using Services::AdsController;
+using Services::CommunityController;
+using Services::ServiceController;
+
 void Run(const AdEvent& event) {
   if (event) event->Invoke();
 }
-void OpenSetting(const char* key) {
-  std::string url = Settings::GetString(key);
-  if (url.empty()) {
-    Log::Info(std::string("No ") + key + " is set in the build settings; nothing to open");
-    return;
-  }
-  if (!Device::OpenURL(url)) Log::Error(std::string("Could not open the ") + key + " address " + url);
+AdsController* Ads() { return ServiceController::instance ? ServiceController::instance->Advertisement() : nullptr; }
+CommunityController* Community() {
+  return ServiceController::instance ? ServiceController::instance->Communnity() : nullptr;
 }
 bool ReadFlag(const char* key) { return PlayerPrefs::GetInt(key, 0) == 1; }
 void WriteFlag(const char* key, bool v) {
   PlayerPrefs::SetInt(key, v ? 1 : 0);
   PlayerPrefs::Save();
 }
+
 }  // namespace
 
 void BridgeController::Awake() {
@@ -49,18 +54,33 @@ void BridgeController::SetIsFreeContinue(bool v) { WriteFlag("IsFreeContinue", v
 bool BridgeController::IsRewardRateGame() const { return ReadFlag("IsRewardRateGame"); }
 void BridgeController::SetIsRewardRateGame(bool v) { WriteFlag("IsRewardRateGame", v); }
 
-void BridgeController::ShowBannerAd() { Log::Info("=====Banner Show success!====="); }
-void BridgeController::HideBannerAD() { Log::Info("=====Banner Hide success!====="); }
+void BridgeController::ShowBannerAd() {
+  Log::Info("=====Banner Show success!=====");
+  if (AdsController* ads = Ads()) {
+    ads->isHideBanner = false;
+    ads->CallShowBanner();
+  }
+}
 
-bool BridgeController::ShowIntersitialAd(bool /*isNext*/, AdEvent onClosed) {
+void BridgeController::HideBannerAD() {
+  Log::Info("=====Banner Hide success!=====");
+  if (AdsController* ads = Ads()) {
+    ads->isHideBanner = true;
+    ads->HideBanner();
+  }
+}
+
+bool BridgeController::ShowIntersitialAd(bool isNext, AdEvent onClosed) {
   Log::Info("=====Intersitial Show success!=====");
-  Run(onClosed);  // no network can show yet: the close comes at once
+  if (AdsController* ads = Ads()) return ads->ShowIntersitial(isNext, std::move(onClosed));
+  Run(onClosed);  // no mediation: nothing can show, so the close comes at once
   return false;
 }
 
-bool BridgeController::ShowRewardedAd(AdEvent /*onRewarded*/, AdEvent /*onClosed*/) {
+bool BridgeController::ShowRewardedAd(AdEvent onRewarded, AdEvent onClosed) {
   Log::Info("=====Rewarded Show success!=====");
-  return false;  // no video is ready, so neither event runs
+  if (AdsController* ads = Ads()) return ads->ShowRewarded(std::move(onRewarded), std::move(onClosed));
+  return false;
 }
 
 void BridgeController::ShowNative() {
@@ -76,17 +96,18 @@ void BridgeController::LoadNative(int id) {
   ACTION_LOAD_NATIVE.Invoke(id);
 }
 
-void BridgeController::LogLevelComplete(int index) { Log::Info("analytics event: level " + std::to_string(index)); }
+void BridgeController::LogLevelComplete(int index) { Analytics::LogEvent("level " + std::to_string(index)); }
 
 void BridgeController::RateGame(AdEvent onRateRewarded) {
   Log::Info("=====Rate Success=====");
   Run(onRateRewarded);
-  OpenSetting("store_url");
+  if (CommunityController* c = Community()) c->RateGame();
 }
 
 void BridgeController::ShareGame(AdEvent onShareRewarded) {
   Log::Info("=====Share Success=====");
   Run(onShareRewarded);
+  if (CommunityController* c = Community()) c->ShareGame();
 }
 
 void BridgeController::PublishHighScore(int score) {
@@ -97,10 +118,12 @@ void BridgeController::ShowLeaderBoard() { Log::Info("=====Show Leaderboard succ
 void BridgeController::ShowFacebook(AdEvent onOpenFBRewarded) {
   Log::Info("=====Show Facebook Success=====");
   Run(onOpenFBRewarded);
+  if (CommunityController* c = Community()) c->OpenFacebookTolvane();
 }
 void BridgeController::ShowInstagram(AdEvent onInstaRewarded) {
   Log::Info("=====Show Instagram Success=====");
   Run(onInstaRewarded);
+  if (CommunityController* c = Community()) c->OpenInstagramTolvane();
 }
 void BridgeController::ShowTwitter(AdEvent onTwitterRewarded) {
   Log::Info("=====Show Twitter Success=====");
@@ -109,7 +132,12 @@ void BridgeController::ShowTwitter(AdEvent onTwitterRewarded) {
 
 void BridgeController::Moregames() {
   Log::Info("=====Show Moregames success!=====");
-  OpenSetting("developer_page_url");
+  const std::string url = Settings::GetString("developer_page_url");
+  if (url.empty()) {
+    Log::Info("No developer_page_url is set in the build settings; nothing to open");
+    return;
+  }
+  if (!Device::OpenURL(url)) Log::Error("Could not open the developer page " + url);
 }
 
 }  // namespace Tolvane::Bridge

@@ -1,0 +1,466 @@
+// The demo ad networks: loads timed on the game clock, ads drawn on a canvas of their own above
+// every game canvas, and the ADMOB network's worker thread that reports its events.
+#include "platform/sdk/demo_ads.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/settings.h"
+#include "platform/core/time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace DemoAds {
+
+void AttachDriver(GameObject* root);
+
+namespace {
+
+constexpr int kAdCanvasOrder = 100;  // above the game's overlay canvas
+
+// One thread that runs what the ADMOB network reports, in order, as its real SDK would.
+class Worker {
+ public:
+  ~Worker() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+  void Post(std::function<void()> fn) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(fn));
+      if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+    }
+    cv_.notify_all();
+  }
+  void Drain() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      cv_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      auto fn = std::move(queue_.front());
+      queue_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      fn();
+      lock.lock();
+      busy_ = false;
+      if (queue_.empty()) idle_.notify_all();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable cv_, idle_;
+  std::deque<std::function<void()>> queue_;
+  std::thread thread_;
+  bool busy_ = false;
+  bool stop_ = false;
+};
+
+Worker& TheWorker() {
+  static Worker worker;
+  return worker;
+}
+
+struct PendingLoad {
+  float due = 0;
+  std::function<void()> fire;
+};
+
+// What is on screen and what is waiting, shared by the three networks.
+struct OverlayState {
+  Ref<GameObject> root;
+  Ref<GameObject> banner;
+  std::string bannerOwner;
+  Ref<GameObject> fullScreen;
+  std::string showingKey;
+  bool rewardedShowing = false;
+  bool rewardGiven = false;
+  float countdown = 0;
+  Ref<Text> countdownText;
+  Ref<GameObject> closeButton;
+  Ref<GameObject> skipButton;
+  std::function<void()> onRewarded;
+  std::function<void(bool)> onClosed;
+  std::vector<PendingLoad> pending;
+  Script script = Script::Random;
+};
+
+OverlayState& State() {
+  static OverlayState state;
+  return state;
+}
+
+unsigned NetworkColour(const std::string& key) {
+  if (key == "ADMOB") return 0x2e9d5b;
+  if (key == "FAN") return 0x3b5fc4;
+  return 0x3a3f4b;
+}
+
+RectTransform* MakeWidget(const std::string& name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos,
+                          Vec2 size, bool active = true) {
+  GameObject* o = GameObject::Create(GameObject::Def{.name = name, .parent = parent, .active = active, .ui = true});
+  auto* rt = static_cast<RectTransform*>(o->transform());
+  rt->anchorMin = anchorMin;
+  rt->anchorMax = anchorMax;
+  rt->anchoredPosition = pos;
+  rt->sizeDelta = size;
+  return rt;
+}
+
+Image* Fill(RectTransform* rt, Color colour, bool raycast) {
+  auto* img = rt->gameObject()->AddComponent<Image>();
+  img->color = colour;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+Text* Caption(const std::string& name, Transform* parent, Vec2 pos, Vec2 size, const std::string& text, int fontSize) {
+  auto* rt = MakeWidget(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
+  auto* t = rt->gameObject()->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = fontSize;
+  t->wrap = true;
+  return t;
+}
+
+Button* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec2 size, const std::string& caption,
+                   unsigned colour, bool active) {
+  auto* rt = MakeWidget(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size, active);
+  Image* face = Fill(rt, Color::Hex(colour), true);
+  auto* b = rt->gameObject()->AddComponent<Button>();
+  b->targetGraphic = face;
+  Caption(name + "Caption", rt, {0, 0}, size, caption, 56);
+  return b;
+}
+
+Transform* Root() {
+  OverlayState& s = State();
+  if (!s.root) {
+    // A new engine run: everything drawn earlier went with the old scene.
+    s.banner = nullptr;
+    s.fullScreen = nullptr;
+    s.showingKey.clear();
+    s.bannerOwner.clear();
+    GameObject* root = GameObject::Create("DemoAdsCanvas");
+    root->AddComponent<Canvas>()->sortingOrder = kAdCanvasOrder;
+    root->AddComponent<CanvasScaler>();
+    DontDestroyOnLoad(root);
+    s.root = root;
+    AttachDriver(root);
+  }
+  return s.root->transform();
+}
+
+void EndFullScreen(bool complete) {
+  OverlayState& s = State();
+  if (s.showingKey.empty()) return;
+  if (s.rewardedShowing && complete && !s.rewardGiven) {
+    s.rewardGiven = true;
+    if (s.onRewarded) s.onRewarded();
+  }
+  const bool rewarded = s.rewardGiven;
+  const bool wasRewarded = s.rewardedShowing;
+  const std::string owner = s.showingKey;
+  auto closed = std::move(s.onClosed);
+  s.onClosed = nullptr;
+  s.onRewarded = nullptr;
+  if (GameObject* o = s.fullScreen.Get()) Destroy(o);
+  s.fullScreen = nullptr;
+  s.showingKey.clear();
+  s.rewardedShowing = false;
+  s.rewardGiven = false;
+  if (closed) closed(rewarded);
+  Network::Get(owner).AutoLoad(wasRewarded ? Format::Rewarded : Format::Interstitial);
+}
+
+}  // namespace
+
+// Ticks the pending loads and the video countdown once a frame.
+class DemoAdsDriver : public ComponentOf<DemoAdsDriver> {
+ public:
+  void Update() override {
+    OverlayState& s = State();
+    std::vector<PendingLoad> due;
+    for (auto it = s.pending.begin(); it != s.pending.end();) {
+      if (it->due <= Time::time) {
+        due.push_back(std::move(*it));
+        it = s.pending.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto& p : due) p.fire();
+    if (s.rewardedShowing && !s.rewardGiven) {
+      s.countdown -= Time::unscaledDeltaTime;
+      if (s.countdown <= 0) {
+        s.rewardGiven = true;
+        if (s.countdownText) s.countdownText->text = "Reward earned!";
+        if (s.skipButton) s.skipButton->SetActive(false);
+        if (s.closeButton) s.closeButton->SetActive(true);
+        if (s.onRewarded) s.onRewarded();
+      } else if (s.countdownText) {
+        s.countdownText->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(s.countdown)));
+      }
+    }
+  }
+};
+
+void AttachDriver(GameObject* root) { root->AddComponent<DemoAdsDriver>(); }
+
+Network::Network(std::string key) : key_(std::move(key)) {
+  rng_ = 2166136261u;
+  for (char c : key_) rng_ = (rng_ ^ static_cast<unsigned char>(c)) * 16777619u;
+}
+
+Network& Network::Get(const std::string& key) {
+  static std::map<std::string, std::unique_ptr<Network>> networks;
+  auto& slot = networks[key];
+  if (!slot) slot = std::make_unique<Network>(key);
+  return *slot;
+}
+
+void Network::Initialize(const std::string& appId) {
+  initialized_ = true;
+  available_ = !appId.empty() && (key_ == "ADMOB" || key_ == "FAN" || key_ == "UNITY");
+  if (!available_) Log::Info("Demo network " + key_ + " is unavailable: no id is set in the build settings");
+  Root();
+  appId_ = appId;
+  autoLoads_ = key_ == "UNITY" && available_;
+  if (autoLoads_) {
+    AutoLoad(Format::Interstitial);
+    AutoLoad(Format::Rewarded);
+  }
+}
+
+void Network::AutoLoad(Format format) {
+  if (!autoLoads_) return;
+  Load(format, appId_, [this, format](bool ok, const std::string&) {
+    if (ok) return;
+    State().pending.push_back({Time::time + 30.0f, [this, format] { AutoLoad(format); }});
+  });
+}
+
+bool Network::Fills() {
+  const Script script = State().script;
+  if (script == Script::Fill) return true;
+  if (script == Script::NoFill) return false;
+  const double rate = std::clamp(Settings::GetNumber(key_ + "_fill_rate", 1.0), 0.0, 1.0);
+  rng_ = rng_ * 1664525u + 1013904223u;
+  return (rng_ >> 8) / double(1u << 24) < rate;
+}
+
+void Network::Deliver(std::function<void()> fn) {
+  if (ReportsFromWorker())
+    TheWorker().Post(std::move(fn));
+  else
+    fn();
+}
+
+void Network::Load(Format format, const std::string& unitId, std::function<void(bool, std::string)> done) {
+  const int slot = static_cast<int>(format);
+  if (!available_ || unitId.empty()) {
+    loaded_[slot] = false;
+    Deliver([done] { done(false, "no fill: the network is unavailable"); });
+    return;
+  }
+  Root();
+  const float delay = static_cast<float>(std::max(0.0, Settings::GetNumber(key_ + "_load_delay", 1.0)));
+  State().pending.push_back({Time::time + delay, [this, slot, done] {
+                               const bool ok = Fills();
+                               loaded_[slot] = ok;
+                               Deliver([done, ok] { done(ok, ok ? "" : "No fill"); });
+                             }});
+}
+
+bool Network::IsLoaded(Format format) const { return loaded_[static_cast<int>(format)]; }
+
+bool Network::ShowBanner(BannerPosition position) {
+  if (!loaded_[0]) return false;
+  OverlayState& s = State();
+  if (GameObject* old = s.banner.Get()) Destroy(old);
+  const bool top = position == BannerPosition::Top;
+  auto* rt = MakeWidget("adBanner", Root(), {0, top ? 1.0f : 0.0f}, {1, top ? 1.0f : 0.0f}, {0, 0}, {0, 150});
+  rt->pivot = {0.5f, top ? 1.0f : 0.0f};
+  Fill(rt, Color::Hex(NetworkColour(key_)), true);
+  auto* icon = MakeWidget("adBannerIcon", rt, {0, 0.5f}, {0, 0.5f}, {90, 0}, {120, 120});
+  icon->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_icon", 0xffb02e, 120, 120);
+  Text* t = Caption("adBannerText", rt, {60, 0}, {860, 140}, key_ + " demo banner: Juicy Match - play free!", 44);
+  t->alignment = TextAnchor::MiddleLeft;
+  static_cast<RectTransform*>(t->transform())->anchorMin = {0.5f, 0.5f};
+  s.banner = rt->gameObject();
+  s.bannerOwner = key_;
+  return true;
+}
+
+void Network::HideBanner() {
+  OverlayState& s = State();
+  if (s.bannerOwner != key_) return;
+  if (GameObject* o = s.banner.Get()) Destroy(o);
+  s.banner = nullptr;
+  s.bannerOwner.clear();
+}
+
+void Network::DestroyBanner() {
+  HideBanner();
+  loaded_[0] = false;
+}
+
+bool Network::BannerVisible() const { return State().bannerOwner == key_ && State().banner; }
+
+bool Network::ShowInterstitial(std::function<void()> onClosed) {
+  OverlayState& s = State();
+  if (!loaded_[1] || !s.showingKey.empty()) return false;
+  loaded_[1] = false;
+  auto* dim = MakeWidget("adInterstitial", Root(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Fill(dim, Color::Hex(0x0b1020, 0.88f), true);
+  auto* card = MakeWidget("adCard", dim, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1200});
+  Fill(card, Color::Hex(NetworkColour(key_)), true);
+  auto* art = MakeWidget("adCardImage", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {700, 560});
+  art->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_main", 0xff6f61, 700, 560);
+  Caption("adTitle", card, {0, 500}, {800, 120}, key_ + " demo ad", 70);
+  Caption("adBody", card, {0, -260}, {780, 200}, "Juicy Match: swap fruit, clear boards, win prizes!", 46);
+  Button* close = MakeButton("adClose", card, {330, 530}, {150, 150}, "X", 0xd94040, true);
+  s.fullScreen = dim->gameObject();
+  s.showingKey = key_;
+  s.rewardedShowing = false;
+  s.onRewarded = nullptr;
+  s.onClosed = [this, onClosed](bool) {
+    if (onClosed) Deliver(onClosed);
+  };
+  close->onClick.AddListener([] { EndFullScreen(false); });
+  return true;
+}
+
+bool Network::ShowRewarded(std::function<void()> onRewarded, std::function<void(bool)> onClosed) {
+  OverlayState& s = State();
+  if (!loaded_[2] || !s.showingKey.empty()) return false;
+  loaded_[2] = false;
+  auto* dim = MakeWidget("adRewarded", Root(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Fill(dim, Color::Hex(0x05070d, 0.95f), true);
+  auto* art = MakeWidget("adVideo", dim, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {960, 720});
+  art->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_video", NetworkColour(key_), 960, 720);
+  Caption("adTitle", dim, {0, 620}, {960, 120}, key_ + " demo video", 70);
+  const float seconds = static_cast<float>(std::max(0.0, Settings::GetNumber("ads_video_seconds", 5.0)));
+  Text* countdown = Caption("adCountdown", dim, {0, -380}, {900, 110}, "", 64);
+  Button* skip = MakeButton("adSkip", dim, {0, -600}, {420, 160}, "SKIP", 0x6b7280, true);
+  Button* close = MakeButton("adClose", dim, {400, 800}, {150, 150}, "X", 0xd94040, false);
+  s.fullScreen = dim->gameObject();
+  s.showingKey = key_;
+  s.rewardedShowing = true;
+  s.rewardGiven = false;
+  s.countdown = seconds;
+  s.countdownText = countdown;
+  s.skipButton = skip->gameObject();
+  s.closeButton = close->gameObject();
+  countdown->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(seconds)));
+  s.onRewarded = [this, onRewarded] {
+    if (onRewarded) Deliver(onRewarded);
+  };
+  s.onClosed = [this, onClosed](bool rewarded) {
+    if (onClosed) Deliver([onClosed, rewarded] { onClosed(rewarded); });
+  };
+  skip->onClick.AddListener([] { EndFullScreen(false); });
+  close->onClick.AddListener([] { EndFullScreen(true); });
+  return true;
+}
+
+void Network::LoadNative(const std::string& unitId, std::function<void(bool, NativeAd, std::string)> done) {
+  if (!available_ || unitId.empty()) {
+    Deliver([done] { done(false, {}, "no fill: the network is unavailable"); });
+    return;
+  }
+  Root();
+  const float delay = static_cast<float>(std::max(0.0, Settings::GetNumber(key_ + "_load_delay", 1.0)));
+  State().pending.push_back({Time::time + delay, [this, done] {
+                               if (!Fills()) {
+                                 Deliver([done] { done(false, {}, "No fill"); });
+                                 return;
+                               }
+                               NativeAd ad;
+                               ad.headline = "Juicy Match Saga";
+                               ad.body = "Swap fruit, clear boards and win daily prizes.";
+                               ad.advertiser = "Demo Studio";
+                               ad.price = "FREE";
+                               ad.store = "Demo Store";
+                               ad.callToAction = "INSTALL";
+                               ad.starRating = 4.5;
+                               ad.images.push_back(MakeDemoArt("demo_native_main", 0xff6f61, 1200, 628));
+                               ad.icon = MakeDemoArt("demo_native_icon", 0xffb02e, 128, 128);
+                               ad.adChoicesLogo = MakeDemoArt("demo_native_choices", 0x4aa3df, 40, 40);
+                               Deliver([done, ad] { done(true, ad, ""); });
+                             }});
+}
+
+void Network::SetScript(Script script) { State().script = script; }
+Script Network::CurrentScript() { return State().script; }
+
+bool Network::FinishShowing(bool complete) {
+  if (State().showingKey.empty()) return false;
+  EndFullScreen(complete);
+  return true;
+}
+
+std::string Network::Showing() { return State().showingKey; }
+
+void Network::DrainWorker() { TheWorker().Drain(); }
+
+void Network::ResetAll() {
+  DrainWorker();
+  OverlayState& s = State();
+  s.pending.clear();
+  s.onClosed = nullptr;
+  s.onRewarded = nullptr;
+  s.showingKey.clear();
+  s.rewardedShowing = false;
+  s.script = Script::Random;
+  for (const char* key : {"ADMOB", "FAN", "UNITY"}) {
+    Network& n = Get(key);
+    n.initialized_ = false;
+    n.autoLoads_ = false;
+    std::fill(std::begin(n.loaded_), std::end(n.loaded_), false);
+  }
+}
+
+Sprite MakeDemoArt(const std::string& name, unsigned colour, int width, int height) {
+  char fill[8];
+  std::snprintf(fill, sizeof fill, "#%06x", colour & 0xffffff);
+  const std::string w = std::to_string(width), h = std::to_string(height);
+  // A glossy tile with a friendly fruit on it: enough to tell an ad from the game at a glance.
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='" + w + "' height='" + h + "' viewBox='0 0 200 " +
+      std::to_string(200 * height / std::max(1, width)) +
+      "' preserveAspectRatio='none'><defs><radialGradient id='g' cx='35%' cy='30%' r='80%'>"
+      "<stop offset='0%' stop-color='#ffffff' stop-opacity='0.55'/><stop offset='100%' stop-color='" +
+      std::string(fill) + "' stop-opacity='0'/></radialGradient></defs>"
+      "<rect x='2' y='2' width='196' height='" + std::to_string(200 * height / std::max(1, width) - 4) +
+      "' rx='18' fill='" + fill + "' stroke='#1b2a4a' stroke-width='4'/>"
+      "<rect x='2' y='2' width='196' height='" + std::to_string(200 * height / std::max(1, width) - 4) +
+      "' rx='18' fill='url(#g)'/>"
+      "<circle cx='100' cy='" + std::to_string(100 * height / std::max(1, width)) +
+      "' r='" + std::to_string(std::max(8, 55 * height / std::max(1, width))) +
+      "' fill='#ffd23f' stroke='#1b2a4a' stroke-width='4'/></svg>";
+  return SpriteLibrary::FromSvg(name, svg, width, height);
+}
+
+}  // namespace DemoAds

@@ -1,0 +1,104 @@
+// The ADMOB adapter. Its SDK reports on a worker thread, so the handlers only set marks and the
+// per-frame step acts on them on the main thread (and waits while the device is offline).
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/sdk/demo_ads.h"
+#include "services/ads_network/ads_network_controller.h"
+#include "services/services/native_ads_model.h"
+
+namespace Tolvane::AdsNetwork {
+
+// What the worker-thread handlers leave for the per-frame step. Shared with the handlers so a
+// late report after the adapter is gone touches nothing else.
+struct AdmobMarks {
+  std::atomic<bool> isinterstitialclosed{false};
+  std::atomic<bool> isrewardclose{false};
+  std::atomic<bool> isrewardcompleted{false};
+  std::atomic<bool> interstitialFailedToLoad{false};
+  std::atomic<bool> rewardedVideoFailedToLoad{false};
+  std::atomic<bool> unifiedNativeAdLoaded{false};
+  std::atomic<bool> interstitialLoaded{false};
+  std::atomic<bool> rewardedLoaded{false};
+  std::atomic<bool> bannerLoadedMark{false};
+  std::atomic<bool> bannerFailedMark{false};
+  std::atomic<bool> nativeFailedMark{false};
+  std::mutex mutex;  // guards the two fields below
+  std::optional<DemoAds::NativeAd> nativeAd;
+  std::string nativeError;
+};
+
+class AdmobController : public ComponentOf<AdmobController, AdsNetworkController> {
+ public:
+  static constexpr float reloadTime = 30.0f;
+  static constexpr int maxRetryCount = 10;
+  static constexpr float bannerFailDelay = 10.0f;
+
+  std::string NetworkKey() const override { return "ADMOB"; }
+
+  std::string appId;
+  std::string bannerId;
+  std::string interstitialId;
+  std::string rewardedVideoId;
+  std::string nativeId;
+
+  // The SDK objects: whether each exists (the demo SDK holds the ad itself).
+  bool bannerView = false;
+  bool interstitial = false;
+  bool rewardedVideo = false;
+  std::optional<DemoAds::NativeAd> nativeAd;
+
+  Ref<GameObject> registerIconObject;
+  Ref<GameObject> registerMainImgObject;
+  Ref<GameObject> registerCallActionObject;
+  std::function<void(const Services::NativeAdsModel&)> nativeDone;
+  std::function<void()> nativeFail;
+
+  bool bannerLoaded = false;
+  bool initialized = false;
+  bool isLoadToFaild = false;  // retry failed interstitial and rewarded loads (set in the scene)
+  int currentRetryBanner = 0;
+  int currentRetryInterstitial = 0;
+  int currentRetryRewardedVideo = 0;
+
+  // A copy of the adapter gets marks of its own.
+  struct FreshMarks {
+    std::shared_ptr<AdmobMarks> ptr = std::make_shared<AdmobMarks>();
+    FreshMarks() = default;
+    FreshMarks(const FreshMarks&) {}
+    FreshMarks& operator=(const FreshMarks&) { return *this; }
+    AdmobMarks* operator->() const { return ptr.get(); }
+  };
+  FreshMarks marks;
+
+  void Start() override;
+  void Update() override;
+
+  void InitializeAds() override;
+  void LoadBanner() override;
+  void LoadInterstitial() override;
+  void LoadRewardedVideo() override;
+  bool IsBannerAvailable() override;
+  bool ShowBanner() override;
+  void HideBanner() override;
+  bool IsInterstitialAvailable() override;
+  bool ShowIntersitial(AdEvent onCloseEvent) override;
+  bool IsRewardVideoAvailable() override;
+  bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) override;
+
+  void InitNative();
+  void LoadNativeAds(GameObject* iconObject, GameObject* mainImgObject, GameObject* callActionObject,
+                     std::function<void(const Services::NativeAdsModel&)> done, std::function<void()> fail);
+
+ private:
+  DemoAds::Network& Sdk() const { return DemoAds::Network::Get("ADMOB"); }
+  void DeliverNative();
+};
+
+}  // namespace Tolvane::AdsNetwork

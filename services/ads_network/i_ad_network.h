@@ -1,0 +1,24 @@
+// The interface every advertising network adapter offers the mediation.
+#pragma once
+#include "services/bridge/bridge_controller.h"
+
+namespace Tolvane::AdsNetwork {
+
+class IAdNetwork {
+ public:
+  virtual ~IAdNetwork() = default;
+  virtual void InitializeAds() = 0;
+  virtual void LoadBanner() = 0;
+  virtual void LoadInterstitial() = 0;
+  virtual void LoadRewardedVideo() = 0;
+  virtual void BannerLoadError() = 0;
+  virtual bool IsBannerAvailable() = 0;
+  virtual bool ShowBanner() = 0;
+  virtual void HideBanner() = 0;
+  virtual bool IsInterstitialAvailable() = 0;
+  virtual bool ShowIntersitial(AdEvent onCloseEvent) = 0;
+  virtual bool IsRewardVideoAvailable() = 0;
+  virtual bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) = 0;
+};
+
+}  // namespace Tolvane::AdsNetwork

@@ -1,0 +1,35 @@
+// The UNITY adapter: readiness by placement and one show call with a result (failed, skipped,
+// finished); the SDK loads its ads by itself.
+#pragma once
+#include <string>
+
+#include "platform/sdk/demo_ads.h"
+#include "services/ads_network/ads_network_controller.h"
+
+namespace Tolvane::AdsNetwork {
+
+class UnityAdsController : public ComponentOf<UnityAdsController, AdsNetworkController> {
+ public:
+  std::string NetworkKey() const override { return "UNITY"; }
+
+  std::string unityAdsId;
+  std::string bannerPlacement;
+  std::string videoAdPlacement = "video";
+  std::string rewardedVideoAdPlacement = "rewardedVideo";
+
+  void Start() override;
+
+  void InitializeAds() override;
+  bool IsBannerAvailable() override;
+  bool ShowBanner() override;
+  void HideBanner() override;
+  bool IsInterstitialAvailable() override;
+  bool ShowIntersitial(AdEvent onCloseEvent) override;
+  bool IsRewardVideoAvailable() override;
+  bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) override;
+
+ private:
+  DemoAds::Network& Sdk() const { return DemoAds::Network::Get("UNITY"); }
+};
+
+}  // namespace Tolvane::AdsNetwork

@@ -1,0 +1,158 @@
+// Cross promotion: switches in the store, image and text downloads as waiting routines, and the
+// video cache that never keeps a partial file.
+#include "services/cross_promotion/cross_promotion_controller.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/device/device.h"
+#include "platform/net/http.h"
+#include "platform/sdk/social.h"
+#include "platform/store/preference_store.h"
+
+namespace Tolvane::CrossPromotion {
+namespace {
+
+Sprite Blank() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) return nullptr;
+  SDL_FillRect(s, nullptr, 0);
+  return SpriteLibrary::FromSurface("promo_blank", s);
+}
+
+Sprite Decode(const std::string& name, const std::string& bytes) {
+  if (bytes.empty()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* raw = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!raw) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  return rgba ? SpriteLibrary::FromSurface(name, rgba) : nullptr;
+}
+
+}  // namespace
+
+int CrossPromotionController::EnableVideoOnStart() { return PlayerPrefs::GetInt("EnableVideoOnStart", 0); }
+void CrossPromotionController::SetEnableVideoOnStart(int v) { PlayerPrefs::SetInt("EnableVideoOnStart", v); }
+int CrossPromotionController::EnableVideoOnEndgame() { return PlayerPrefs::GetInt("EnableVideoOnEndgame", 0); }
+void CrossPromotionController::SetEnableVideoOnEndgame(int v) { PlayerPrefs::SetInt("EnableVideoOnEndgame", v); }
+int CrossPromotionController::EnableIconOnMenu() { return PlayerPrefs::GetInt("EnableIconOnMenu", 0); }
+void CrossPromotionController::SetEnableIconOnMenu(int v) { PlayerPrefs::SetInt("EnableIconOnMenu", v); }
+int CrossPromotionController::EnableIconOnEndgame() { return PlayerPrefs::GetInt("EnableIconOnEndgame", 0); }
+void CrossPromotionController::SetEnableIconOnEndgame(int v) { PlayerPrefs::SetInt("EnableIconOnEndgame", v); }
+int CrossPromotionController::EnableBannerOnSetting() { return PlayerPrefs::GetInt("EnableBannerOnSetting", 0); }
+void CrossPromotionController::SetEnableBannerOnSetting(int v) { PlayerPrefs::SetInt("EnableBannerOnSetting", v); }
+int CrossPromotionController::EnableBannerOnEndGame() { return PlayerPrefs::GetInt("EnableBannerOnEndGame", 0); }
+void CrossPromotionController::SetEnableBannerOnEndGame(int v) { PlayerPrefs::SetInt("EnableBannerOnEndGame", v); }
+
+void CrossPromotionController::Awake() {
+  if (instance && instance != this) {
+    Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  DontDestroyOnLoad(gameObject());
+}
+
+void CrossPromotionController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void CrossPromotionController::SetUrl(const std::string& icon, const std::string& banner, const std::string& video,
+                                      const std::string& videoEnd, const std::string& android,
+                                      const std::string& ios, int startVideo, int endVideo, int menuIcon,
+                                      int endIcon, int settingBanner, int endgameBanner, int enable) {
+  iconURL = icon;
+  bannerURL = banner;
+  videoURL = video;
+  videoURLEndgame = videoEnd;
+  AndroidAppPackage = android;
+  IOSAppID = ios;
+  SetEnableVideoOnStart(startVideo);
+  SetEnableVideoOnEndgame(endVideo);
+  SetEnableIconOnMenu(menuIcon);
+  SetEnableIconOnEndgame(endIcon);
+  SetEnableBannerOnSetting(settingBanner);
+  SetEnableBannerOnEndGame(endgameBanner);
+  PlayerPrefs::Save();
+  GetImage(iconURL, [this](Sprite s) { appIcon = std::move(s); });
+  GetImage(bannerURL, [this](Sprite s) { appBanner = std::move(s); });
+  EnableCrossPromotion = enable == 1;
+}
+
+Routine CrossPromotionController::Download(std::string url, std::function<void(const HttpResponse&)> step) {
+  if (url.empty()) co_return;
+  HttpRequest request = Http::Get(url);
+  co_await request;
+  step(request.response());
+}
+
+void CrossPromotionController::GetImage(const std::string& url, std::function<void(Sprite)> callback) {
+  if (!url.empty() && !Http::IsAllowedUrl(url)) {
+    Log::Error("Cross promotion: only http and https images are downloaded: " + url);
+    return;
+  }
+  StartCoroutine(Download(url, [url, callback](const HttpResponse& r) {
+    if (!r.ok) Log::Error("Cross promotion: image download failed: " + url + " " + r.error);
+    Sprite s = Decode("promo:" + url, r.body);
+    if (!s) s = Blank();
+    if (callback) callback(s);
+  }));
+}
+
+void CrossPromotionController::GetText(const std::string& url, std::function<void(std::string)> callback) {
+  if (!url.empty() && !Http::IsAllowedUrl(url)) {
+    Log::Error("Cross promotion: only http and https addresses are downloaded: " + url);
+    return;
+  }
+  StartCoroutine(Download(url, [callback](const HttpResponse& r) {
+    if (callback) callback(r.body);
+  }));
+}
+
+std::string CrossPromotionController::CacheName(const std::string& url) {
+  const size_t slash = url.rfind('/');
+  std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
+  if (name.empty() || name == "." || name == ".." || name.find('\\') != std::string::npos ||
+      name.find('\0') != std::string::npos)
+    return "";
+  return name;
+}
+
+void CrossPromotionController::GetVideo(const std::string& url, std::function<void(std::string)> callback) {
+  if (url.empty()) return;
+  const std::string name = CacheName(url);
+  if (name.empty()) {
+    Log::Error("Cross promotion: the video address does not end in a file name; nothing cached: " + url);
+    return;
+  }
+  const std::string path = Device::PersistentDataPath() + "/" + name;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) {
+    if (callback) callback(path);
+    return;
+  }
+  if (!Http::IsAllowedUrl(url)) {
+    Log::Error("Cross promotion: only http and https videos are downloaded: " + url);
+    return;
+  }
+  Ref<CrossPromotionController> self(this);
+  Http::Download(url, path, [self, url, path, callback](const HttpResponse& r) {
+    // The download lands under its final name only when complete, so a failure leaves no file.
+    if (!r.ok) {
+      Log::Error("Cross promotion: video download failed: " + url + " " + r.error);
+      return;
+    }
+    if (self && callback) callback(path);
+  });
+}
+
+bool CrossPromotionController::CheckAppInstallation(const std::string& bundleId) const {
+  return SocialSdk::PackageManager::HasLaunchIntent(bundleId);
+}
+
+}  // namespace Tolvane::CrossPromotion

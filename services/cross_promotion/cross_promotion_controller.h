@@ -1,0 +1,69 @@
+// Promotion of another of the maker's apps: its addresses and switches from the configuration
+// record, the icon and banner downloaded at once, cached videos, and the installed-app check.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/render/sprite.h"
+
+struct HttpResponse;
+
+namespace Tolvane::CrossPromotion {
+
+class CrossPromotionController : public ComponentOf<CrossPromotionController> {
+ public:
+  static inline CrossPromotionController* instance = nullptr;
+
+  std::string iconURL;
+  std::string bannerURL;
+  std::string videoURL;
+  std::string videoURLEndgame;
+  std::string AndroidAppPackage;
+  std::string IOSAppID;
+  Sprite appIcon;
+  Sprite appBanner;
+  bool EnableCrossPromotion = false;
+  int isReadyVideo = 0;
+
+  // Persisted switches, read and written in the store at each use.
+  static int EnableVideoOnStart();
+  static void SetEnableVideoOnStart(int v);
+  static int EnableVideoOnEndgame();
+  static void SetEnableVideoOnEndgame(int v);
+  static int EnableIconOnMenu();
+  static void SetEnableIconOnMenu(int v);
+  static int EnableIconOnEndgame();
+  static void SetEnableIconOnEndgame(int v);
+  static int EnableBannerOnSetting();
+  static void SetEnableBannerOnSetting(int v);
+  static int EnableBannerOnEndGame();
+  static void SetEnableBannerOnEndGame(int v);
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  void SetUrl(const std::string& icon, const std::string& banner, const std::string& video,
+              const std::string& videoEnd, const std::string& android, const std::string& ios, int startVideo,
+              int endVideo, int menuIcon, int endIcon, int settingBanner, int endgameBanner, int enable);
+  const std::string& GetVideoURL() const { return videoURL; }
+  const std::string& GetVideoURLEndGame() const { return videoURLEndgame; }
+
+  // Downloads an image; the callback gets it (a 1 x 1 blank when the data is no image).
+  void GetImage(const std::string& url, std::function<void(Sprite)> callback);
+  // Downloads text; the callback gets what was received.
+  void GetText(const std::string& url, std::function<void(std::string)> callback);
+  // The video's cached file (downloaded once into the data folder); the callback gets its path.
+  // Refused (no callback) when the address does not end in a plain file name.
+  void GetVideo(const std::string& url, std::function<void(std::string)> callback);
+  // Whether the package has a launch intent; false on any failure.
+  bool CheckAppInstallation(const std::string& bundleId) const;
+
+  // The cache file name for a video address, or "" when its last piece is not a plain file name.
+  static std::string CacheName(const std::string& url);
+
+ private:
+  Routine Download(std::string url, std::function<void(const HttpResponse&)> step);
+};
+
+}  // namespace Tolvane::CrossPromotion

@@ -1,0 +1,11 @@
+// The screen opened: load this panel's ad (the others forget theirs) and show it once it is there.
+#include "services/native_ad_trigger.h"
+
+#include "services/bridge/bridge_controller.h"
+
+void NativeAdTrigger::OnEnable() {
+  if (auto* bridge = BridgeController::instance) {
+    bridge->LoadNative(idNative);
+    bridge->ShowNative();
+  }
+}

@@ -1,0 +1,97 @@
+// The inspector overlay and the automation commands that script the demo networks.
+#include "services/services/ads_inspector.h"
+
+#include <sstream>
+
+#include "app/automation.h"
+#include "platform/core/input.h"
+#include "platform/core/time.h"
+#include "platform/sdk/demo_ads.h"
+#include "platform/ui/gui.h"
+#include "services/services/ads_controller.h"
+#include "services/services/service_controller.h"
+
+namespace Tolvane::Services {
+
+nlohmann::json AdsInspectorState() {
+  using nlohmann::json;
+  json j;
+  AdsController* ads = AdsController::instance;
+  ServiceController* hub = ServiceController::instance;
+  j["banner"] = ads ? AdsController::Keys(ads->bannerAdsLit) : std::vector<std::string>{};
+  j["inter"] = ads ? AdsController::Keys(ads->intersitialAds) : std::vector<std::string>{};
+  j["reward"] = ads ? AdsController::Keys(ads->rewardedAds) : std::vector<std::string>{};
+  j["native"] = ads ? ads->nativeAdsValue : "";
+  j["countryCode"] = hub && hub->countryCode ? json(*hub->countryCode) : json(nullptr);
+  j["remoteAds"] = AdsController::RemoteAds();
+  j["timeShowAdsFinal"] = ads ? ads->timeShowAdsFinal : 0.0f;
+  j["sinceLastShow"] = ads ? Time::time - ads->lastTimeShowAds : 0.0f;
+  j["bannerIndex"] = ads ? ads->index : 0;
+  j["bannerShowed"] = AdsController::isBannerShowed;
+  j["showing"] = DemoAds::Network::Showing();
+  json decisions = json::array();
+  if (ads)
+    for (const auto& d : ads->Decisions())
+      decisions.push_back({{"time", d.time}, {"request", d.request}, {"shown", d.shown}, {"reason", d.reason}});
+  j["decisions"] = decisions;
+  return j;
+}
+
+void RegisterAdsAutomation() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  Automation::Register("ads", [](const std::vector<std::string>& args) {
+    const std::string what = args.empty() ? "" : args[0];
+    if (what == "fill" || what == "nofill") {
+      DemoAds::Network::SetScript(what == "fill" ? DemoAds::Script::Fill : DemoAds::Script::NoFill);
+      return CommandResult::Done();
+    }
+    if (what == "complete" || what == "skip") {
+      const std::string showing = DemoAds::Network::Showing();
+      if (!DemoAds::Network::FinishShowing(what == "complete"))
+        return CommandResult::Value({{"ok", false}, {"reason", "no ad is on screen"}});
+      return CommandResult::Value({{"ok", true}, {"network", showing}});
+    }
+    return CommandResult::Error("ads: expected fill, nofill, complete or skip");
+  });
+  // The game's `state` gains the mediation's view of things.
+  if (const CommandHandler* state = Automation::Find("state")) {
+    CommandHandler inner = *state;
+    Automation::Register("state", [inner](const std::vector<std::string>& args) {
+      CommandResult r = inner(args);
+      if (!r.ok) return r;
+      nlohmann::json j = nlohmann::json::parse(r.text, nullptr, false);
+      if (!j.is_object()) return r;
+      j["ads"] = AdsInspectorState();
+      return CommandResult::Value(j);
+    });
+  }
+}
+
+void AdsInspector::Update() {
+  if (Input::GetKeyDown("F2")) visible = !visible;
+}
+
+void AdsInspector::OnGUI() {
+  if (!visible) return;
+  const nlohmann::json s = AdsInspectorState();
+  auto list = [](const nlohmann::json& a) {
+    std::string out;
+    for (const auto& k : a) out += (out.empty() ? "" : "-") + k.get<std::string>();
+    return out.empty() ? std::string("(none)") : out;
+  };
+  std::ostringstream text;
+  text << "ADS  banner " << list(s["banner"]) << "  inter " << list(s["inter"]) << "  reward " << list(s["reward"])
+       << "\nnative " << s["native"].get<std::string>() << "  country "
+       << (s["countryCode"].is_string() ? s["countryCode"].get<std::string>() : "?") << "  mode "
+       << s["remoteAds"].get<int>() << "  wait " << s["timeShowAdsFinal"].get<float>() << " s  since "
+       << static_cast<int>(s["sinceLastShow"].get<float>()) << " s  banner#" << s["bannerIndex"].get<int>();
+  for (const auto& d : s["decisions"])
+    text << "\n" << static_cast<int>(d["time"].get<float>()) << "s " << d["request"].get<std::string>() << ": "
+         << (d["shown"].get<bool>() ? "SHOWN " : "no ") << d["reason"].get<std::string>();
+  const float w = static_cast<float>(Screen::width);
+  Gui::Label({8, 8, w - 16, 400}, text.str(), 14, Color::Hex(0xfff6a0));
+}
+
+}  // namespace Tolvane::Services
