@@ -23,15 +23,16 @@ struct LoadingArt {
   int width, height;
 };
 constexpr LoadingArt kLoadingArt[] = {
-    {"bg_play", 1080, 1920}, {"title_splash", 900, 420}, {"fruit_orange", 220, 220},
-    {"fruit_melon", 240, 160}, {"bar_back", 640, 64},     {"bar_fill_gold", 640, 64},
+    {"bg_play", 1080, 1920},   {"title_splash", 900, 420}, {"fruit_orange", 220, 220},
+    {"fruit_melon", 240, 160}, {"bar_back", 640, 64},      {"bar_fill_gold", 640, 64},
 };
 
 void PrepareLoadingArt() {
   for (const auto& a : kLoadingArt) {
     const std::string name = SpriteName(a.file);
     if (SpriteLibrary::Has(name)) continue;
-    SpriteLibrary::Add(name, SpriteLibrary::LoadSvgFile(name, std::string("art/screens/") + a.file + ".svg", a.width, a.height));
+    SpriteLibrary::Add(name, SpriteLibrary::LoadSvgFile(name, std::string("art/screens/") + a.file + ".svg",
+                                                        a.width, a.height));
   }
 }
 
@@ -39,8 +40,8 @@ void PrepareLoadingArt() {
 
 void BuildLoadingScene() {
   PrepareLoadingArt();
-  GameObject* root =
-      GameObject::Create(GameObject::Def{.name = "LoadingCanvas", .tag = "", .parent = nullptr, .active = true, .ui = true});
+  GameObject* root = GameObject::Create(
+      GameObject::Def{.name = "LoadingCanvas", .tag = "", .parent = nullptr, .active = true, .ui = true});
   root->AddComponent<Canvas>();
   root->AddComponent<CanvasScaler>()->matchWidthOrHeight = 0.0f;
   static_cast<RectTransform*>(root->transform())->sizeDelta = {1080.0f, 1920.0f};

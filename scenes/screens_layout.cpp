@@ -33,25 +33,63 @@ struct ScreenArt {
   int width, height;
 };
 constexpr ScreenArt kScreenArt[] = {
-    {"bg_play", 1080, 1920},     {"card_blue", 860, 1000},    {"card_teal", 860, 1000},
-    {"card_red", 860, 1000},     {"card_small", 520, 520},    {"ribbon_orange", 900, 220},
-    {"ribbon_green", 900, 220},  {"ribbon_red", 900, 220},    {"btn_green", 440, 180},
-    {"btn_orange", 440, 180},    {"btn_blue", 440, 180},      {"btn_red", 440, 180},
-    {"btn_purple", 440, 180},    {"btn_grey", 440, 180},      {"round_green", 180, 180},
-    {"round_orange", 180, 180},  {"round_blue", 180, 180},    {"round_red", 180, 180},
-    {"round_purple", 180, 180},  {"round_grey", 180, 180},    {"icon_gear", 128, 128},
-    {"icon_home", 128, 128},     {"icon_retry", 128, 128},    {"icon_play", 128, 128},
-    {"icon_video", 128, 128},    {"icon_close", 128, 128},    {"icon_sound_on", 128, 128},
-    {"icon_sound_off", 128, 128}, {"icon_vibrate_on", 128, 128}, {"icon_vibrate_off", 128, 128},
-    {"icon_cart", 128, 128},     {"icon_scroll", 128, 128},   {"icon_grid", 128, 128},
-    {"star", 128, 128},          {"star_empty", 128, 128},    {"coin", 128, 128},
-    {"gift", 200, 200},          {"gift_open", 400, 400},     {"rays", 800, 800},
-    {"sparkle", 256, 256},       {"glow", 256, 256},          {"ring", 360, 360},
-    {"ring_track", 360, 360},    {"bar_back", 640, 64},       {"bar_fill", 640, 64},
-    {"bar_fill_gold", 640, 64},  {"life", 48, 128},           {"life_used", 48, 128},
-    {"pointer", 120, 160},       {"badge", 64, 64},           {"pill", 360, 110},
-    {"strip", 200, 640},         {"burst", 300, 300},         {"tag", 420, 120},
-    {"title_splash", 900, 420},  {"fruit_orange", 220, 220},  {"fruit_melon", 240, 160},
+    {"bg_play", 1080, 1920},
+    {"card_blue", 860, 1000},
+    {"card_teal", 860, 1000},
+    {"card_red", 860, 1000},
+    {"card_small", 520, 520},
+    {"ribbon_orange", 900, 220},
+    {"ribbon_green", 900, 220},
+    {"ribbon_red", 900, 220},
+    {"btn_green", 440, 180},
+    {"btn_orange", 440, 180},
+    {"btn_blue", 440, 180},
+    {"btn_red", 440, 180},
+    {"btn_purple", 440, 180},
+    {"btn_grey", 440, 180},
+    {"round_green", 180, 180},
+    {"round_orange", 180, 180},
+    {"round_blue", 180, 180},
+    {"round_red", 180, 180},
+    {"round_purple", 180, 180},
+    {"round_grey", 180, 180},
+    {"icon_gear", 128, 128},
+    {"icon_home", 128, 128},
+    {"icon_retry", 128, 128},
+    {"icon_play", 128, 128},
+    {"icon_video", 128, 128},
+    {"icon_close", 128, 128},
+    {"icon_sound_on", 128, 128},
+    {"icon_sound_off", 128, 128},
+    {"icon_vibrate_on", 128, 128},
+    {"icon_vibrate_off", 128, 128},
+    {"icon_cart", 128, 128},
+    {"icon_scroll", 128, 128},
+    {"icon_grid", 128, 128},
+    {"star", 128, 128},
+    {"star_empty", 128, 128},
+    {"coin", 128, 128},
+    {"gift", 200, 200},
+    {"gift_open", 400, 400},
+    {"rays", 800, 800},
+    {"sparkle", 256, 256},
+    {"glow", 256, 256},
+    {"ring", 360, 360},
+    {"ring_track", 360, 360},
+    {"bar_back", 640, 64},
+    {"bar_fill", 640, 64},
+    {"bar_fill_gold", 640, 64},
+    {"life", 48, 128},
+    {"life_used", 48, 128},
+    {"pointer", 120, 160},
+    {"badge", 64, 64},
+    {"pill", 360, 110},
+    {"strip", 200, 640},
+    {"burst", 300, 300},
+    {"tag", 420, 120},
+    {"title_splash", 900, 420},
+    {"fruit_orange", 220, 220},
+    {"fruit_melon", 240, 160},
 };
 
 constexpr float kSettingClosed = 0.355f;
@@ -59,7 +97,8 @@ constexpr Color kGold = Color::Hex(0xffd84a);
 
 // The blue-to-teal backdrop: its own canvas drawn behind the world.
 void BuildBackground() {
-  GameObject* root = GameObject::Create(GameObject::Def{.name = "BackgroundCanvas", .tag = "", .parent = nullptr, .active = true, .ui = true});
+  GameObject* root = GameObject::Create(
+      GameObject::Def{.name = "BackgroundCanvas", .tag = "", .parent = nullptr, .active = true, .ui = true});
   auto* canvas = root->AddComponent<Canvas>();
   canvas->sortingOrder = -10;
   root->AddComponent<CanvasScaler>()->matchWidthOrHeight = 0.0f;
@@ -67,8 +106,8 @@ void BuildBackground() {
 }
 
 Transform* BuildOverlayCanvas() {
-  GameObject* root =
-      GameObject::Create(GameObject::Def{.name = "OverlayCanvas", .tag = "", .parent = nullptr, .active = true, .ui = true});
+  GameObject* root = GameObject::Create(
+      GameObject::Def{.name = "OverlayCanvas", .tag = "", .parent = nullptr, .active = true, .ui = true});
   root->AddComponent<Canvas>()->sortingOrder = 10;
   root->AddComponent<CanvasScaler>();
   static_cast<RectTransform*>(root->transform())->sizeDelta = {1080.0f, 1920.0f};
@@ -99,19 +138,23 @@ void BuildSettings(UIManager* ui, Transform* menu) {
              Face("round_blue").Icon("icon_gear", 100, {0, 0}), [ui] { ui->Setting(); });
 
   ui->musicPanel = MakeRect("musicPanel", group, At({0, -300}, {170, 170}).Anchor({0.5f, 1}), false);
-  ui->buttonSoundOn = MakeButton("buttonSoundOn", ui->musicPanel, At({0, 0}, {160, 160}),
-                                 Face("round_green").Icon("icon_sound_on", 96, {0, 0}), [ui] { ui->OffSound(); })
-                          ->gameObject();
-  ui->buttonSoundOff = MakeButton("buttonSoundOff", ui->musicPanel, At({0, 0}, {160, 160}),
-                                  Face("round_grey").Icon("icon_sound_off", 96, {0, 0}), [ui] { ui->OnSound(); })
-                           ->gameObject();
+  ui->buttonSoundOn =
+      MakeButton("buttonSoundOn", ui->musicPanel, At({0, 0}, {160, 160}),
+                 Face("round_green").Icon("icon_sound_on", 96, {0, 0}), [ui] { ui->OffSound(); })
+          ->gameObject();
+  ui->buttonSoundOff =
+      MakeButton("buttonSoundOff", ui->musicPanel, At({0, 0}, {160, 160}),
+                 Face("round_grey").Icon("icon_sound_off", 96, {0, 0}), [ui] { ui->OnSound(); })
+          ->gameObject();
   ui->soundPanel = MakeRect("soundPanel", group, At({0, -480}, {170, 170}).Anchor({0.5f, 1}), false);
-  ui->buttonVibrateOn = MakeButton("buttonVibrateOn", ui->soundPanel, At({0, 0}, {160, 160}),
-                                   Face("round_green").Icon("icon_vibrate_on", 96, {0, 0}), [ui] { ui->OffVibrate(); })
-                            ->gameObject();
-  ui->buttonVibrateOff = MakeButton("buttonVibrateOff", ui->soundPanel, At({0, 0}, {160, 160}),
-                                    Face("round_grey").Icon("icon_vibrate_off", 96, {0, 0}), [ui] { ui->OnVibrate(); })
-                             ->gameObject();
+  ui->buttonVibrateOn =
+      MakeButton("buttonVibrateOn", ui->soundPanel, At({0, 0}, {160, 160}),
+                 Face("round_green").Icon("icon_vibrate_on", 96, {0, 0}), [ui] { ui->OffVibrate(); })
+          ->gameObject();
+  ui->buttonVibrateOff =
+      MakeButton("buttonVibrateOff", ui->soundPanel, At({0, 0}, {160, 160}),
+                 Face("round_grey").Icon("icon_vibrate_off", 96, {0, 0}), [ui] { ui->OnVibrate(); })
+          ->gameObject();
   ui->buttonSoundOff->SetActive(false);
   ui->buttonVibrateOff->SetActive(false);
 }
@@ -138,7 +181,8 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   MakeImage("titleMelon", title, At({380, -150}, {220, 146}), "fruit_melon");
   MakeText("titleFruit", title, At({0, 60}, {900, 160}), "FRUIT", 150, kGold);
   MakeText("titleSpin", title, At({0, -80}, {900, 160}), "SPIN", 150);
-  Transform* levelPill = MakeImage("levelPill", menu, At({0, 110}, {560, 90}).Anchor({0.5f, 0}), "pill")->transform();
+  Transform* levelPill =
+      MakeImage("levelPill", menu, At({0, 110}, {560, 90}).Anchor({0.5f, 0}), "pill")->transform();
   ui->textLevelSM = MakeText("textLevelSM", levelPill, At({0, 0}, {540, 80}), "LEVEL 1 - HIGHSCORE: 0", 38);
 
   // The play area: a tap anywhere in the middle starts the level (the tap router knows it by name).
@@ -152,22 +196,23 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   // Companion buttons shown with the start menu.
   RectTransform* side = MakeRect("uiSupporting", canvas, Full(), false);
   ui->uiSupporting = side->gameObject();
-  GameObject* shop = CornerButton("buttonShop", side, {160, 200}, {0, 0}, "round_orange", "icon_cart", "SHOP",
-                                  [central] {
-                                    if (auto* s = central->GetComponent<ShopManager>()) s->ShowShopMenu();
-                                  });
+  GameObject* shop =
+      CornerButton("buttonShop", side, {160, 200}, {0, 0}, "round_orange", "icon_cart", "SHOP", [central] {
+        if (auto* s = central->GetComponent<ShopManager>()) s->ShowShopMenu();
+      });
   ui->shopStatus = MakeImage("shopStatus", shop->transform(), At({70, 70}, {64, 64}), "badge")->gameObject();
-  GameObject* missions = CornerButton("buttonMissions", side, {-160, 200}, {1, 0}, "round_purple", "icon_scroll",
-                                      "MISSIONS", [central] {
-                                        if (auto* m = central->GetComponent<MissionManager>()) m->ShowMission();
+  GameObject* missions = CornerButton("buttonMissions", side, {-160, 200}, {1, 0}, "round_purple",
+                                      "icon_scroll", "MISSIONS", [central] {
+                                        if (auto* m = central->GetComponent<MissionManager>())
+                                          m->ShowMission();
                                       });
   ui->missionStatus =
       MakeImage("missionStatus", missions->transform(), At({70, 70}, {64, 64}), "badge")->gameObject();
 
   // Coin video on the left, timed gift on the right.
-  Button* adsCoin = MakeButton("btnAdsCoin", side, At({130, 0}, {180, 180}).Anchor({0, 0.5f}),
-                               Face("round_green").Icon("icon_video", 100, {0, 0}),
-                               [ui] { ui->WatchAdToClaimCoin(); });
+  Button* adsCoin =
+      MakeButton("btnAdsCoin", side, At({130, 0}, {180, 180}).Anchor({0, 0.5f}),
+                 Face("round_green").Icon("icon_video", 100, {0, 0}), [ui] { ui->WatchAdToClaimCoin(); });
   ui->btnAdsCoin = adsCoin;
   Text* adsLabel = MakeText("coinAds", adsCoin->transform(), At({-20, -90.78f}, {200, 70}), "+75", 50, kGold);
   MakeImage("coinAdsIcon", adsLabel->transform(), At({80, 0}, {56, 56}), "coin");
@@ -184,10 +229,10 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   ui->textGiftTime = MakeText("textGiftTime", gift, At({0, -150}, {250, 110}), "00:00", 42);
   ui->textGiftTime->wrap = true;  // "reward is ready" takes two lines at the screen edge
 
-  ui->btnMoregames = MakeButton("btnMoregames", side, At({130, -260}, {180, 180}).Anchor({0, 0.5f}),
-                                Face("round_blue").Icon("icon_grid", 100, {0, 0}),
-                                [ui] { ui->ShowMoreGames(); })
-                         ->gameObject();
+  ui->btnMoregames =
+      MakeButton("btnMoregames", side, At({130, -260}, {180, 180}).Anchor({0, 0.5f}),
+                 Face("round_blue").Icon("icon_grid", 100, {0, 0}), [ui] { ui->ShowMoreGames(); })
+          ->gameObject();
   ui->btnMoregames->SetActive(false);
 }
 
@@ -225,12 +270,15 @@ void BuildGameplayInfo(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   ui->textPoint = MakeText("textPoint", info, At({0, -262}, {600, 110}).Anchor({0.5f, 1}), "0", 100);
 
   // Lives: a column of blades on the left, the lowest first; a dark mark stays where one was spent.
-  RectTransform* lives = MakeRect("lifeContainer", info, At({70, 300}, {60, 900}).Anchor({0, 0}).Pivot({0.5f, 0}));
+  RectTransform* lives =
+      MakeRect("lifeContainer", info, At({70, 300}, {60, 900}).Anchor({0, 0}).Pivot({0.5f, 0}));
   ui->lifeContainer = lives->gameObject();
   constexpr int kIcons = 13;
   ui->lifesShadow.resize(kIcons);
   ui->lifes.resize(kIcons);
-  auto slot = [](int i) { return At({0, 58.0f + 64.0f * static_cast<float>(i)}, {44, 116}).Anchor({0.5f, 0}); };
+  auto slot = [](int i) {
+    return At({0, 58.0f + 64.0f * static_cast<float>(i)}, {44, 116}).Anchor({0.5f, 0});
+  };
   for (int i = 0; i < kIcons; ++i) {
     const Place p = slot(i);
     ui->lifesShadow[i] = MakeImage("lifesShadow" + std::to_string(i), lives, p, "life_used")->gameObject();
@@ -260,7 +308,8 @@ void BuildGameplayInfo(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   comboMotion->onPlayed = [ui] { ui->HideCombo(); };
   ui->combo->SetActive(false);
 
-  Text* failed = MakeText("textFailed", info, At({0, 200}, {1000, 200}), "FAILED!", 160, Color::Hex(0xff5a5a));
+  Text* failed =
+      MakeText("textFailed", info, At({0, 200}, {1000, 200}), "FAILED!", 160, Color::Hex(0xff5a5a));
   failed->gameObject()->AddComponent<FloatingCaption>()->seconds = 1.5f;
   failed->gameObject()->SetActive(false);
   ui->textFailed = failed->gameObject();

@@ -22,7 +22,7 @@ namespace {
 
 constexpr Color kGold = Color::Hex(0xffd84a);
 constexpr Color kDim = Color{0.02f, 0.04f, 0.12f, 0.72f};
-constexpr int kContinuePrice = 100;  // coins asked by the countdown's coin button
+constexpr int kContinuePrice = 100;     // coins asked by the countdown's coin button
 constexpr float kWheelAcross = 720.0f;  // the reward wheel on the spin screen
 
 // A full-screen screen with a dark veil that also keeps taps off what lies behind.
@@ -37,7 +37,8 @@ RectTransform* Screen(GameSceneRefs& refs, const std::string& name, Transform* c
 Transform* Card(const std::string& name, Transform* parent, Vec2 pos, Vec2 size, const char* cardFile,
                 const char* ribbonFile, const std::string& title) {
   Transform* card = MakeImage(name, parent, At(pos, size), cardFile)->transform();
-  Transform* ribbon = MakeImage(name + "Ribbon", card, At({0, size.y / 2 - 10}, {900, 220}), ribbonFile)->transform();
+  Transform* ribbon =
+      MakeImage(name + "Ribbon", card, At({0, size.y / 2 - 10}, {900, 220}), ribbonFile)->transform();
   MakeText(name + "Title", ribbon, At({0, 12}, {720, 120}), title, 76);
   return card;
 }
@@ -45,7 +46,8 @@ Transform* Card(const std::string& name, Transform* parent, Vec2 pos, Vec2 size,
 void StarsRow(const std::string& name, Transform* parent, float y, int lit) {
   for (int i = 0; i < 3; ++i) {
     const float size = i == 1 ? 170.0f : 130.0f;
-    MakeImage(name + std::to_string(i), parent, At({-190.0f + 190.0f * i, y + (i == 1 ? 30.0f : 0.0f)}, {size, size}),
+    MakeImage(name + std::to_string(i), parent,
+              At({-190.0f + 190.0f * i, y + (i == 1 ? 30.0f : 0.0f)}, {size, size}),
               i < lit ? "star" : "star_empty");
   }
 }
@@ -61,7 +63,8 @@ void BuildCountDown(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   RectTransform* menu = Screen(refs, "countDownMenu", canvas);
   menu->SetLocalScale({0, 0});
   ui->countDownMenu = menu->gameObject();
-  Transform* card = Card("countDownCard", menu, {0, -140}, {860, 900}, "card_teal", "ribbon_orange", "CONTINUE?");
+  Transform* card =
+      Card("countDownCard", menu, {0, -140}, {860, 900}, "card_teal", "ribbon_orange", "CONTINUE?");
   ui->levelCDLose = MakeText("levelCDLose", card, At({0, 300}, {700, 90}), "LEVEL 1", 60);
   MakeImage("timeTrack", card, At({0, 90}, {320, 320}), "ring_track");
   Image* ring = MakeImage("timeSlider", card, At({0, 90}, {320, 320}), "ring");
@@ -76,71 +79,96 @@ void BuildCountDown(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
                if (gc) gc->WatchVideoToContinue();
              });
   MakeButton("buttonContinueCoins", card, At({0, -350}, {560, 165}),
-             Face("btn_orange").Caption(std::to_string(kContinuePrice), 70).Icon("coin", 100, {-120, 6}).CaptionAt({40, 6}),
+             Face("btn_orange")
+                 .Caption(std::to_string(kContinuePrice), 70)
+                 .Icon("coin", 100, {-120, 6})
+                 .CaptionAt({40, 6}),
              [gc] {
                if (gc) gc->ContinueGameByCoin(kContinuePrice);
              });
-  Button* skip = MakeButton("btnSkip", menu, At({0, -770}, {380, 150}),
-                            Face("btn_grey").Caption("NO THANKS", 52).CaptionAt({0, 6}),
-                            [ui] { ui->ShowLoseMenu(); });
+  Button* skip =
+      MakeButton("btnSkip", menu, At({0, -770}, {380, 150}),
+                 Face("btn_grey").Caption("NO THANKS", 52).CaptionAt({0, 6}), [ui] { ui->ShowLoseMenu(); });
   ui->btnSkip = static_cast<RectTransform*>(skip->transform());
   ui->btnSkip->SetLocalScale({0, 0});
 }
 
-void BuildLose(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
-  GameController* gc = refs.gameController;
-  RectTransform* menu = Screen(refs, "loseMenu", canvas);
-  ui->loseMenu = menu->gameObject();
-  Transform* card = Card("popupLose", menu, {0, -90}, {860, 800}, "card_red", "ribbon_red", "GAME OVER");
-  ui->popupLose = card;
-  StarsRow("loseStar", card, 230, 0);
-  ui->levelLose = MakeText("levelLose", card, At({0, 60}, {760, 90}), "LEVEL 1", 68);
-  ui->scoreLose = MakeText("scoreLose", card, At({0, -70}, {760, 100}), "SCORE: 0", 76, kGold);
-  ui->coinsReceivedLose = MakeText("coinsReceivedLose", card, At({110, -200}, {620, 90}), "COINS: 0", 64);
-  ui->coinsReceivedLose->alignment = TextAnchor::MiddleLeft;
-  MakeImage("coinsLoseIcon", card, At({-260, -200}, {90, 90}), "coin");
+// The lose and win menus share one shape: a card with the attempt's result and two buttons that
+// slide up from below. The names and looks differ; the table below holds them.
+struct ResultMenu {
+  const char *menu, *card, *cardFile, *ribbonFile, *title, *star;
+  int stars;
+  const char *level, *score, *coins, *coinsIcon, *strip;
+  float stripHeight, hiddenY;
+  const char *homeButton, *playButton, *playCaption, *playIcon;
+};
+constexpr ResultMenu kLoseMenu{
+    "loseMenu", "popupLose", "card_red",  "ribbon_red",        "GAME OVER",     "loseStar",
+    0,          "levelLose", "scoreLose", "coinsReceivedLose", "coinsLoseIcon", "loseButtons",
+    420,        -750,        "btnMenu",   "btnContinue",       "RETRY",         "icon_retry"};
+constexpr ResultMenu kWinMenu{
+    "winMenu", "popup",    "card_blue", "ribbon_green",     "WELL DONE!",   "winStar",
+    3,         "levelWin", "scoreWin",  "coinsReceivedWin", "coinsWinIcon", "winButtons",
+    500,       -730,       "btnToSpin", "buttonNextLevel",  "NEXT",         "icon_play"};
 
-  Transform* strip = ButtonStrip("loseButtons", menu, 420);
-  ui->btnMenu = static_cast<RectTransform*>(
-      MakeButton("btnMenu", strip, StripButton(-230, -750),
+struct ResultWidgets {
+  GameObject* menu;
+  Transform* card;
+  Text *level, *score, *coins;
+  RectTransform *home, *play;
+};
+
+// Both menus go home from the left button and start the current level from the right one.
+ResultWidgets BuildResultMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas, const ResultMenu& m) {
+  GameController* gc = refs.gameController;
+  ResultWidgets w{};
+  RectTransform* menu = Screen(refs, m.menu, canvas);
+  w.menu = menu->gameObject();
+  w.card = Card(m.card, menu, {0, -90}, {860, 800}, m.cardFile, m.ribbonFile, m.title);
+  StarsRow(m.star, w.card, 230, m.stars);
+  w.level = MakeText(m.level, w.card, At({0, 60}, {760, 90}), "LEVEL 1", 68);
+  w.score = MakeText(m.score, w.card, At({0, -70}, {760, 100}), "SCORE: 0", 76, kGold);
+  w.coins = MakeText(m.coins, w.card, At({110, -200}, {620, 90}), "COINS: 0", 64);
+  w.coins->alignment = TextAnchor::MiddleLeft;
+  MakeImage(m.coinsIcon, w.card, At({-260, -200}, {90, 90}), "coin");
+
+  Transform* strip = ButtonStrip(m.strip, menu, m.stripHeight);
+  w.home = static_cast<RectTransform*>(
+      MakeButton(m.homeButton, strip, StripButton(-230, m.hiddenY),
                  Face("btn_blue").Caption("HOME", 64).Icon("icon_home", 90, {-120, 8}).CaptionAt({40, 8}),
                  [ui] { ui->ShowStartMenu(); })
           ->transform());
-  ui->btnContinue = static_cast<RectTransform*>(
-      MakeButton("btnContinue", strip, StripButton(230, -750),
-                 Face("btn_green").Caption("RETRY", 64).Icon("icon_retry", 90, {-120, 8}).CaptionAt({40, 8}),
-                 [gc] {
-                   if (gc) gc->StartGame();
-                 })
+  w.play = static_cast<RectTransform*>(
+      MakeButton(
+          m.playButton, strip, StripButton(230, m.hiddenY),
+          Face("btn_green").Caption(m.playCaption, 64).Icon(m.playIcon, 90, {-120, 8}).CaptionAt({40, 8}),
+          [gc] {
+            if (gc) gc->StartGame();
+          })
           ->transform());
+  return w;
+}
+
+void BuildLose(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
+  const ResultWidgets w = BuildResultMenu(refs, ui, canvas, kLoseMenu);
+  ui->loseMenu = w.menu;
+  ui->popupLose = w.card;
+  ui->levelLose = w.level;
+  ui->scoreLose = w.score;
+  ui->coinsReceivedLose = w.coins;
+  ui->btnMenu = w.home;
+  ui->btnContinue = w.play;
 }
 
 void BuildWin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
-  GameController* gc = refs.gameController;
-  RectTransform* menu = Screen(refs, "winMenu", canvas);
-  ui->winMenu = menu->gameObject();
-  Transform* card = Card("popup", menu, {0, -90}, {860, 800}, "card_blue", "ribbon_green", "WELL DONE!");
-  ui->popup = card;
-  StarsRow("winStar", card, 230, 3);
-  ui->levelWin = MakeText("levelWin", card, At({0, 60}, {760, 90}), "LEVEL 1", 68);
-  ui->scoreWin = MakeText("scoreWin", card, At({0, -70}, {760, 100}), "SCORE: 0", 76, kGold);
-  ui->coinsReceivedWin = MakeText("coinsReceivedWin", card, At({110, -200}, {620, 90}), "COINS: 0", 64);
-  ui->coinsReceivedWin->alignment = TextAnchor::MiddleLeft;
-  MakeImage("coinsWinIcon", card, At({-260, -200}, {90, 90}), "coin");
-
-  Transform* strip = ButtonStrip("winButtons", menu, 500);
-  ui->btnToSpin = static_cast<RectTransform*>(
-      MakeButton("btnToSpin", strip, StripButton(-230, -730),
-                 Face("btn_blue").Caption("HOME", 64).Icon("icon_home", 90, {-120, 8}).CaptionAt({40, 8}),
-                 [ui] { ui->ShowStartMenu(); })
-          ->transform());
-  ui->buttonNextLevel = static_cast<RectTransform*>(
-      MakeButton("buttonNextLevel", strip, StripButton(230, -730),
-                 Face("btn_green").Caption("NEXT", 64).Icon("icon_play", 90, {-120, 8}).CaptionAt({40, 8}),
-                 [gc] {
-                   if (gc) gc->StartGame();
-                 })
-          ->transform());
+  const ResultWidgets w = BuildResultMenu(refs, ui, canvas, kWinMenu);
+  ui->winMenu = w.menu;
+  ui->popup = w.card;
+  ui->levelWin = w.level;
+  ui->scoreWin = w.score;
+  ui->coinsReceivedWin = w.coins;
+  ui->btnToSpin = w.home;
+  ui->buttonNextLevel = w.play;
 }
 
 void BuildRate(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
@@ -152,9 +180,9 @@ void BuildRate(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
     MakeImage("rateStar" + std::to_string(i), card, At({-280.0f + 140.0f * i, 60}, {120, 120}), "star");
   Text* reward = MakeText("rateRewardText", card, At({0, -80}, {700, 90}), "+500 COINS", 64, kGold);
   ui->rateRewardText = reward->gameObject();
-  Button* rate = MakeButton("btnRate", card, At({0, -240}, {480, 175}),
-                            Face("btn_orange").Caption("RATE", 72).CaptionAt({0, 8}),
-                            [ui] { ui->ClaimRateReward(); });
+  Button* rate =
+      MakeButton("btnRate", card, At({0, -240}, {480, 175}),
+                 Face("btn_orange").Caption("RATE", 72).CaptionAt({0, 8}), [ui] { ui->ClaimRateReward(); });
   rate->gameObject()->AddComponent<UIAnimation>();
   ui->btnRate = rate->gameObject();
   MakeButton("buttonCloseRate", card, At({380, 350}, {150, 150}),
@@ -167,8 +195,7 @@ void BuildSpin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   screen->SetLocalScale({0, 0});
   ui->spinUI = screen;
   Spin(MakeImage("spinRays", screen, At({0, -170}, {1200, 1200}), "rays")->transform(), 20.0f);
-  Transform* ribbon = MakeImage("spinRibbon", screen, At({0, 330}, {900, 220}),
-                                "ribbon_orange")->transform();
+  Transform* ribbon = MakeImage("spinRibbon", screen, At({0, 330}, {900, 220}), "ribbon_orange")->transform();
   MakeText("spinTitle", ribbon, At({0, 12}, {720, 120}), "LUCKY SPIN", 80);
 
   if (GameObject* wheel = refs.wheel) {
@@ -186,8 +213,7 @@ void BuildSpin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
 
   auto spinner = [central]() -> Spinner* { return central ? central->GetComponent<Spinner>() : nullptr; };
   Button* spinButton = MakeButton("buttonSpin", screen, At({0, -700}, {440, 175}),
-                                  Face("btn_orange").Caption("SPIN", 76).CaptionAt({0, 8}),
-                                  [ui, spinner] {
+                                  Face("btn_orange").Caption("SPIN", 76).CaptionAt({0, 8}), [ui, spinner] {
                                     ui->DisableButtonSpin();
                                     if (auto* s = spinner()) s->Spin();
                                   });
@@ -195,17 +221,17 @@ void BuildSpin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
 
   RectTransform* watch = MakeRect("buttonWatchAd", screen, At({180, -700}, {340, 175}));
   watch->SetLocalScale({0, 0});
-  Button* watchButton = MakeButton("buttonWatchVideo", watch, At({0, 0}, {340, 175}),
-                                   Face("btn_green").Caption("AGAIN", 60).Icon("icon_video", 84, {-100, 8}).CaptionAt({40, 8}),
-                                   [spinner] {
-                                     if (auto* s = spinner()) s->WatchVideoToSpin();
-                                   });
+  Button* watchButton = MakeButton(
+      "buttonWatchVideo", watch, At({0, 0}, {340, 175}),
+      Face("btn_green").Caption("AGAIN", 60).Icon("icon_video", 84, {-100, 8}).CaptionAt({40, 8}), [spinner] {
+        if (auto* s = spinner()) s->WatchVideoToSpin();
+      });
   watchButton->gameObject()->AddComponent<UIAnimation>()->scaleSize = true;
   ui->buttonWatchAd = watch->gameObject();
 
-  Button* next = MakeButton("buttonNext", screen, At({0, -700}, {340, 175}),
-                            Face("btn_blue").Caption("NEXT", 64).CaptionAt({0, 8}),
-                            [ui] { ui->ShowWinMenu(); });
+  Button* next =
+      MakeButton("buttonNext", screen, At({0, -700}, {340, 175}),
+                 Face("btn_blue").Caption("NEXT", 64).CaptionAt({0, 8}), [ui] { ui->ShowWinMenu(); });
   ui->buttonNext = static_cast<RectTransform*>(next->transform());
   ui->buttonNext->SetLocalScale({0, 0});
 }
@@ -216,13 +242,16 @@ void BuildGiftPanel(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   Image* rays = MakeImage("claimGiftEffect", panel, At({0, 150}, {1000, 1000}), "rays");
   Spin(rays->transform(), 12.0f);
   ui->claimGiftEffect = rays;
-  ui->giftReward = static_cast<RectTransform*>(MakeImage("giftReward", panel, At({0, 180}, {440, 440}), "gift_open")->transform());
-  ui->giftClaimEffect = MakeImage("giftClaimEffect", panel, At({0, 220}, {560, 560}), "sparkle")->gameObject();
+  ui->giftReward = static_cast<RectTransform*>(
+      MakeImage("giftReward", panel, At({0, 180}, {440, 440}), "gift_open")->transform());
+  ui->giftClaimEffect =
+      MakeImage("giftClaimEffect", panel, At({0, 220}, {560, 560}), "sparkle")->gameObject();
   MakeText("giftTitle", panel, At({0, 560}, {900, 120}), "FREE GIFT!", 100, kGold);
   Text* amount = MakeText("textCoinGift", panel, At({0, -155}, {600, 150}), "+ 0", 120, kGold);
   ui->textCoinGift = amount;
   ui->textCoinGiftPos = static_cast<RectTransform*>(amount->transform());
-  panel->gameObject()->AddComponent<ShowOnEnable>()->parts = {ui->giftReward->gameObject(), rays->gameObject()};
+  panel->gameObject()->AddComponent<ShowOnEnable>()->parts = {ui->giftReward->gameObject(),
+                                                              rays->gameObject()};
 }
 
 void BuildCoinAdsPanel(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {

@@ -16,7 +16,8 @@ namespace screens_widgets {
 std::string SpriteName(const std::string& file) { return "screens/" + file; }
 
 RectTransform* MakeRect(const std::string& name, Transform* parent, const Place& place, bool active) {
-  GameObject* o = GameObject::Create(GameObject::Def{.name = name, .tag = "", .parent = parent, .active = active, .ui = true});
+  GameObject* o = GameObject::Create(
+      GameObject::Def{.name = name, .tag = "", .parent = parent, .active = active, .ui = true});
   auto* r = static_cast<RectTransform*>(o->transform());
   if (place.stretch) {
     r->Stretch();
@@ -29,8 +30,8 @@ RectTransform* MakeRect(const std::string& name, Transform* parent, const Place&
   return r;
 }
 
-Image* MakeImage(const std::string& name, Transform* parent, const Place& place, const std::string& spriteFile,
-                 bool raycast) {
+Image* MakeImage(const std::string& name, Transform* parent, const Place& place,
+                 const std::string& spriteFile, bool raycast) {
   auto* image = MakeRect(name, parent, place)->gameObject()->AddComponent<Image>();
   image->sprite = SpriteLibrary::Get(SpriteName(spriteFile));
   image->raycastTarget = raycast;
@@ -60,8 +61,7 @@ Button* MakeButton(const std::string& name, Transform* parent, const Place& plac
   if (!def.icon.empty())
     MakeImage(name + "Icon", o->transform(), At(def.iconPos, {def.iconSize, def.iconSize}), def.icon);
   if (!def.caption.empty())
-    MakeText(name + "Caption", o->transform(), At(def.captionPos, place.size),
-             def.caption, def.fontSize);
+    MakeText(name + "Caption", o->transform(), At(def.captionPos, place.size), def.caption, def.fontSize);
   auto* button = o->AddComponent<Button>();
   button->targetGraphic = face;
   o->AddComponent<EventTriggerEx>();

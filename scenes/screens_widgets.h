@@ -24,8 +24,14 @@ struct Place {
   Vec2 anchor{0.5f, 0.5f};  // anchorMin = anchorMax
   Vec2 pivot{0.5f, 0.5f};
   bool stretch = false;
-  Place& Anchor(Vec2 a) { anchor = a; return *this; }
-  Place& Pivot(Vec2 p) { pivot = p; return *this; }
+  Place& Anchor(Vec2 a) {
+    anchor = a;
+    return *this;
+  }
+  Place& Pivot(Vec2 p) {
+    pivot = p;
+    return *this;
+  }
 };
 inline Place At(Vec2 pos, Vec2 size) {
   Place p;
@@ -43,8 +49,8 @@ inline Place Full() {
 std::string SpriteName(const std::string& file);
 
 RectTransform* MakeRect(const std::string& name, Transform* parent, const Place& place, bool active = true);
-Image* MakeImage(const std::string& name, Transform* parent, const Place& place, const std::string& spriteFile,
-                 bool raycast = false);
+Image* MakeImage(const std::string& name, Transform* parent, const Place& place,
+                 const std::string& spriteFile, bool raycast = false);
 // A plain rectangle of one colour (overlays, touch areas).
 Image* MakeFill(const std::string& name, Transform* parent, const Place& place, Color color, bool raycast);
 Text* MakeText(const std::string& name, Transform* parent, const Place& place, const std::string& caption,
@@ -55,13 +61,25 @@ struct ButtonDef {
   std::string sprite;   // face (file under art/screens)
   std::string caption;  // "" for none
   int fontSize = 64;
-  std::string icon;     // icon file drawn on the face, "" for none
+  std::string icon;  // icon file drawn on the face, "" for none
   Vec2 iconPos{0, 0};
   float iconSize = 96;
   Vec2 captionPos{0, 0};
-  ButtonDef& Caption(std::string text, int size) { caption = std::move(text); fontSize = size; return *this; }
-  ButtonDef& Icon(std::string file, float size, Vec2 at) { icon = std::move(file); iconSize = size; iconPos = at; return *this; }
-  ButtonDef& CaptionAt(Vec2 at) { captionPos = at; return *this; }
+  ButtonDef& Caption(std::string text, int size) {
+    caption = std::move(text);
+    fontSize = size;
+    return *this;
+  }
+  ButtonDef& Icon(std::string file, float size, Vec2 at) {
+    icon = std::move(file);
+    iconSize = size;
+    iconPos = at;
+    return *this;
+  }
+  ButtonDef& CaptionAt(Vec2 at) {
+    captionPos = at;
+    return *this;
+  }
 };
 inline ButtonDef Face(std::string sprite) {
   ButtonDef d;

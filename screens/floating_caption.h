@@ -8,9 +8,9 @@
 
 class FloatingCaption : public ComponentOf<FloatingCaption> {
  public:
-  bool pop = true;        // grows from 40 % with an overshoot in 0.25 s
-  float rise = 0.0f;      // canvas units moved up over `seconds` (fading out in the second half)
-  float seconds = 0.8f;   // how long one showing plays before `onPlayed`
+  bool pop = true;                 // grows from 40 % with an overshoot in 0.25 s
+  float rise = 0.0f;               // canvas units moved up over `seconds` (fading out in the second half)
+  float seconds = 0.8f;            // how long one showing plays before `onPlayed`
   std::function<void()> onPlayed;  // run once the showing has played (skipped if hidden first)
 
   void Awake() override;

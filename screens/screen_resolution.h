@@ -10,8 +10,8 @@ class GameController;
 class ScreenResolution : public ComponentOf<ScreenResolution> {
  public:
   struct Fit {
-    float match = 0;         // canvas scaler width-or-height match
-    float weponHeight = 0;   // throw position above the hand, world units
+    float match = 0;        // canvas scaler width-or-height match
+    float weponHeight = 0;  // throw position above the hand, world units
   };
 
   CanvasScaler* canvasScaler = nullptr;

@@ -16,7 +16,8 @@ void UIAnimation::OnCloned(const CloneMap& map) {
 
 void UIAnimation::ScaleSize(float timeWait) {
   tweenScaleSize.Kill(false);
-  tweenScaleSize = Tweens::Scale(transform(), Vec2{1.1f, 1.15f}, 0.25f).SetLoops(-1, LoopType::Yoyo).SetDelay(timeWait);
+  tweenScaleSize =
+      Tweens::Scale(transform(), Vec2{1.1f, 1.15f}, 0.25f).SetLoops(-1, LoopType::Yoyo).SetDelay(timeWait);
 }
 
 void UIAnimation::KillScaleSize() { tweenScaleSize.Kill(true); }

@@ -8,9 +8,9 @@ class RectTransform;
 
 class UIAnimation : public ComponentOf<UIAnimation> {
  public:
-  bool scaleSize = false;                 // pulse from the start
-  RectTransform* originalPos = nullptr;   // the rectangle StartBounce moves into place
-  Tween tweenScaleSize;                   // the running pulse
+  bool scaleSize = false;                // pulse from the start
+  RectTransform* originalPos = nullptr;  // the rectangle StartBounce moves into place
+  Tween tweenScaleSize;                  // the running pulse
 
   void Start() override;
   void OnCloned(const CloneMap& map) override;

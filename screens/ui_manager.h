@@ -26,12 +26,12 @@ class UIManager : public ComponentOf<UIManager> {
  public:
   // ---- Start menu ----
   GameObject* startMenu = nullptr;
-  GameObject* uiSupporting = nullptr;  // companion widgets shown only with the start menu
-  Text* textLevelSM = nullptr;         // "LEVEL n - HIGHSCORE: m"
-  GameObject* missionStatus = nullptr; // badge: a mission waits to be claimed
-  GameObject* shopStatus = nullptr;    // badge: the coins buy some weapon
+  GameObject* uiSupporting = nullptr;   // companion widgets shown only with the start menu
+  Text* textLevelSM = nullptr;          // "LEVEL n - HIGHSCORE: m"
+  GameObject* missionStatus = nullptr;  // badge: a mission waits to be claimed
+  GameObject* shopStatus = nullptr;     // badge: the coins buy some weapon
   GameObject* btnMoregames = nullptr;
-  GameObject* tapToPlay = nullptr;     // the play prompt
+  GameObject* tapToPlay = nullptr;  // the play prompt
 
   // ---- Settings panel ----
   Image* settingBG = nullptr;  // unrolls: fill 0.355 closed, 1 open

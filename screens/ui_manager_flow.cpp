@@ -69,8 +69,8 @@ void UIManager::ShowStartMenu() {
   Show(missionStatus, missions && missions->CheckStatusMission());
   Show(shopStatus, shop && shop->CheckEnoughToBuy());
   ShowCat(1);
-  SetText(textLevelSM, LevelCaption(StoredLevel()) + " - HIGHSCORE: " +
-                           std::to_string(PlayerPrefs::GetInt(PlayerRecord::kHighscore)));
+  SetText(textLevelSM, LevelCaption(StoredLevel()) +
+                           " - HIGHSCORE: " + std::to_string(PlayerPrefs::GetInt(PlayerRecord::kHighscore)));
   ShowCash();
   HideWinMenu();
   HideLoseMenu();
@@ -98,17 +98,23 @@ void UIManager::ShowMoreGames() {
 // ---- Settings panel ----
 
 void UIManager::Setting() {
-  if (isShowingSetting) StartCoroutine(CloseSetting());
-  else StartCoroutine(OpenSetting());
+  if (isShowingSetting)
+    StartCoroutine(CloseSetting());
+  else
+    StartCoroutine(OpenSetting());
 }
 
 Routine UIManager::OpenSetting() {
   Show(musicPanel, true);
   Show(soundPanel, true);
-  if (PlayerPrefs::GetString(PlayerRecord::kVibrate) == "on") OnVibrate();
-  else OffVibrate();
-  if (PlayerPrefs::GetString(PlayerRecord::kSound) == "on") OnSound();
-  else OffSound();
+  if (PlayerPrefs::GetString(PlayerRecord::kVibrate) == "on")
+    OnVibrate();
+  else
+    OffVibrate();
+  if (PlayerPrefs::GetString(PlayerRecord::kSound) == "on")
+    OnSound();
+  else
+    OffSound();
   co_await NextFrame{};
   while (true) {
     if (!settingBG || !(settingBG->fillAmount < 1.0f)) {

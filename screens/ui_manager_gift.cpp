@@ -147,7 +147,9 @@ Routine UIManager::ShowReward(int rewardValue) {
   }
   Show(textCoinGift, true);
   ShowCash();
-  const int step = (rewardValue == 25 || rewardValue == 35) ? 1 : (rewardValue == 50 || rewardValue == 75) ? 2 : 3;
+  const int step = (rewardValue == 25 || rewardValue == 35)   ? 1
+                   : (rewardValue == 50 || rewardValue == 75) ? 2
+                                                              : 3;
   int count = 0;
   do {
     count = std::min(count + step, rewardValue);
@@ -172,7 +174,8 @@ Routine UIManager::MoveGiftToCoin() {
   co_await WaitForSecondsRealtime{1.0f};
   if (textCoinGift) {
     Transform* t = textCoinGift->transform();
-    if (GameObject* to = target.Get()) Tweens::Move(t, to->transform()->Position(), 0.5f).SetEase(Ease::OutSine);
+    if (GameObject* to = target.Get())
+      Tweens::Move(t, to->transform()->Position(), 0.5f).SetEase(Ease::OutSine);
     Tweens::Scale(t, 0.5f, 0.5f);
   }
   co_await WaitForSeconds{0.5f};
@@ -206,8 +209,10 @@ Routine UIManager::ShowInformComplete(bool canSpin) {
     if (gc) gc->ReceiveCoin(value, 0.7f);
   }
   co_await WaitForSecondsRealtime{timeInformsExist};
-  if (canSpin) ShowSpinUI();
-  else ShowWinMenu();
+  if (canSpin)
+    ShowSpinUI();
+  else
+    ShowWinMenu();
   ScaleNow(textInform, 0.0f);
   Show(textInform, false);
   Show(weponReward, false);
@@ -219,11 +224,13 @@ void UIManager::RandomWeponReward(int completedLevel) {
   if (first < 0) return;
   std::vector<int> unowned;
   for (int i = first; i <= last; ++i)
-    if (PlayerPrefs::GetString(PlayerRecord::kWeponStatus + std::to_string(i)) == "not_owned") unowned.push_back(i);
+    if (PlayerPrefs::GetString(PlayerRecord::kWeponStatus + std::to_string(i)) == "not_owned")
+      unowned.push_back(i);
   if (unowned.empty()) return;
   timeInformsExist = 3.0f;
   const int pick = unowned[Random::RangeInt(0, static_cast<int>(unowned.size()) - 1)];
-  if (iconWeponReward && pick < static_cast<int>(weponSprites.size())) iconWeponReward->sprite = weponSprites[pick];
+  if (iconWeponReward && pick < static_cast<int>(weponSprites.size()))
+    iconWeponReward->sprite = weponSprites[pick];
   PlayerPrefs::SetString(PlayerRecord::kWeponStatus + std::to_string(pick), "owned");
   PlayerPrefs::Save();
   Show(weponReward, true);

@@ -18,9 +18,9 @@ using namespace widget_ops;
 
 namespace {
 constexpr int kMaxLifeIcons = 13;
-constexpr int kCoinAdsCoins = 5;        // coins flying into the counter
-constexpr int kCoinAdsEach = 15;        // credited per landing coin (75 in all)
-constexpr int kCoinAdsCountStep = 5;    // the panel's count
+constexpr int kCoinAdsCoins = 5;      // coins flying into the counter
+constexpr int kCoinAdsEach = 15;      // credited per landing coin (75 in all)
+constexpr int kCoinAdsCountStep = 5;  // the panel's count
 constexpr int kCoinAdsTotal = kCoinAdsCoins * kCoinAdsEach;
 }  // namespace
 
@@ -80,7 +80,8 @@ void UIManager::UpdateProgressBar() {
   auto* gc = Controller();
   const int cut = gc ? gc->GetInfomation()[1] : 0;
   // An absent or unusable total leaves the bar empty rather than dividing by it.
-  progress->fillAmount = total <= 0 ? 0.0f : Mathf::Clamp01(static_cast<float>(cut) / static_cast<float>(total));
+  progress->fillAmount =
+      total <= 0 ? 0.0f : Mathf::Clamp01(static_cast<float>(cut) / static_cast<float>(total));
 }
 
 void UIManager::ResetProgressBar() {
@@ -111,8 +112,10 @@ Routine UIManager::ShowFailledInform(bool canContinue) {
   Show(textFailed, true);
   co_await WaitForSeconds{1.5f};
   Show(textFailed, false);
-  if (canContinue) ShowCountDownMenu();
-  else ShowLoseMenu();
+  if (canContinue)
+    ShowCountDownMenu();
+  else
+    ShowLoseMenu();
 }
 
 // ---- Coin counter ----
@@ -203,7 +206,8 @@ Routine UIManager::StartCoinAdsEffect() {
       Sequence flight;
       flight.Append(Tweens::Scale(c->transform(), 1.3f, 0.15f));
       if (GameObject* target = icon.Get())
-        flight.Append(Tweens::Move(c->transform(), target->transform()->Position(), 0.4f).SetEase(Ease::Linear));
+        flight.Append(
+            Tweens::Move(c->transform(), target->transform()->Position(), 0.4f).SetEase(Ease::Linear));
       Tweens::Scale(c->transform(), 0.2f, 0.5f).SetDelay(0.15f);
       Destroy(c, 0.6f);
     }

@@ -1,9 +1,8 @@
 // End to end: a player's way through the start menu, a won level and a bonus level's spin screen,
 // driven by the automation script, with a screenshot of each screen.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cmath>

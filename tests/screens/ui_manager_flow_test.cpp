@@ -43,7 +43,8 @@ TEST_F(ScreenFlowTest, SettingsOpenAtTwoFillUnitsPerSecondAndWriteBackTheStoredT
     std::string sound, vibrate;
     bool soundOn, vibrateOn;
   };
-  const std::vector<Case> cases = {{"on", "on", true, true}, {"off", "on", false, true}, {"", "yes", false, false}};
+  const std::vector<Case> cases = {
+      {"on", "on", true, true}, {"off", "on", false, true}, {"", "yes", false, false}};
   ToStartMenu();
   for (const auto& c : cases) {
     SCOPED_TRACE("sound=" + c.sound + " vibrate=" + c.vibrate);
@@ -79,7 +80,8 @@ TEST_F(ScreenFlowTest, SoundTogglesSwitchFacesStoreTheValueAndSetTheMusicVolume)
   SetString(PlayerRecord::kSound, "on");
   ASSERT_TRUE(Tap("buttonSettings"));
   RunSeconds(0.5f);
-  AudioSource* source = SoundManager::Instance ? SoundManager::Instance->GetComponent<AudioSource>() : nullptr;
+  AudioSource* source =
+      SoundManager::Instance ? SoundManager::Instance->GetComponent<AudioSource>() : nullptr;
   ASSERT_NE(source, nullptr);
   ASSERT_TRUE(Tap("buttonSoundOn"));
   EXPECT_EQ(PrefString(PlayerRecord::kSound), "off");
@@ -185,7 +187,8 @@ TEST_F(ScreenFlowTest, RatePanelComesOnlyThreeLevelsAfterTheMarkUntilRated) {
     bool panel;
   };
   const std::vector<Case> cases = {
-      {4, 1, "not", true}, {3, 1, "not", false}, {5, 1, "not", false}, {4, 1, "done", false}, {9, 6, "", true},
+      {4, 1, "not", true},   {3, 1, "not", false}, {5, 1, "not", false},
+      {4, 1, "done", false}, {9, 6, "", true},
   };
   StartLevel();
   for (const auto& c : cases) {
@@ -244,7 +247,8 @@ TEST_F(ScreenFlowTest, SpinScreenLocksTheFreeSpinAndRevealsNextWhenTheWheelStops
   const int coins = PrefInt(PlayerRecord::kCoins);
   ASSERT_TRUE(Tap("buttonSpin"));
   EXPECT_FALSE(Interactable("buttonSpin"));
-  EXPECT_FLOAT_EQ(static_cast<RectTransform*>(Object("buttonNext")->transform())->anchoredPosition.x, -180.0f);
+  EXPECT_FLOAT_EQ(static_cast<RectTransform*>(Object("buttonNext")->transform())->anchoredPosition.x,
+                  -180.0f);
   ASSERT_TRUE(RunUntil([this] { return !Shown("buttonSpin"); }, 20.0f)) << "the wheel never stopped";
   RunSeconds(0.3f);
   EXPECT_FLOAT_EQ(ScaleOf("buttonNext").x, 1.0f);

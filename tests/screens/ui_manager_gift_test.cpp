@@ -20,7 +20,8 @@ class GiftTest : public ScreensFixture {
   }
   void OwnRange(int first, int last, std::set<int> unowned) {
     for (int i = first; i <= last; ++i)
-      PlayerPrefs::SetString(PlayerRecord::WeponStatusKey(i), unowned.count(i) ? PlayerRecord::kNotOwned : PlayerRecord::kOwned);
+      PlayerPrefs::SetString(PlayerRecord::WeponStatusKey(i),
+                             unowned.count(i) ? PlayerRecord::kNotOwned : PlayerRecord::kOwned);
     PlayerPrefs::Save();
   }
   std::set<int> OwnedIn(int first, int last) const {
@@ -36,7 +37,8 @@ TEST(GiftFormat, WaitsAndCaptionsFollowTheLadder) {
   EXPECT_EQ(UIManager::FormatGiftTime(59.9f), "00:59");
   EXPECT_EQ(UIManager::FormatGiftTime(1800.0f), "30:00");
   EXPECT_EQ(UIManager::FormatGiftTime(-5.0f), "00:00");
-  const std::vector<std::pair<int, float>> waits = {{0, 300}, {1, 600}, {2, 900}, {3, 1800}, {4, 0}, {-1, 0}, {9, 0}};
+  const std::vector<std::pair<int, float>> waits = {{0, 300}, {1, 600}, {2, 900}, {3, 1800},
+                                                    {4, 0},   {-1, 0},  {9, 0}};
   for (auto [landmark, wait] : waits) EXPECT_FLOAT_EQ(UIManager::GiftWait(landmark), wait) << landmark;
 }
 
@@ -54,7 +56,8 @@ TEST_F(GiftTest, CountdownTicksOncePerSecondAndEndsReadyOrOut) {
     const char* caption;
     bool ready;
   };
-  const std::vector<Case> ends = {{2, "reward is ready", true}, {5, "reward is out", false}, {-3, "reward is out", false}};
+  const std::vector<Case> ends = {
+      {2, "reward is ready", true}, {5, "reward is out", false}, {-3, "reward is out", false}};
   for (const auto& c : ends) {
     SCOPED_TRACE("landmark " + std::to_string(c.landmark));
     StartGift(0.0f, c.landmark);
@@ -80,7 +83,8 @@ TEST_F(GiftTest, EachClaimPaysTheLadderAndSetsTheNextWait) {
     const char* caption;
   };
   const std::vector<Step> ladder = {
-      {0, 25, 300, "05:00"}, {1, 35, 600, "10:00"}, {2, 50, 900, "15:00"}, {3, 75, 1800, "30:00"}, {4, 100, 0, "reward is out"},
+      {0, 25, 300, "05:00"},  {1, 35, 600, "10:00"},        {2, 50, 900, "15:00"},
+      {3, 75, 1800, "30:00"}, {4, 100, 0, "reward is out"},
   };
   ToStartMenu();
   for (const auto& step : ladder) {
@@ -113,7 +117,8 @@ TEST_F(GiftTest, GiftPanelCountsInStepsCappedAtTheAmount) {
     StartGift(0.0f, c.landmark);
     ASSERT_TRUE(Tap("buttonGift"));
     std::vector<std::string> seen;
-    for (int frame = 0; frame < 80 && (seen.empty() || seen.back() != "+ " + std::to_string(c.amount)); ++frame) {
+    for (int frame = 0; frame < 80 && (seen.empty() || seen.back() != "+ " + std::to_string(c.amount));
+         ++frame) {
       const std::string shown = TextOf("textCoinGift");
       if (seen.empty() || seen.back() != shown) seen.push_back(shown);
       RunFrames(1);
@@ -123,7 +128,8 @@ TEST_F(GiftTest, GiftPanelCountsInStepsCappedAtTheAmount) {
     expected.push_back("+ " + std::to_string(c.amount));
     // The tap's second frame already shows one or two steps; compare the tail.
     ASSERT_LE(seen.size(), expected.size());
-    EXPECT_TRUE(std::equal(seen.rbegin(), seen.rend(), expected.rbegin())) << seen.front() << " .. " << seen.back();
+    EXPECT_TRUE(std::equal(seen.rbegin(), seen.rend(), expected.rbegin()))
+        << seen.front() << " .. " << seen.back();
     RunSeconds(3.5f);
   }
 }

@@ -66,8 +66,10 @@ TEST_F(HudTest, ProgressBarIsTheShareOfTheLevelsFruitCut) {
   StartLevel();
   for (const auto& c : cases) {
     SCOPED_TRACE("total " + std::to_string(c.total) + " cut " + std::to_string(c.cut));
-    if (c.stored) SetInt(PlayerRecord::kTotalFruits, c.total);
-    else PlayerPrefs::DeleteKey(PlayerRecord::kTotalFruits);
+    if (c.stored)
+      SetInt(PlayerRecord::kTotalFruits, c.total);
+    else
+      PlayerPrefs::DeleteKey(PlayerRecord::kTotalFruits);
     game()->fruitsDestroyed = c.cut;
     ui()->UpdateProgressBar();
     EXPECT_FLOAT_EQ(FillOf("progress"), c.fill);
@@ -173,8 +175,11 @@ TEST_F(HudTest, PaidCoinVideoCreditsSeventyFiveInFiveLandingsAndLocksItsButtonFo
       toShow = now;
       last = now;
     }
-    if (shownCounts.empty() || shownCounts.back() != TextOf("textValueCoinAds")) shownCounts.push_back(TextOf("textValueCoinAds"));
-    if (frame == 60 * 2 - 5) EXPECT_FALSE(Interactable("btnAdsCoin"));
+    if (shownCounts.empty() || shownCounts.back() != TextOf("textValueCoinAds"))
+      shownCounts.push_back(TextOf("textValueCoinAds"));
+    if (frame == 60 * 2 - 5) {
+      EXPECT_FALSE(Interactable("btnAdsCoin"));
+    }
     if (frame == 60 * 2 + 5) rearmed = Interactable("btnAdsCoin");
   }
   EXPECT_EQ(credits, (std::vector<int>{15, 30, 45, 60, 75}));

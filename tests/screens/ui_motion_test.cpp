@@ -24,8 +24,11 @@ class MotionTest : public ScreensFixture {
   // A widget on the game canvas carrying a UIAnimation.
   UIAnimation* MakeAnimated(bool scaleSize) {
     GameObject* canvas = Object("Canvas");
-    GameObject* o = GameObject::Create(GameObject::Def{
-        .name = "animated", .tag = "", .parent = canvas ? canvas->transform() : nullptr, .active = true, .ui = true});
+    GameObject* o = GameObject::Create(GameObject::Def{.name = "animated",
+                                                       .tag = "",
+                                                       .parent = canvas ? canvas->transform() : nullptr,
+                                                       .active = true,
+                                                       .ui = true});
     auto* anim = o->AddComponent<UIAnimation>();
     anim->scaleSize = scaleSize;
     return anim;
@@ -70,8 +73,8 @@ TEST_F(MotionTest, HopGrowsForATenthShrinksBackAndRepeatsAfterAPause) {
 
 TEST_F(MotionTest, StartBounceMovesTheRectIntoPlaceFirst) {
   UIAnimation* anim = MakeAnimated(false);
-  GameObject* target = GameObject::Create(GameObject::Def{
-      .name = "target", .tag = "", .parent = anim->transform(), .active = true, .ui = true});
+  GameObject* target = GameObject::Create(
+      GameObject::Def{.name = "target", .tag = "", .parent = anim->transform(), .active = true, .ui = true});
   auto* rect = static_cast<RectTransform*>(target->transform());
   rect->anchoredPosition = {12, 300};
   anim->originalPos = rect;
@@ -94,7 +97,8 @@ TEST_F(MotionTest, FlyFloatsUpAHundredUnitsAndRemovesTheElement) {
 }
 
 TEST(SceneLoaderFill, ProgressUpToPointNineFillsTheWholeBar) {
-  const std::vector<std::pair<float, float>> cases = {{0.0f, 0.0f}, {0.45f, 0.5f}, {0.9f, 1.0f}, {1.0f, 1.0f}, {-1.0f, 0.0f}};
+  const std::vector<std::pair<float, float>> cases = {
+      {0.0f, 0.0f}, {0.45f, 0.5f}, {0.9f, 1.0f}, {1.0f, 1.0f}, {-1.0f, 0.0f}};
   for (auto [progress, fill] : cases) EXPECT_FLOAT_EQ(SceneLoader::FillFor(progress), fill) << progress;
 }
 
@@ -129,9 +133,12 @@ TEST(ScreenFitTable, KnownAspectsAreMatchedExactly) {
     std::optional<ScreenResolution::Fit> fit;
   };
   const std::vector<Case> cases = {
-      {1080, 1920, ScreenResolution::Fit{0.0f, 0.61f}},  {1080, 2160, ScreenResolution::Fit{0.0f, 0.627f}},
-      {1080, 2340, ScreenResolution::Fit{0.25f, 0.62f}}, {1080, 1620, ScreenResolution::Fit{1.0f, 0.25f}},
-      {1620, 1080, ScreenResolution::Fit{1.0f, 0.25f}},  {1080, 2400, std::nullopt},
+      {1080, 1920, ScreenResolution::Fit{0.0f, 0.61f}},
+      {1080, 2160, ScreenResolution::Fit{0.0f, 0.627f}},
+      {1080, 2340, ScreenResolution::Fit{0.25f, 0.62f}},
+      {1080, 1620, ScreenResolution::Fit{1.0f, 0.25f}},
+      {1620, 1080, ScreenResolution::Fit{1.0f, 0.25f}},
+      {1080, 2400, std::nullopt},
       {1080, 1921, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -159,7 +166,8 @@ TEST_F(MotionTest, ScreenFitSetsTheCanvasMatchAndPlacesTheWeaponAboveTheHand) {
     int w, h;
     float match, height;  // height < 0: left as it was
   };
-  const std::vector<Case> cases = {{1080, 2340, 0.25f, 0.62f}, {1080, 2160, 0.0f, 0.627f}, {1080, 2400, 0.37f, -1.0f}};
+  const std::vector<Case> cases = {
+      {1080, 2340, 0.25f, 0.62f}, {1080, 2160, 0.0f, 0.627f}, {1080, 2400, 0.37f, -1.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
     scaler->matchWidthOrHeight = 0.37f;
@@ -169,8 +177,11 @@ TEST_F(MotionTest, ScreenFitSetsTheCanvasMatchAndPlacesTheWeaponAboveTheHand) {
     fit->ScaleScreen();
     EXPECT_FLOAT_EQ(scaler->matchWidthOrHeight, c.match);
     const float y = game()->weponPosition->Position().y;
-    if (c.height < 0) EXPECT_FLOAT_EQ(y, -1.234f);
-    else EXPECT_NEAR(y, game()->hand->transform()->Position().y + c.height, 1e-4f);
+    if (c.height < 0) {
+      EXPECT_FLOAT_EQ(y, -1.234f);
+    } else {
+      EXPECT_NEAR(y, game()->hand->transform()->Position().y + c.height, 1e-4f);
+    }
   }
   Screen::width = savedW;
   Screen::height = savedH;
