@@ -5,8 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/program.h"
@@ -40,6 +44,7 @@ TEST(ShopEndToEnd, PlayerOpensTheShopBuysAWeaponAndItLooksFinished) {
   const fs::path script = out / "shop_script.txt";
   const std::string shopShot = (out / "shop.png").string();
   const std::string boughtShot = (out / "shop_bought.png").string();
+  const std::string pageShot = (out / "shop_page1.png").string();
   fs::remove(shopShot);
   fs::remove(boughtShot);
   {
@@ -56,16 +61,38 @@ TEST(ShopEndToEnd, PlayerOpensTheShopBuysAWeaponAndItLooksFinished) {
       << "tap weponItems2\n"
       << "wait 0.5\n"
       << "screenshot " << boughtShot << "\n"
-      << "frames 2\n"
+      << "tap buttonCloseInform\n"
+      << "tap btnNextPage\n"
+      << "wait 0.5\n"
+      << "screenshot " << pageShot << "\n"
+      << "text weponItems9\n"
+      << "prefs\n"
       << "quit\n";
   }
   CommandLine cl;
   cl.headless = true;
   cl.dataDir = data.string();
   cl.script = script.string();
-  ASSERT_EQ(RunFruitSpin(cl), 0);
+  // The script's answers come on standard output, one JSON line each.
+  std::ostringstream answers;
+  std::streambuf* saved = std::cout.rdbuf(answers.rdbuf());
+  const int status = RunFruitSpin(cl);
+  std::cout.rdbuf(saved);
+  ASSERT_EQ(status, 0) << answers.str();
+  std::vector<std::string> lines;
+  std::istringstream split(answers.str());
+  for (std::string line; std::getline(split, line);)
+    if (!line.empty() && (line.front() == '{' || line.front() == '"')) lines.push_back(line);
+  ASSERT_GE(lines.size(), 3u);  // ... the text, the prefs, then quit's answer
+  EXPECT_EQ(lines[lines.size() - 3], "\"600\"") << "the second page sells at the second tier";
+  const auto prefs = nlohmann::json::parse(lines[lines.size() - 2], nullptr, false);
+  ASSERT_TRUE(prefs.is_object()) << lines[lines.size() - 2];
+  EXPECT_EQ(prefs.value("wepon", -1), 2);
+  EXPECT_EQ(prefs.value("coins", -1), 700);
+  EXPECT_EQ(prefs.value("wepon_status2", std::string()), "owned");
   ASSERT_TRUE(fs::exists(shopShot));
   ASSERT_TRUE(fs::exists(boughtShot));
+  ASSERT_TRUE(fs::exists(pageShot));
   EXPECT_GT(ColourVariety(shopShot), 150) << "the shop frame looks empty";
   EXPECT_GT(ColourVariety(boughtShot), 150);
   fs::remove_all(data);
