@@ -43,8 +43,11 @@ Vec2 BodyStart(int i) {
   return {-2.5f + 0.5f * static_cast<float>(i % 10), 1.0f + 2.0f * static_cast<float>(i / 10)};
 }
 
-// Medians of the last run of each side, for the closing line.
-double engineMedianUs = 0, physicsMedianUs = 0, rawMedianUs = 0;
+// Medians of the last side-by-side runs, for the closing lines.
+struct Side {
+  double ours = 0, raw = 0;
+};
+Side frameSide, physicsSide;
 
 double Median(std::vector<double>& v) {
   if (v.empty()) return 0;
@@ -146,6 +149,93 @@ class EngineField {
   bool ok_ = false;
 };
 
+// ---- raw Box2D: the same 31 bodies, placed the same way every step ----
+
+class CountingListener : public b2ContactListener {
+ public:
+  std::vector<b2Contact*> events;
+  void BeginContact(b2Contact* c) override { events.push_back(c); }
+  void EndContact(b2Contact* c) override { events.push_back(c); }
+};
+
+class RawField {
+ public:
+  RawField() : world_(b2Vec2(0, -9.81f)) {
+    listener_.events.reserve(256);
+    world_.SetContactListener(&listener_);
+    for (int i = 0; i < kAreas; ++i) areas_.push_back(SensorBody(b2Vec2(kTrayRadius, 0), kAreaRadius));
+    mover_ = SensorBody(b2Vec2(0, kMoverBottom), kMoverRadius);
+    for (int i = 0; i < kBodies; ++i) {
+      b2BodyDef bd;
+      bd.type = b2_dynamicBody;
+      Vec2 p = BodyStart(i);
+      bd.position.Set(p.x, p.y);
+      b2Body* b = world_.CreateBody(&bd);
+      b2CircleShape s;
+      s.m_radius = kBodyRadius;
+      b2FixtureDef fd;
+      fd.shape = &s;
+      fd.density = 1;
+      b->CreateFixture(&fd);
+      bodies_.push_back(b);
+    }
+    for (int i = 0; i < 50; ++i) Step();
+  }
+  void Step() {
+    trayAngle_ += kTraySpeed * kStep;
+    for (int i = 0; i < kAreas; ++i) {
+      float a = (trayAngle_ + 36.0f * static_cast<float>(i)) * Mathf::Deg2Rad;
+      areas_[i]->SetTransform(b2Vec2(kTrayRadius * std::cos(a), kTrayRadius * std::sin(a)), a);
+    }
+    moverY_ += kMoverSpeed * kStep;
+    if (moverY_ > kMoverTop) moverY_ = kMoverBottom;
+    mover_->SetTransform(b2Vec2(0, moverY_), 0);
+    for (b2Body* b : bodies_) {
+      b2Vec2 p = b->GetPosition();
+      if (p.y >= kBodyFloor) continue;
+      b->SetTransform(b2Vec2(p.x, p.y + kBodyLift), b->GetAngle());
+      b->SetLinearVelocity(b2Vec2(0, 0));
+    }
+    listener_.events.clear();
+    world_.Step(kStep, 8, 3);
+  }
+  int BodyCount() const { return world_.GetBodyCount(); }
+
+ private:
+  b2Body* SensorBody(b2Vec2 p, float r) {
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position = p;
+    bd.gravityScale = 0;
+    bd.allowSleep = false;
+    bd.fixedRotation = true;
+    b2Body* b = world_.CreateBody(&bd);
+    b2CircleShape s;
+    s.m_radius = r;
+    b2FixtureDef fd;
+    fd.shape = &s;
+    fd.isSensor = true;
+    fd.density = 0;
+    b->CreateFixture(&fd);
+    return b;
+  }
+  b2World world_;
+  CountingListener listener_;
+  std::vector<b2Body*> areas_, bodies_;
+  b2Body* mover_ = nullptr;
+  float trayAngle_ = 0, moverY_ = kMoverBottom;
+};
+
+// The physics layer's share of a frame, placed as the frame's FixedUpdate would place it.
+void PhysicsOnly(EngineField& field) {
+  field.tray->transform()->Rotate(kTraySpeed * kStep);
+  field.lift->FixedUpdate();
+  for (Recycle* r : field.recycles) r->FixedUpdate();
+  PhysicsWorld::Step(kStep);
+}
+
+// ---- benchmarks ----
+
 void BM_EngineFrame(benchmark::State& state) {
   const float frameTime = state.range(0) == 0 ? kStep : 1.0f / 60.0f;
   EngineField field(frameTime);
@@ -156,112 +246,50 @@ void BM_EngineFrame(benchmark::State& state) {
   std::vector<double> samples;
   samples.reserve(1 << 20);
   for (auto _ : state) samples.push_back(TimeUs([] { Engine::Get().RunFrame(); }));
-  double median = Median(samples);
-  state.counters["median_us"] = median;
+  state.counters["median_us"] = Median(samples);
   state.counters["bodies"] = PhysicsWorld::BodyCount();
-  if (state.range(0) == 0) engineMedianUs = median;
 }
 // 0: frames of exactly one fixed step (the comparison); 1: the game's 60 frames per second.
 BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The physics layer alone on the same field, stepped directly: the frame loop, tweens and the
-// renderer are left out, so this against the raw figure is the layer's own overhead.
-void BM_PhysicsWorldStep(benchmark::State& state) {
+void BM_RawBox2DStep(benchmark::State& state) {
+  RawField raw;
+  std::vector<double> samples;
+  samples.reserve(1 << 20);
+  for (auto _ : state) samples.push_back(TimeUs([&] { raw.Step(); }));
+  state.counters["median_us"] = Median(samples);
+  state.counters["bodies"] = raw.BodyCount();
+}
+BENCHMARK(BM_RawBox2DStep)->Unit(benchmark::kMicrosecond);
+
+// Side by side: each iteration runs one engine frame (or the physics step alone) and one raw
+// step, so both medians come from the same moments of a machine that may be busy.
+void BM_SideBySide(benchmark::State& state) {
+  const bool physicsOnly = state.range(0) == 1;
   EngineField field(kStep);
   if (!field.ok()) {
     state.SkipWithError("the headless engine did not start");
     return;
   }
-  std::vector<double> samples;
-  samples.reserve(1 << 20);
+  RawField raw;
+  std::vector<double> ours, theirs;
+  ours.reserve(1 << 20);
+  theirs.reserve(1 << 20);
   for (auto _ : state) {
-    samples.push_back(TimeUs([&] {
-      field.tray->transform()->Rotate(kTraySpeed * kStep);
-      field.lift->FixedUpdate();
-      for (Recycle* r : field.recycles) r->FixedUpdate();
-      PhysicsWorld::Step(kStep);
-    }));
+    if (physicsOnly)
+      ours.push_back(TimeUs([&] { PhysicsOnly(field); }));
+    else
+      ours.push_back(TimeUs([] { Engine::Get().RunFrame(); }));
+    theirs.push_back(TimeUs([&] { raw.Step(); }));
   }
-  state.counters["median_us"] = physicsMedianUs = Median(samples);
+  double a = Median(ours), b = Median(theirs);
+  state.counters["ours_median_us"] = a;
+  state.counters["raw_median_us"] = b;
+  state.counters["ratio"] = b > 0 ? a / b : 0;
+  (physicsOnly ? physicsSide : frameSide) = {a, b};
 }
-BENCHMARK(BM_PhysicsWorldStep)->Unit(benchmark::kMicrosecond);
-
-// ---- raw Box2D ----
-
-class CountingListener : public b2ContactListener {
- public:
-  std::vector<b2Contact*> events;
-  void BeginContact(b2Contact* c) override { events.push_back(c); }
-  void EndContact(b2Contact* c) override { events.push_back(c); }
-};
-
-void BM_RawBox2DStep(benchmark::State& state) {
-  b2World world(b2Vec2(0, -9.81f));
-  CountingListener listener;
-  listener.events.reserve(256);
-  world.SetContactListener(&listener);
-  std::vector<b2Body*> areas, bodies;
-  auto sensorBody = [&](b2Vec2 p, float r) {
-    b2BodyDef bd;
-    bd.type = b2_dynamicBody;
-    bd.position = p;
-    bd.gravityScale = 0;
-    bd.allowSleep = false;
-    bd.fixedRotation = true;
-    b2Body* b = world.CreateBody(&bd);
-    b2CircleShape s;
-    s.m_radius = r;
-    b2FixtureDef fd;
-    fd.shape = &s;
-    fd.isSensor = true;
-    fd.density = 0;
-    b->CreateFixture(&fd);
-    return b;
-  };
-  for (int i = 0; i < kAreas; ++i) areas.push_back(sensorBody(b2Vec2(kTrayRadius, 0), kAreaRadius));
-  b2Body* mover = sensorBody(b2Vec2(0, kMoverBottom), kMoverRadius);
-  for (int i = 0; i < kBodies; ++i) {
-    b2BodyDef bd;
-    bd.type = b2_dynamicBody;
-    Vec2 p = BodyStart(i);
-    bd.position.Set(p.x, p.y);
-    b2Body* b = world.CreateBody(&bd);
-    b2CircleShape s;
-    s.m_radius = kBodyRadius;
-    b2FixtureDef fd;
-    fd.shape = &s;
-    fd.density = 1;
-    b->CreateFixture(&fd);
-    bodies.push_back(b);
-  }
-  float trayAngle = 0, moverY = kMoverBottom;
-  auto step = [&] {
-    trayAngle += kTraySpeed * kStep;
-    for (int i = 0; i < kAreas; ++i) {
-      float a = (trayAngle + 36.0f * static_cast<float>(i)) * Mathf::Deg2Rad;
-      areas[i]->SetTransform(b2Vec2(kTrayRadius * std::cos(a), kTrayRadius * std::sin(a)), a);
-    }
-    moverY += kMoverSpeed * kStep;
-    if (moverY > kMoverTop) moverY = kMoverBottom;
-    mover->SetTransform(b2Vec2(0, moverY), 0);
-    for (b2Body* b : bodies) {
-      b2Vec2 p = b->GetPosition();
-      if (p.y >= kBodyFloor) continue;
-      b->SetTransform(b2Vec2(p.x, p.y + kBodyLift), b->GetAngle());
-      b->SetLinearVelocity(b2Vec2(0, 0));
-    }
-    listener.events.clear();
-    world.Step(kStep, 8, 3);
-  };
-  for (int i = 0; i < 50; ++i) step();
-  std::vector<double> samples;
-  samples.reserve(1 << 20);
-  for (auto _ : state) samples.push_back(TimeUs(step));
-  rawMedianUs = Median(samples);
-  state.counters["median_us"] = rawMedianUs;
-  state.counters["bodies"] = world.GetBodyCount();
-}
-BENCHMARK(BM_RawBox2DStep)->Unit(benchmark::kMicrosecond);
+// 0: the whole headless frame against raw Box2D; 1: the physics step alone against raw Box2D.
+BENCHMARK(BM_SideBySide)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -270,11 +298,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (engineMedianUs > 0 && rawMedianUs > 0)
-    std::printf("engine frame median %.2f us, raw Box2D step median %.2f us, ratio %.2f\n", engineMedianUs,
-                rawMedianUs, engineMedianUs / rawMedianUs);
-  if (physicsMedianUs > 0 && rawMedianUs > 0)
-    std::printf("physics step alone median %.2f us, ratio to raw %.2f\n", physicsMedianUs,
-                physicsMedianUs / rawMedianUs);
+  for (const auto& [what, side] :
+       {std::pair{"engine frame", frameSide}, std::pair{"physics step alone", physicsSide}})
+    if (side.ours > 0 && side.raw > 0)
+      std::printf("%s median %.2f us, raw Box2D step median %.2f us, ratio %.2f\n", what, side.ours, side.raw,
+                  side.ours / side.raw);
   return 0;
 }
