@@ -112,7 +112,7 @@ int RunFruitSpin(const CommandLine& cl) {
   RegisterDemoScene();
   RegisterGameScenes();
   RegisterGameAutomation();
-  // The services' `ads` command: RegisterServicesAutomation(), once it lands.
+  RegisterServicesAutomation();  // after the game's: it adds the mediation's view to `state`
 
   if (!cl.scene.empty()) firstScene = cl.scene;
   int status = 0;
