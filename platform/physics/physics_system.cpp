@@ -134,7 +134,7 @@ void PhysicsSystem::Unregister(Rigidbody2D* b) {
 }
 
 void PhysicsSystem::Clear() {
-  assert(!stepping_ && "PhysicsWorld::Clear called from a trigger callback");
+  assert(!stepping_ && !dispatching_ && "PhysicsWorld::Clear called from a trigger callback");
   for (ColliderRecord* r : colliders_) {
     r->collider->body = nullptr;
     delete r;
@@ -441,7 +441,7 @@ void PhysicsSystem::WriteBack(BodyRecord& r) {
 }
 
 void PhysicsSystem::Step(float dt) {
-  assert(!stepping_ && "PhysicsWorld::Step called from a trigger callback");
+  assert(!stepping_ && !dispatching_ && "PhysicsWorld::Step called from a trigger callback");
   if (!(dt > 0.0f)) return;
   stepping_ = true;
   b2World& world = World();
