@@ -15,7 +15,7 @@
 namespace progression_scene {
 namespace {
 // The strip keeps the shop's own page units (a page is 655 wide); the view shows them enlarged.
-constexpr float kViewScale = 1.42f;
+constexpr float kViewScale = 1.45f;  // the neighbouring pages rest just off screen
 constexpr float kPageWidth = 655.0f;
 constexpr float kItemStep[2] = {190.0f, 220.0f};
 constexpr Vec2 kItemSize{180, 200};
