@@ -73,6 +73,29 @@ TEST_F(ProgramTest, AHeadlessScriptTapsWaitsDumpsTheStoreAndTakesAScreenshot) {
   EXPECT_EQ(store.GetString("sound"), "ON");
 }
 
+TEST_F(ProgramTest, SeedAndDateOptionsHoldFromTheGamesFirstScene) {
+  // The game seeds a fresh record (the level recipe is drawn at random) and checks in for today
+  // as its scene starts, so both must already be fixed then.
+  auto recipe = [&](const std::string& data) {
+    const auto run = e2e::RunFruitSpin(
+        {"--headless", "--data-dir", data, "--seed", "5", "--date", "2024-03-15", "--script", "-"},
+        "wait-for buttonClaim 60\nprefs\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto lines = run.OutLines();
+    return lines.empty() ? json() : json::parse(lines.back(), nullptr, false);
+  };
+  const json first = recipe(dir + "/one"), second = recipe(dir + "/two");
+  ASSERT_TRUE(first.is_object());
+  EXPECT_EQ(first.value("first_streak", ""), "03/15/2024");
+  EXPECT_EQ(first.value("last_checkin", ""), "03/15/2024");
+  for (const char* key :
+       {"tray0", "tray4", "speed0", "speed4", "trajectory2", "life3", "fruit41", "total_fruits"}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(first.contains(key));
+    EXPECT_EQ(first.at(key), second.at(key));
+  }
+}
+
 TEST_F(ProgramTest, AScriptOnStandardInputRunsTheSameWay) {
   const auto run = e2e::RunFruitSpin(Headless({"--scene", "Demo", "--script", "-"}),
                                      "frames 3\nset-pref level int 4\nprefs\nquit\nframes 1000000\n");
