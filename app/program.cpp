@@ -10,9 +10,7 @@
 #include "app/demo_scene.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/log.h"
 #include "platform/core/random.h"
-#include "platform/core/resources.h"
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
@@ -49,21 +47,16 @@ void RunGameSeconds(float seconds) {
   while (Time::time < end && !Engine::Get().QuitRequested()) Engine::Get().RunFrame();
 }
 
-int RunScript(const CommandLine& cl) {
+int RunScript(std::istream& script) {
   ScriptRunner runner(std::cout, std::cerr);
-  if (cl.script == "-") return runner.Run(std::cin, StartFirstScene);
-  std::ifstream file(cl.script);
-  if (!file) {
-    std::cerr << "fruitspin: cannot open the script " << cl.script << "\n";
-    return 2;
-  }
-  return runner.Run(file, StartFirstScene);
+  return runner.Run(script, StartFirstScene);
 }
 
 int RunAutoplay(const CommandLine& cl) {
   if (!StartFirstScene()) return 1;
   if (const auto& bot = Automation::Autoplay()) return bot(cl.autoplayLevels);
-  std::cout << "fruitspin: this build has no autoplay bot; showing the first scene for a few seconds instead" << std::endl;
+  std::cout << "fruitspin: this build has no autoplay bot; showing the first scene for a few seconds instead"
+            << std::endl;
   RunGameSeconds(kHeadlessShowSeconds);
   return 0;
 }
@@ -87,6 +80,15 @@ int RunFruitSpin(const CommandLine& cl) {
     setenv("SDL_VIDEODRIVER", "dummy", /*overwrite=*/0);
     setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
     Device::dryRun = true;  // addresses are recorded, no browser is started
+  }
+
+  std::ifstream scriptFile;
+  if (!cl.script.empty() && cl.script != "-") {
+    scriptFile.open(cl.script);
+    if (!scriptFile) {
+      std::cerr << "fruitspin: cannot open the script " << cl.script << "\n";
+      return 2;
+    }
   }
 
   std::string error;
@@ -115,12 +117,15 @@ int RunFruitSpin(const CommandLine& cl) {
   RegisterServicesAutomation();  // after the game's: it adds the mediation's view to `state`
 
   if (!cl.scene.empty()) firstScene = cl.scene;
+  // Without a display the engine falls back to the headless back end: then this run is headless.
+  const bool headless = cl.headless || Engine::Get().Config().headless;
+  if (headless) Device::dryRun = true;
   int status = 0;
   if (!cl.script.empty())
-    status = RunScript(cl);
+    status = RunScript(cl.script == "-" ? std::cin : scriptFile);
   else if (cl.autoplayLevels > 0)
     status = RunAutoplay(cl);
-  else if (cl.headless)
+  else if (headless)
     status = RunHeadlessShow();
   else if (!StartFirstScene())
     status = 1;
