@@ -69,7 +69,9 @@ TEST_F(DailyBonusTest, StreakFollowsTheDaysSinceTheCycleBegan) {
     EXPECT_EQ(PrefInt("streak"), c.expectedStreak);
     EXPECT_EQ(PrefString("first_streak") == Today(), c.newCycle || c.firstAgo == 0);
     EXPECT_EQ(PrefString("last_checkin"), Today());
-    if (c.lastAgo != 0) EXPECT_EQ(PrefString("status_dailybonus"), "not_receive");
+    if (c.lastAgo != 0) {
+      EXPECT_EQ(PrefString("status_dailybonus"), "not_receive");
+    }
   }
 }
 

@@ -47,13 +47,18 @@ TEST_F(MissionTest, FreshSetHoldsThreeKindsWithTargetAndRewardFromOneColumn) {
 }
 
 TEST_F(MissionTest, KindOneWithTargetEightAlwaysPaysOneHundred) {
+  int seen = 0;
   for (int draw = 0; draw < 200; ++draw) {
     missions()->CreateMissions();
-    for (int slot = 0; slot < 3; ++slot)
-      if (PrefInt(PlayerRecord::Key(PlayerRecord::kKindMission, slot)) == 1 &&
-          PrefInt(PlayerRecord::Key(PlayerRecord::kContentMission, slot)) == 8)
-        ASSERT_EQ(PrefInt(PlayerRecord::Key(PlayerRecord::kRewardMission, slot)), 100);
+    for (int slot = 0; slot < 3; ++slot) {
+      if (PrefInt(PlayerRecord::Key(PlayerRecord::kKindMission, slot)) != 1 ||
+          PrefInt(PlayerRecord::Key(PlayerRecord::kContentMission, slot)) != 8)
+        continue;
+      ++seen;
+      ASSERT_EQ(PrefInt(PlayerRecord::Key(PlayerRecord::kRewardMission, slot)), 100);
+    }
   }
+  EXPECT_GT(seen, 0) << "the draw never offered the longest level mission";
 }
 
 struct Report {
