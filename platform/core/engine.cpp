@@ -104,6 +104,8 @@ bool Engine::Init(const EngineConfig& config) {
                "); pass a writable folder with --data-dir");
     return false;
   }
+  // From here on a failure is undone by Shutdown (temporary folder, log, store, audio).
+  initialized_ = true;
   tempDir_ = MakeTempDir();
   if (tempDir_.empty()) Log::Error("cannot create a temporary folder under /tmp; temporary files will fail");
   Device::SetPaths(config_.dataDir, tempDir_);
@@ -126,24 +128,21 @@ bool Engine::Init(const EngineConfig& config) {
   Screen::width = config_.width;
   Screen::height = config_.height;
   backend_ = config_.headless ? MakeHeadlessBackend() : MakeSdlBackend();
-  if (!backend_->Open(config_)) {
-    if (config_.headless) {
-      Log::Error("cannot open the headless back end");
-      backend_.reset();
-      return false;
-    }
+  bool opened = backend_->Open(config_);
+  if (!opened && !config_.headless) {
     Log::Info("no window could be opened; running headless");
     config_.headless = true;
     backend_ = MakeHeadlessBackend();
-    if (!backend_->Open(config_)) {
-      Log::Error("cannot open the headless back end");
-      backend_.reset();
-      return false;
-    }
+    opened = backend_->Open(config_);
+  }
+  if (!opened) {
+    Log::Error("cannot open the headless back end (offscreen surface); the engine does not start");
+    backend_.reset();
+    Shutdown();
+    return false;
   }
   Resources::SetAssetsDir(config_.assetsDir.empty() ? std::string(FRUITSPIN_SOURCE_DIR "/assets")
                                                     : config_.assetsDir);
-  initialized_ = true;
   return true;
 }
 

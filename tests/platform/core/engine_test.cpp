@@ -7,6 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/device/device.h"
 #include "platform/physics/collider2d.h"
 #include "platform/store/preference_store.h"
 #include "platform/tween/tween.h"
@@ -150,9 +151,14 @@ TEST_F(FrameLoop, QuitRequestEndsRun) {
 }
 
 TEST_F(FrameLoop, InitWritesTheLogAndStoreIntoTheDataFolder) {
+  EXPECT_EQ(Device::PersistentDataPath(), dataDir_.string());
+  const std::filesystem::path temp = Device::TemporaryCachePath();
+  EXPECT_EQ(temp.parent_path(), std::filesystem::temp_directory_path());
+  EXPECT_TRUE(std::filesystem::is_directory(temp));
   Log::Info("a line for the file");
   PlayerPrefs::SetInt("answer", 42);
   Engine::Get().Shutdown();
+  EXPECT_FALSE(std::filesystem::exists(temp)) << "the run's temporary folder goes with it";
   std::ifstream logFile(dataDir_ / "fruitspin.log");
   std::string all((std::istreambuf_iterator<char>(logFile)), {});
   EXPECT_NE(all.find("a line for the file"), std::string::npos);
