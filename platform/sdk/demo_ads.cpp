@@ -279,6 +279,7 @@ void Network::Deliver(std::function<void()> fn) {
 
 void Network::Load(Format format, const std::string& unitId, std::function<void(bool, std::string)> done) {
   const int slot = static_cast<int>(format);
+  ++loadCount_[slot];
   if (!available_ || unitId.empty()) {
     loaded_[slot] = false;
     Deliver([done] { done(false, "no fill: the network is unavailable"); });
@@ -386,6 +387,7 @@ bool Network::ShowRewarded(std::function<void()> onRewarded, std::function<void(
 }
 
 void Network::LoadNative(const std::string& unitId, std::function<void(bool, NativeAd, std::string)> done) {
+  ++nativeRequests_;
   if (!available_ || unitId.empty()) {
     Deliver([done] { done(false, {}, "no fill: the network is unavailable"); });
     return;
@@ -439,6 +441,8 @@ void Network::ResetAll() {
     n.initialized_ = false;
     n.autoLoads_ = false;
     std::fill(std::begin(n.loaded_), std::end(n.loaded_), false);
+    std::fill(std::begin(n.loadCount_), std::end(n.loadCount_), 0);
+    n.nativeRequests_ = 0;
   }
 }
 

@@ -42,6 +42,9 @@ class Network {
   // 0..1, default 1). An empty unit id fails at once. ADMOB calls `done` on its worker thread.
   void Load(Format format, const std::string& unitId, std::function<void(bool ok, std::string error)> done);
   bool IsLoaded(Format format) const;
+  // How many loads of the format (native: LoadNative requests) were asked for since the reset.
+  int LoadCount(Format format) const { return loadCount_[static_cast<int>(format)]; }
+  int NativeRequestCount() const { return nativeRequests_; }
 
   // The banner strip at the top or the bottom of the screen; false when none is loaded.
   bool ShowBanner(BannerPosition position);
@@ -89,6 +92,8 @@ class Network {
   bool initialized_ = false;
   bool available_ = false;
   bool loaded_[3] = {false, false, false};
+  int loadCount_[3] = {0, 0, 0};
+  int nativeRequests_ = 0;
   unsigned rng_ = 0;
 };
 
