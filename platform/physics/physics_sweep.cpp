@@ -70,7 +70,7 @@ void PhysicsSystem::Sweep() {
 
 void PhysicsSystem::SweepOne(ColliderRecord& r) {
   const EvalPoses& poses = r.Poses();
-  if (!poses.hasBefore) return;
+  if (!poses.hasBefore || (poses.now.p == poses.before.p && poses.now.a == poses.before.a)) return;
   // Most colliders barely move: reject them before any square root.
   const float threshold = kSweepShare * (r.minWidth + narrowest_);
   const float turn = std::fabs(AngleStep(poses)) * r.reach;
