@@ -29,7 +29,10 @@ class Component {
   // Enabled and on an object that is active in the hierarchy.
   bool isActiveAndEnabled() const;
 
-  // Lifecycle (see the frame order in platform/core/engine.h).
+  // Lifecycle (see the frame order in platform/core/engine.h). Awake runs once, the first time the
+  // object is active in a loaded scene (so templates and hidden panels wait until shown), then
+  // OnEnable; OnDestroy only for components that had their Awake. Start runs before the first
+  // Update, LateUpdate and FixedUpdate, at the earliest in the next step 3.
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
@@ -63,6 +66,8 @@ class Component {
   virtual void OnCloned(const CloneMap& /*map*/) {}
 
   // Starts a routine owned by this component; it runs up to its first wait before returning.
+  // Refused (logged, empty handle) while the object is inactive. A coroutine lambda keeps its
+  // captures in the closure object, which must outlive the routine: prefer member functions.
   RoutineHandle StartCoroutine(Routine routine);
   void StopCoroutine(const RoutineHandle& handle);
   void StopAllCoroutines();
