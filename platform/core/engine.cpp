@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -200,6 +201,9 @@ void Engine::AdvanceClocks() {
 }
 
 void Engine::RunFrame() {
+  static bool inFrame = false;
+  assert(!inFrame && "RunFrame was called from inside a frame; drive frames from outside the loop");
+  inFrame = true;
   AdvanceClocks();
 
   // 1. Input.
@@ -246,6 +250,7 @@ void Engine::RunFrame() {
   Lifecycle::RemoveDestroyed();
   Lifecycle::AdvanceSceneLoads();
   Lifecycle::RemoveDestroyed();
+  inFrame = false;
 }
 
 void Engine::Run() {
