@@ -9,26 +9,33 @@
 #include "platform/ui/button.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/widget_geometry.h"
 
 namespace {
 
 // A button that cannot be pressed draws its target graphic washed out and half transparent.
 constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
-void DrawTree(GameObject* object, Renderer& renderer, std::unordered_set<const Graphic*>& greyed) {
+void DrawTree(GameObject* object, const WidgetNode& node, Renderer& renderer,
+              std::unordered_set<const Graphic*>& greyed) {
   if (!object->activeSelf()) return;
   for (auto* button : object->GetComponents<Button>()) {
     if (button->interactable) continue;
     greyed.insert(button->targetGraphic ? button->targetGraphic : object->GetComponent<Graphic>());
   }
+  WidgetPlacement placement;
+  const bool placed = PlaceNode(node, placement);
   for (auto& component : object->Components()) {
     auto* graphic = dynamic_cast<Graphic*>(component.get());
     if (!graphic || !graphic->enabled()) continue;
     renderer.widgetTint = greyed.count(graphic) ? kDisabledTint : Color{1, 1, 1, 1};
+    SetCurrentWidget(object, placed ? &placement : nullptr);
     graphic->Draw(renderer);
   }
+  SetCurrentWidget(nullptr, nullptr);
   renderer.widgetTint = {1, 1, 1, 1};
-  for (auto& child : object->transform()->OwnedChildren()) DrawTree(child.get(), renderer, greyed);
+  for (auto& child : object->transform()->OwnedChildren())
+    DrawTree(child.get(), ChildNode(node, *child), renderer, greyed);
 }
 
 }  // namespace
@@ -59,5 +66,5 @@ void Canvas::Draw(Renderer& renderer) {
   if (!gameObject()) return;
   FitToScreen();
   std::unordered_set<const Graphic*> greyed;
-  DrawTree(gameObject(), renderer, greyed);
+  DrawTree(gameObject(), CanvasRootNode(*this), renderer, greyed);
 }

@@ -33,15 +33,13 @@ Vec2 RectTransform::Size() const {
   if (const Canvas* canvas = RootCanvasAt(this)) return canvas->CanvasSize();
   Vec2 parentSize, parentPivot;
   ParentRect(parent_, parentSize, parentPivot);
-  return sizeDelta + (anchorMax - anchorMin).Scaled(parentSize);
+  return SizeIn(parentSize);
 }
 
 Vec2 RectTransform::LocalPosition() const {
   Vec2 parentSize, parentPivot;
   ParentRect(parent_, parentSize, parentPivot);
-  // The anchor reference point: between the anchors as the pivot lies between the rect's edges.
-  const Vec2 anchor = anchorMin + (anchorMax - anchorMin).Scaled(pivot);
-  return (anchor - parentPivot).Scaled(parentSize) + anchoredPosition;
+  return LocalPositionIn(parentSize, parentPivot);
 }
 
 void RectTransform::SetLocalPosition(Vec2 p) { anchoredPosition += p - LocalPosition(); }

@@ -24,4 +24,11 @@ class RectTransform : public Transform {
   Rect CanvasRect() const;
   // Stretch to fill the parent (anchors 0..1, zero size delta).
   void Stretch();
+  // Size() and LocalPosition() for a given parent rect (size and pivot), for top-down layout.
+  Vec2 SizeIn(Vec2 parentSize) const { return sizeDelta + (anchorMax - anchorMin).Scaled(parentSize); }
+  Vec2 LocalPositionIn(Vec2 parentSize, Vec2 parentPivot) const {
+    // The anchor reference point lies between the anchors as the pivot lies between the edges.
+    const Vec2 anchor = anchorMin + (anchorMax - anchorMin).Scaled(pivot);
+    return (anchor - parentPivot).Scaled(parentSize) + anchoredPosition;
+  }
 };
