@@ -107,6 +107,25 @@ TEST_F(TriggerPairs, AreaUnderTurningParentMeetsWhatTheTurnBringsItTo) {
   EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit", "fruit-post", "post-fruit"}));
 }
 
+// A box turns with its parent: a bar lying flat misses a post above its centre until the turn
+// stands it up.
+TEST_F(TriggerPairs, BoxUnderTurningParentTurnsWithIt) {
+  class Spin : public ComponentOf<Spin> {
+   public:
+    void Update() override { transform()->Rotate(90.0f * Time::deltaTime); }
+  };
+  GameObject* tray = GameObject::Create("tray");
+  tray->AddComponent<Spin>();
+  Box("bar", {0, 0}, {2.0f, 0.1f}, tray->transform());
+  Circle("post", {0, 0.8f}, 0.05f);
+  Frames(30);  // 54 degrees: the bar passes 0.47 from the post
+  EXPECT_TRUE(log_.empty());
+  Frames(20);  // about 90 degrees: standing across the post
+  EXPECT_EQ(log_, (Log_{"bar+post", "post+bar"}));
+  Frames(10);  // about 108 degrees: 0.25 past it
+  EXPECT_EQ(log_, (Log_{"bar+post", "post+bar", "bar-post", "post-bar"}));
+}
+
 TEST_F(TriggerPairs, ScaledParentScalesTheArea) {
   GameObject* tray = GameObject::Create("tray");
   tray->transform()->SetLocalScale({0, 0});  // growing in from nothing, like a new tray
