@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,77 +52,119 @@ Picture Inspect(const std::string& png) {
   p.warmShare = static_cast<double>(warm) / n;
   return p;
 }
-}  // namespace
-
-TEST(ScreensEndToEnd, StartMenuWinMenuAndSpinScreenLookFinished) {
+// Runs the game headless on a fresh data folder with this script; the queries' answers (every
+// line other than an action's {"ok":true}) in script order, or nullopt when the run failed.
+std::optional<std::vector<std::string>> RunScript(const std::string& name, const std::string& lines) {
   const fs::path out = fs::path(FRUITSPIN_BINARY_DIR) / "e2e";
   fs::create_directories(out);
-  const fs::path data = fs::temp_directory_path() / ("fruitspin_screens_e2e_" + std::to_string(::getpid()));
+  const fs::path data = fs::temp_directory_path() / ("fruitspin_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(data);
-  const std::string startShot = (out / "screens_start.png").string();
-  const std::string winShot = (out / "screens_win.png").string();
-  const std::string spinShot = (out / "screens_spin.png").string();
-  for (const auto& shot : {startShot, winShot, spinShot}) fs::remove(shot);
-  const fs::path script = out / "screens_script.txt";
-  const fs::path answers = out / "screens_answers.txt";
-  {
-    std::ofstream s(script);
-    s << "seed 11\n"
-      << "date 2026-05-02\n"
-      << "wait-for buttonClaim 20\n"
-      << "tap buttonClaim\n"
-      << "wait-for Play 10\n"
-      << "wait 1\n"
-      << "screenshot " << startShot << "\n"
-      << "tap Play\n"
-      << "autoplay on\n"
-      << "wait-for winMenu 240\n"
-      << "autoplay off\n"
-      << "wait 1\n"
-      << "screenshot " << winShot << "\n"
-      << "text levelWin\n"
-      // Level 5 completes into the bonus stage and the spin screen.
-      << "set-pref level int 5\n"
-      << "tap buttonNextLevel\n"
-      << "autoplay on\n"
-      << "wait-for spinUI 300\n"
-      << "autoplay off\n"
-      << "wait 1\n"
-      << "screenshot " << spinShot << "\n"
-      << "tap buttonSpin\n"
-      << "wait 10\n"
-      << "visible buttonSpin\n"
-      << "quit\n";
-  }
+  const fs::path script = out / (name + "_script.txt");
+  std::ofstream(script) << lines;
   CommandLine cl;
   cl.headless = true;
   cl.dataDir = data.string();
   cl.script = script.string();
-  // The answers go to standard output; keep them to read back.
   std::stringstream captured;
   std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
   const int status = RunFruitSpin(cl);
   std::cout.rdbuf(old);
-  std::ofstream(answers) << captured.str();
-  ASSERT_EQ(status, 0) << captured.str();
-
-  // The two queries' answers, in script order, among the actions' {"ok":true}.
-  std::vector<std::string> queries;
-  std::istringstream lines(captured.str());
-  for (std::string line; std::getline(lines, line);)
-    if (!line.empty() && line != R"({"ok":true})") queries.push_back(line);
-  ASSERT_EQ(queries.size(), 2u) << captured.str();
-  EXPECT_EQ(queries[0], "\"LEVEL 1\"") << "the win menu names the level just completed";
-  EXPECT_EQ(queries[1], "false") << "the free spin button is gone once the wheel stops";
-
-  for (const auto& shot : {startShot, winShot, spinShot}) {
-    SCOPED_TRACE(shot);
-    ASSERT_TRUE(fs::exists(shot));
-    const Picture p = Inspect(shot);
-    EXPECT_GT(p.width, 0);
-    EXPECT_GT(p.height, p.width) << "portrait";
-    EXPECT_GT(p.lumaSpread, 25.0) << "the frame looks flat";
-    EXPECT_GT(p.warmShare, 0.02) << "no buttons, ribbons or coins drawn";
-  }
+  std::ofstream(out / (name + "_answers.txt")) << captured.str();
   fs::remove_all(data);
+  if (status != 0) return std::nullopt;
+  std::vector<std::string> queries;
+  std::istringstream answers(captured.str());
+  for (std::string line; std::getline(answers, line);)
+    if (!line.empty() && line.front() != '{') queries.push_back(line);
+  return queries;
+}
+
+std::string Shot(const std::string& name) {
+  const fs::path out = fs::path(FRUITSPIN_BINARY_DIR) / "e2e";
+  fs::create_directories(out);
+  const fs::path shot = out / (name + ".png");
+  fs::remove(shot);
+  return shot.string();
+}
+
+void ExpectFinished(const std::string& shot) {
+  SCOPED_TRACE(shot);
+  ASSERT_TRUE(fs::exists(shot));
+  const Picture p = Inspect(shot);
+  EXPECT_GT(p.width, 0);
+  EXPECT_GT(p.height, p.width) << "portrait";
+  EXPECT_GT(p.lumaSpread, 25.0) << "the frame looks flat";
+  EXPECT_GT(p.warmShare, 0.02) << "no buttons, ribbons or coins drawn";
+}
+}  // namespace
+
+TEST(ScreensEndToEnd, StartMenuWinMenuAndSpinScreenLookFinished) {
+  const std::string startShot = Shot("screens_start");
+  const std::string winShot = Shot("screens_win");
+  const std::string spinShot = Shot("screens_spin");
+  std::ostringstream s;
+  s << "seed 11\n"
+    << "date 2026-05-02\n"
+    << "wait-for buttonClaim 20\n"
+    << "tap buttonClaim\n"
+    << "wait-for Play 10\n"
+    << "wait 1\n"
+    << "screenshot " << startShot << "\n"
+    << "tap Play\n"
+    << "autoplay on\n"
+    << "wait-for winMenu 240\n"
+    << "autoplay off\n"
+    << "wait 1\n"
+    << "screenshot " << winShot << "\n"
+    << "text levelWin\n"
+    // Level 5 completes into the bonus stage and the spin screen.
+    << "set-pref level int 5\n"
+    << "tap buttonNextLevel\n"
+    << "autoplay on\n"
+    << "wait-for spinUI 300\n"
+    << "autoplay off\n"
+    << "wait 1\n"
+    << "screenshot " << spinShot << "\n"
+    << "tap buttonSpin\n"
+    << "wait 10\n"
+    << "visible buttonSpin\n"
+    << "quit\n";
+  const auto queries = RunScript("screens", s.str());
+  ASSERT_TRUE(queries.has_value()) << "the script failed";
+  ASSERT_EQ(queries->size(), 2u);
+  EXPECT_EQ((*queries)[0], "\"LEVEL 1\"") << "the win menu names the level just completed";
+  EXPECT_EQ((*queries)[1], "false") << "the free spin button is gone once the wheel stops";
+  for (const auto& shot : {startShot, winShot, spinShot}) ExpectFinished(shot);
+}
+
+TEST(ScreensEndToEnd, WatchedCoinVideoPaysSeventyFiveCoins) {
+  const std::string panelShot = Shot("screens_coin_video");
+  std::ostringstream s;
+  s << "seed 5\n"
+    << "date 2026-05-02\n"
+    << "ads fill\n"
+    << "wait-for buttonClaim 20\n"
+    << "tap buttonClaim\n"
+    << "wait-for Play 10\n"
+    << "wait 5\n"
+    << "text coin\n"
+    << "tap btnAdsCoin\n"
+    << "wait 1\n"
+    << "ads complete\n"
+    << "wait 1.5\n"
+    << "screenshot " << panelShot << "\n"
+    << "visible coinAdsPanel\n"
+    << "wait 5\n"
+    << "text coin\n"
+    << "visible coinAdsPanel\n"
+    << "quit\n";
+  const auto queries = RunScript("screens_coin_video", s.str());
+  ASSERT_TRUE(queries.has_value()) << "the script failed";
+  ASSERT_EQ(queries->size(), 4u);
+  const int before = std::stoi((*queries)[0].substr(1));
+  const int after = std::stoi((*queries)[2].substr(1));
+  EXPECT_EQ((*queries)[1], "true") << "the panel shows the coins won";
+  EXPECT_EQ(after - before, 75);
+  EXPECT_EQ((*queries)[3], "false") << "the panel closes after its hold";
+  ExpectFinished(panelShot);
 }
