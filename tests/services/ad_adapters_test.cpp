@@ -41,7 +41,10 @@ TEST_F(AdapterTest, FailedLoadsAreRetriedTenTimesThirtySecondsApartThenNoMore) {
     EXPECT_EQ(c.retries(), 1);
     RunSeconds(29.5f);
     EXPECT_EQ(Network::Get(c.key).LoadCount(Format::Interstitial), before + 1);  // not yet retried
-    for (int i = 0; i < 14; ++i) AdvanceClockTo(Time::time + 30.5f);
+    for (int i = 0; i < 14; ++i) {
+      AdvanceClockTo(Time::time + 30.5f);
+      RunFrames(2);  // the failed load's report reaches the adapter
+    }
     EXPECT_EQ(c.retries(), 10);
     EXPECT_EQ(Network::Get(c.key).LoadCount(Format::Interstitial), before + 11);  // ten retries, no eleventh
   }
