@@ -87,7 +87,9 @@ TEST_F(StoreTest, ValuesKeepTheirTypeAndExactValueAcrossARestart) {
       {"last_checkin", "03/15/2024"},
       {"quotes", "a \"quoted\" \\ back\nslash"},
       {"unicode", "Bánh mì 🍉"},
-      {"Level", "case matters"}};
+      {"Level", "case matters"},
+      {"", "a blank key is still a key"},
+      {"clé \"quoted\"", "odd keys survive too"}};
   {
     PreferenceStore store(path);
     for (auto& [k, v] : ints) store.SetInt(k, v);
