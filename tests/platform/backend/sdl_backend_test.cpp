@@ -93,6 +93,23 @@ TEST_F(SdlBackendTest, KeysArriveBySdlName) {
   EXPECT_TRUE(Input::GetKeyDown("Space"));
 }
 
+TEST_F(SdlBackendTest, F11TogglesFullScreen) {
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  auto fullScreen = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+  ASSERT_FALSE(fullScreen());
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_F11;
+  Push(e);
+  Engine::Get().RunFrame();
+  EXPECT_TRUE(fullScreen());
+  Push(e);
+  Engine::Get().RunFrame();
+  EXPECT_FALSE(fullScreen());
+}
+
 TEST_F(SdlBackendTest, FocusPausesAndCloseQuits) {
   Window(SDL_WINDOWEVENT_FOCUS_LOST);
   Engine::Get().RunFrame();
