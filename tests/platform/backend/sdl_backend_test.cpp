@@ -80,6 +80,23 @@ TEST_F(SdlBackendTest, MousePositionsAreMappedIntoTheViewportWithYUp) {
   EXPECT_FALSE(Input::GetMouseButtonDown(0));
 }
 
+TEST_F(SdlBackendTest, FingersBecomeTouchesInTheViewport) {
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = 0.5f;  // window fractions
+  e.tfinger.y = 0.25f;
+  Push(e);
+  Engine::Get().RunFrame();
+  ASSERT_EQ(Input::touchCount(), 1);
+  const Touch t = Input::GetTouch(0);
+  EXPECT_EQ(t.fingerId, 7);
+  EXPECT_EQ(t.phase, TouchPhase::Began);
+  EXPECT_NEAR(t.position.x, 253, 0.5f);
+  EXPECT_NEAR(t.position.y, 675, 0.5f);
+  EXPECT_FALSE(Input::GetMouseButtonDown(0)) << "a finger is not also a mouse press";
+}
+
 TEST_F(SdlBackendTest, KeysArriveBySdlName) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
