@@ -10,7 +10,9 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -52,6 +54,10 @@ class ServicesFixture : public ::testing::Test {
     ASSERT_TRUE(Settings::Load(FRUITSPIN_SOURCE_DIR "/assets/build_settings.json", "", error)) << error;
     for (const char* key : {"ADMOB", "FAN", "UNITY"}) Settings::Set(std::string(key) + "_load_delay", 0.0);
     Configure();
+    if (startInSetUp) StartServices();
+  }
+  // Starts the engine and the services' scene (SetUp does it unless startInSetUp is false).
+  void StartServices() {
     EngineConfig config;
     config.headless = true;
     config.width = 180;
@@ -103,6 +109,16 @@ class ServicesFixture : public ::testing::Test {
     }
     return true;
   }
+  // Runs frames until `done` holds or `realSeconds` of wall time pass (for real servers).
+  bool WaitFor(const std::function<bool()>& done, double realSeconds = 5.0) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      RunFrames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
   // One long frame so the game clock reaches `time`, then one ordinary frame.
   void AdvanceClockTo(float time) {
     const float gap = time - Time::time - 1.0f / 60.0f;
@@ -132,6 +148,7 @@ class ServicesFixture : public ::testing::Test {
   std::string dataDir;
   std::vector<std::string> logLines_;
   bool running_ = false;
+  bool startInSetUp = true;
 };
 
 // An event that counts how often it ran.
