@@ -181,13 +181,14 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   MakeImage("titleMelon", title, At({380, -150}, {220, 146}), "fruit_melon");
   MakeText("titleFruit", title, At({0, 60}, {900, 160}), "FRUIT", 150, kGold);
   MakeText("titleSpin", title, At({0, -80}, {900, 160}), "SPIN", 150);
+  // The bottom 150 units stay free for the banner.
   Transform* levelPill =
-      MakeImage("levelPill", menu, At({0, 110}, {560, 90}).Anchor({0.5f, 0}), "pill")->transform();
+      MakeImage("levelPill", menu, At({0, 235}, {560, 90}).Anchor({0.5f, 0}), "pill")->transform();
   ui->textLevelSM = MakeText("textLevelSM", levelPill, At({0, 0}, {540, 80}), "LEVEL 1 - HIGHSCORE: 0", 38);
 
   // The play area: a tap anywhere in the middle starts the level (the tap router knows it by name).
-  MakeFill("Play", menu, At({0, -200}, {560, 1000}), Color{1, 1, 1, 0}, true);
-  Text* prompt = MakeText("tapToPlay", menu, At({0, -600}, {900, 120}), "TAP TO PLAY", 90, kGold);
+  MakeFill("Play", menu, At({0, -150}, {560, 900}), Color{1, 1, 1, 0}, true);
+  Text* prompt = MakeText("tapToPlay", menu, At({0, -470}, {900, 120}), "TAP TO PLAY", 90, kGold);
   prompt->gameObject()->AddComponent<UIAnimation>()->scaleSize = true;
   ui->tapToPlay = prompt->gameObject();
 
@@ -197,11 +198,11 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   RectTransform* side = MakeRect("uiSupporting", canvas, Full(), false);
   ui->uiSupporting = side->gameObject();
   GameObject* shop =
-      CornerButton("buttonShop", side, {160, 200}, {0, 0}, "round_orange", "icon_cart", "SHOP", [central] {
+      CornerButton("buttonShop", side, {160, 350}, {0, 0}, "round_orange", "icon_cart", "SHOP", [central] {
         if (auto* s = central->GetComponent<ShopManager>()) s->ShowShopMenu();
       });
   ui->shopStatus = MakeImage("shopStatus", shop->transform(), At({70, 70}, {64, 64}), "badge")->gameObject();
-  GameObject* missions = CornerButton("buttonMissions", side, {-160, 200}, {1, 0}, "round_purple",
+  GameObject* missions = CornerButton("buttonMissions", side, {-160, 350}, {1, 0}, "round_purple",
                                       "icon_scroll", "MISSIONS", [central] {
                                         if (auto* m = central->GetComponent<MissionManager>())
                                           m->ShowMission();

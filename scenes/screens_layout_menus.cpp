@@ -87,7 +87,7 @@ void BuildCountDown(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
                if (gc) gc->ContinueGameByCoin(kContinuePrice);
              });
   Button* skip =
-      MakeButton("btnSkip", menu, At({0, -770}, {380, 150}),
+      MakeButton("btnSkip", menu, At({0, -700}, {380, 150}),
                  Face("btn_grey").Caption("NO THANKS", 52).CaptionAt({0, 6}), [ui] { ui->ShowLoseMenu(); });
   ui->btnSkip = static_cast<RectTransform*>(skip->transform());
   ui->btnSkip->SetLocalScale({0, 0});
