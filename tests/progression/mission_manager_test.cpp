@@ -1,6 +1,7 @@
 // Missions on the real scene: drawing a set, progress per kind, the panel, claims and the badge.
 #include <set>
 
+#include "platform/sdk/demo_ads.h"
 #include "platform/ui/rect_transform.h"
 #include "progression/collecting_animation.h"
 #include "tests/progression/progression_fixture.h"
@@ -217,10 +218,16 @@ TEST_F(MissionTest, GoStartsPlayExceptForAVideoMission) {
   SetMission(1, 0, 10, 0, 25);
   SetMission(2, 4, 10, 0, 25);
   OpenPanel();
-  // Without a rewarded video to show, the video mission's button does nothing at all.
+  // The video mission's button asks for a video; one that is skipped (or none at all) changes
+  // nothing, and play never starts.
   ASSERT_TRUE(Tap("buttonGo0"));
   RunSeconds(0.5f);
+  if (DemoAds::Network::FinishShowing(false)) {
+    DemoAds::Network::DrainWorker();
+    RunSeconds(0.5f);
+  }
   EXPECT_TRUE(Visible("mission"));
+  EXPECT_FALSE(game()->isPlaying);
   EXPECT_EQ(Progress(0), 0);
   ASSERT_TRUE(Tap("buttonGo1"));
   RunSeconds(0.5f);
