@@ -1,0 +1,142 @@
+// Cross promotion against a loopback server: the switches, image downloads, the video cache that
+// keeps no partial file and refuses names that are not plain file names, and the installed check.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <SDL.h>
+
+#include "platform/store/preference_store.h"
+#include "services/cross_promotion/cross_promotion_controller.h"
+#include "tests/services/loopback_server.h"
+#include "tests/services/services_fixture.h"
+
+namespace fs = std::filesystem;
+using Tolvane::CrossPromotion::CrossPromotionController;
+
+namespace {
+
+// A 2 x 1 PNG, encoded the way the game writes its screenshots.
+std::string TinyPng() {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 30, 30, 255));
+  const std::string path = (fs::temp_directory_path() / "fruitspin-promo-icon.png").string();
+  const bool saved = ScreenCapture::SavePng(surface, path);
+  SDL_FreeSurface(surface);
+  if (!saved) return "";
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  fs::remove(path);
+  return bytes;
+}
+
+class CrossPromotionTest : public ServicesFixture {
+ protected:
+  void SetUp() override {
+    const std::string png = TinyPng();
+    ASSERT_FALSE(png.empty());
+    server.Answer("/icon.png", 200, png, "image/png");
+    server.Answer("/junk.png", 200, "this is no image", "image/png");
+    server.Answer("/promo/clip.mp4", 200, std::string(5000, 'v'), "video/mp4");
+    server.Answer("/promo/broken.mp4", 500, "no");
+    server.Route("/promo/cut.mp4", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content_provider(100000, "video/mp4", [](size_t offset, size_t, httplib::DataSink& sink) {
+        if (offset > 0) return false;  // hangs up part way
+        std::string part(4096, 'x');
+        sink.write(part.data(), part.size());
+        return true;
+      });
+    });
+    server.Answer("/text", 200, "promo text");
+    ASSERT_TRUE(server.Start());
+    ServicesFixture::SetUp();
+  }
+  CrossPromotionController* promo() const { return CrossPromotionController::instance; }
+  void SetUrl(const std::string& icon, int menuIcon, int endIcon, int enable) {
+    promo()->SetUrl(icon, "", "v1", "v2", "com.demo.juicy", "123", 1, 0, menuIcon, endIcon, 1, 0, enable);
+  }
+  LoopbackServer server;
+};
+
+TEST_F(CrossPromotionTest, SetUrlStoresTheSwitchesAndOnlyOneSwitchesPromotionOn) {
+  SetUrl("", 1, 0, 2);
+  EXPECT_FALSE(promo()->EnableCrossPromotion);
+  EXPECT_EQ(PlayerPrefs::GetInt("EnableIconOnMenu", -1), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("EnableIconOnEndgame", -1), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("EnableVideoOnStart", -1), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("EnableBannerOnSetting", -1), 1);
+  EXPECT_EQ(promo()->GetVideoURL(), "v1");
+  EXPECT_EQ(promo()->GetVideoURLEndGame(), "v2");
+  SetUrl("", 0, 1, 1);
+  EXPECT_TRUE(promo()->EnableCrossPromotion);
+  EXPECT_EQ(CrossPromotionController::EnableIconOnEndgame(), 1);
+  RunFrames(3);
+  EXPECT_TRUE(promo()->appIcon == nullptr);  // an empty address downloads nothing
+}
+
+TEST_F(CrossPromotionTest, TheIconIsDownloadedAndDecodedAndJunkGivesABlank) {
+  SetUrl(server.Url("/icon.png"), 1, 0, 1);
+  ASSERT_TRUE(WaitFor([this] { return promo()->appIcon != nullptr; }));
+  EXPECT_EQ(promo()->appIcon->width, 2);
+  EXPECT_EQ(promo()->appIcon->height, 1);
+  Sprite junk;
+  promo()->GetImage(server.Url("/junk.png"), [&](Sprite s) { junk = s; });
+  ASSERT_TRUE(WaitFor([&] { return junk != nullptr; }));
+  EXPECT_EQ(junk->width, 1);
+  std::string text;
+  promo()->GetText(server.Url("/text"), [&](std::string t) { text = t; });
+  ASSERT_TRUE(WaitFor([&] { return !text.empty(); }));
+  EXPECT_EQ(text, "promo text");
+}
+
+TEST_F(CrossPromotionTest, AVideoIsDownloadedOnceAndThenAnsweredFromTheCache) {
+  std::string first, second;
+  promo()->GetVideo(server.Url("/promo/clip.mp4"), [&](std::string p) { first = p; });
+  ASSERT_TRUE(WaitFor([&] { return !first.empty(); }));
+  EXPECT_EQ(first, Device::PersistentDataPath() + "/clip.mp4");
+  EXPECT_EQ(fs::file_size(first), 5000u);
+  promo()->GetVideo(server.Url("/promo/clip.mp4"), [&](std::string p) { second = p; });
+  EXPECT_EQ(second, first);  // at once, without a request
+  EXPECT_EQ(server.Hits("/promo/clip.mp4"), 1);
+}
+
+TEST_F(CrossPromotionTest, FailedOrCutOffVideosLeaveNoFileAndNoAnswer) {
+  for (const char* path : {"/promo/broken.mp4", "/promo/cut.mp4"}) {
+    SCOPED_TRACE(path);
+    int answers = 0;
+    promo()->GetVideo(server.Url(path), [&](std::string) { ++answers; });
+    ASSERT_TRUE(WaitFor([&] { return server.Hits(path) == 1 && Logged("video download failed"); }));
+    RunFrames(3);
+    EXPECT_EQ(answers, 0);
+    const std::string name = fs::path(path).filename().string();
+    EXPECT_FALSE(fs::exists(Device::PersistentDataPath() + "/" + name));
+    EXPECT_FALSE(fs::exists(Device::PersistentDataPath() + "/" + name + ".part"));
+    ClearLog();
+  }
+}
+
+TEST_F(CrossPromotionTest, CacheNamesMustBePlainFileNames) {
+  struct Case {
+    std::string url, name;
+  } cases[] = {{"http://x/promo/clip.mp4", "clip.mp4"}, {"http://x/promo/", ""}, {"http://x/..", ""},
+               {"http://x/.", ""},                      {"http://x/a\\..\\b", ""}, {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(CrossPromotionController::CacheName(c.url), c.name) << c.url;
+  int answers = 0;
+  promo()->GetVideo(server.Url("/promo/"), [&](std::string) { ++answers; });
+  promo()->GetVideo("file:///etc/passwd", [&](std::string) { ++answers; });
+  RunFrames(5);
+  EXPECT_EQ(answers, 0);
+  EXPECT_EQ(server.Hits("/promo/"), 0);
+  EXPECT_FALSE(fs::exists(Device::PersistentDataPath() + "/passwd"));
+}
+
+TEST_F(CrossPromotionTest, InstalledAppsComeFromThePackageList) {
+  EXPECT_FALSE(promo()->CheckAppInstallation("com.demo.juicy"));
+  Settings::Set("installed_packages", nlohmann::json::array({"com.demo.juicy"}));
+  EXPECT_TRUE(promo()->CheckAppInstallation("com.demo.juicy"));
+  EXPECT_FALSE(promo()->CheckAppInstallation("com.demo.other"));
+  EXPECT_FALSE(promo()->CheckAppInstallation(""));
+}
+
+}  // namespace
