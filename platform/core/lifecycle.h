@@ -15,7 +15,8 @@ class Lifecycle {
   // The clocks in double precision (Time holds float copies); seconds since Engine::Init.
   static inline double gameClock = 0.0;
   static inline double realClock = 0.0;
-  // Tolerance when comparing a clock with a due time, so 60 frames of 1/60 s make one second.
+  // Tolerance when comparing a clock with a due time, so frame lengths that do not add up exactly
+  // (1/60 s) still reach a due time on the frame that should.
   static constexpr double kClockEpsilon = 1e-6;
 
   // Registry of every component attached to an object (walked by index by the phases).
