@@ -19,6 +19,8 @@
 #include "play/mover.h"
 #include "play/player_record.h"
 #include "play/trajectory_creation.h"
+#include "play/tray_animation.h"
+#include "play/tray_animation.h"
 #include "scenes/game_scene_parts.h"
 #include "screens/ui_manager.h"
 
@@ -108,11 +110,15 @@ class AutoplayBot : public ComponentOf<AutoplayBot> {
 
  private:
   bool wasPlaying_ = false;
+  bool bonus_ = false;
   int stageLevel_ = 0;
+  int lastStage_ = 0;
+  int lastLife_ = 0;
   float lastMenuTap_ = -1000.0f;
 
-  // Whether a fruit will cross the weapon's line of flight: each fruit's place is moved on by the
-  // tray's turn over the frames the weapon needs to climb to it.
+  // Whether the weapon, thrown now, will meet a fruit: the flight is played ahead frame by frame,
+  // each fruit turning with its tray, and a meeting counts when the two areas overlap well
+  // ("on") or at all, with room to spare ("miss").
   bool FruitInPath(GameController* gc) {
     GameObject* wepon = gc->SelectedWeponObject();
     if (!wepon) return false;
@@ -121,28 +127,31 @@ class AutoplayBot : public ComponentOf<AutoplayBot> {
     if (!mover || !blade) return false;
     float bladeLo, bladeHi;
     Extent(*blade, bladeLo, bladeHi);
-    const float x = wepon->transform()->Position().x;
-    const float y = wepon->transform()->Position().y;
     const float halfBlade = (bladeHi - bladeLo) / 2;
+    const Vec2 from = wepon->transform()->Position();
     Transform* tray = gc->tray && gc->tray->transform()->ChildCount() > 0 ? gc->tray->transform()->GetChild(0) : nullptr;
     auto* spin = tray ? tray->gameObject()->GetComponent<TrajectoryCreation>() : nullptr;
-    const float perSecond = mover->moveSpeed > 0 ? mover->moveSpeed : 1.0f;
+    // A tray still growing in carries fruit too small to aim at.
+    if (auto* grow = tray ? tray->gameObject()->GetComponent<TrayAnimation>() : nullptr; grow && grow->ratio < 1.0f)
+      return false;
+    const float step = mover->moveSpeed / 60.0f;
+    if (step <= 0) return false;
     for (GameObject* fruit : GameObject::FindGameObjectsWithTag("Fruit")) {
       auto* area = fruit->GetComponent<Collider2D>();
       if (!area) continue;
       float lo, hi;
       Extent(*area, lo, hi);
-      const float radius = (hi - lo) / 2;
-      Vec2 at = fruit->transform()->Position();
-      if (at.y < y) continue;
-      if (spin && fruit->transform()->IsChildOf(tray)) {
-        const float frames = (at.y - y) / perSecond * 60.0f;
-        Vec2 centre = tray->Position();
-        at = centre + Mathf::Rotate(at - centre, spin->speed * frames);
+      const float reach = (hi - lo) / 2 + halfBlade;
+      const float needed = mode == BotMode::Miss ? reach * 1.3f + 0.1f : reach * 0.7f;
+      const Vec2 at = fruit->transform()->Position();
+      const bool turns = spin && fruit->transform()->IsChildOf(tray);
+      const Vec2 centre = turns ? tray->Position() : Vec2{};
+      for (int k = 1; k <= 120; ++k) {
+        const Vec2 weaponAt{from.x, from.y + step * static_cast<float>(k)};
+        const Vec2 fruitAt = turns ? centre + Mathf::Rotate(at - centre, spin->speed * static_cast<float>(k)) : at;
+        if (weaponAt.y > fruitAt.y + reach) break;  // passed it
+        if ((weaponAt - fruitAt).Length() < needed) return true;
       }
-      // A clear hit in "on" mode; in "miss" mode anything near the line counts as in the path.
-      const float reach = mode == BotMode::Miss ? radius + halfBlade + 0.2f : radius * 0.6f;
-      if (std::fabs(at.x - x) < reach) return true;
     }
     return false;
   }
@@ -163,14 +172,22 @@ class AutoplayBot : public ComponentOf<AutoplayBot> {
   }
 
   void ReportStage(GameController* gc) {
-    if (gc->isPlaying && !wasPlaying_) stageLevel_ = gc->curLevel;
-    if (printStages && wasPlaying_ && !gc->isPlaying) {
+    if (gc->isPlaying) {
+      // Remembered while live: the level's completion replaces lives and stage in the same frame
+      // that the last tray is cleared.
+      if (!wasPlaying_) {
+        stageLevel_ = gc->curLevel;
+        bonus_ = !gc->tray || gc->tray->transform()->ChildCount() == 0;
+      }
+      lastStage_ = gc->currentPlay;
+      lastLife_ = gc->life;
+    } else if (printStages && wasPlaying_) {
       json line = {{"level", stageLevel_},
-                   {"stage", gc->life >= 1000 ? json("bonus") : json(gc->currentPlay)},
-                   {"lives", gc->life},
+                   {"stage", bonus_ ? json("bonus") : json(lastStage_)},
+                   {"lives", lastLife_},
                    {"fruitCut", gc->fruitsDestroyed},
                    {"coins", PlayerPrefs::GetInt(PlayerRecord::kCoins, 0)},
-                   {"result", FruitOnField() > 0 && gc->life <= 0 ? "lost" : "cleared"}};
+                   {"result", FruitOnField() > 0 && lastLife_ <= 0 ? "lost" : "cleared"}};
       std::cout << line.dump() << std::endl;
     }
     wasPlaying_ = gc->isPlaying;
@@ -211,6 +228,7 @@ int RunAutoplay(int levels) {
   while (PlayerPrefs::GetInt(PlayerRecord::kLevel, 1) < first + levels && Time::time < limit &&
          !engine.QuitRequested())
     engine.RunFrame();
+  engine.RunFrame();  // the last stage's line
   const int done = PlayerPrefs::GetInt(PlayerRecord::kLevel, 1) - first;
   std::cout << json{{"levelsCompleted", done}, {"level", PlayerPrefs::GetInt(PlayerRecord::kLevel, 1)},
                     {"coins", PlayerPrefs::GetInt(PlayerRecord::kCoins, 0)}}
