@@ -13,6 +13,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/ui/button.h"
@@ -104,6 +105,7 @@ struct OverlayState {
   std::function<void(bool)> onClosed;
   std::vector<PendingLoad> pending;
   Script script = Script::Random;
+  std::vector<Ref<Canvas>> covered;  // game canvases switched off while a full-screen ad is up
 };
 
 OverlayState& State() {
@@ -162,6 +164,12 @@ Transform* Root() {
     s.fullScreen = nullptr;
     s.showingKey.clear();
     s.bannerOwner.clear();
+    s.rewardedShowing = false;
+    s.onClosed = nullptr;
+    s.onRewarded = nullptr;
+    s.pending.clear();
+    s.covered.clear();
+    for (const char* key : {"ADMOB", "FAN", "UNITY"}) Network::Get(key).ForgetLoads();
     GameObject* root = GameObject::Create("DemoAdsCanvas");
     root->AddComponent<Canvas>()->sortingOrder = kAdCanvasOrder;
     root->AddComponent<CanvasScaler>();
@@ -170,6 +178,29 @@ Transform* Root() {
     AttachDriver(root);
   }
   return s.root->transform();
+}
+
+// A full-screen ad owns the screen the way an ad activity does on a phone: the game's canvases
+// take no touches (and are not drawn) until it closes.
+void CoverGame() {
+  OverlayState& s = State();
+  Scene* scene = SceneManager::ActiveScene();
+  if (!scene) return;
+  for (auto& root : scene->Roots()) {
+    if (!root || root.get() == s.root.Get()) continue;
+    for (Canvas* c : root->GetComponentsInChildren<Canvas>())
+      if (c->enabled()) {
+        c->SetEnabled(false);
+        s.covered.emplace_back(c);
+      }
+  }
+}
+
+void UncoverGame() {
+  OverlayState& s = State();
+  for (auto& c : s.covered)
+    if (Canvas* canvas = c.Get()) canvas->SetEnabled(true);
+  s.covered.clear();
 }
 
 void EndFullScreen(bool complete) {
@@ -190,6 +221,7 @@ void EndFullScreen(bool complete) {
   s.showingKey.clear();
   s.rewardedShowing = false;
   s.rewardGiven = false;
+  UncoverGame();
   if (closed) closed(rewarded);
   Network::Get(owner).AutoLoad(wasRewarded ? Format::Rewarded : Format::Interstitial);
 }
@@ -344,6 +376,7 @@ bool Network::ShowInterstitial(std::function<void()> onClosed) {
   Button* close = MakeButton("adClose", card, {330, 530}, {150, 150}, "X", 0xd94040, true);
   s.fullScreen = dim->gameObject();
   s.showingKey = key_;
+  CoverGame();
   s.rewardedShowing = false;
   s.onRewarded = nullptr;
   s.onClosed = [this, onClosed](bool) {
@@ -368,6 +401,7 @@ bool Network::ShowRewarded(std::function<void()> onRewarded, std::function<void(
   Button* close = MakeButton("adClose", dim, {400, 800}, {150, 150}, "X", 0xd94040, false);
   s.fullScreen = dim->gameObject();
   s.showingKey = key_;
+  CoverGame();
   s.rewardedShowing = true;
   s.rewardGiven = false;
   s.countdown = seconds;
@@ -412,6 +446,10 @@ void Network::LoadNative(const std::string& unitId, std::function<void(bool, Nat
                                ad.adChoicesLogo = MakeDemoArt("demo_native_choices", 0x4aa3df, 40, 40);
                                Deliver([done, ad] { done(true, ad, ""); });
                              }});
+}
+
+void Network::ForgetLoads() {
+  std::fill(std::begin(loaded_), std::end(loaded_), false);
 }
 
 void Network::SetScript(Script script) { State().script = script; }

@@ -74,6 +74,8 @@ class Network {
   static std::string Showing();
   // Waits until the worker thread has delivered everything queued so far (tests).
   static void DrainWorker();
+  // Forgets what this network has loaded (its ads went with the last engine run).
+  void ForgetLoads();
   // Forgets loads, ads on screen and scripts (a new engine run in tests).
   static void ResetAll();
 

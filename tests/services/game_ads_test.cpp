@@ -1,0 +1,68 @@
+// The demo ads in the real game scene, offline with the local record: the banner after its
+// countdown, an interstitial at level start once the wait allows, and a coin video that pays
+// only when watched to the end.
+#include <gtest/gtest.h>
+
+#include "platform/device/device.h"
+#include "platform/sdk/demo_ads.h"
+#include "platform/store/preference_store.h"
+#include "services/services/ads_controller.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+class GameAdsTest : public GameFixture {
+ protected:
+  void BeforeStart() override { Device::SetReachabilityOverride(true); }
+  void TearDown() override {
+    GameFixture::TearDown();
+    DemoAds::Network::DrainWorker();
+    Device::SetReachabilityOverride(std::nullopt);
+  }
+  bool RunUntilVisible(const std::string& name, float seconds = 10) {
+    return RunUntil([&] { return Visible(name); }, seconds);
+  }
+  void ToStartMenu() {
+    if (RunUntilVisible("buttonClaim", 3)) Tap("buttonClaim");
+    ASSERT_TRUE(RunUntilVisible("btnAdsCoin"));
+  }
+};
+
+TEST_F(GameAdsTest, BannerAppearsAfterItsCountdown) {
+  RunSeconds(3);
+  EXPECT_FALSE(Visible("adBanner"));
+  EXPECT_TRUE(RunUntilVisible("adBanner", 4));
+}
+
+TEST_F(GameAdsTest, CoinVideoPaysOnlyWhenWatchedToTheEnd) {
+  ToStartMenu();
+  RunSeconds(2);  // the networks have loaded
+  ASSERT_TRUE(Tap("btnAdsCoin"));
+  ASSERT_TRUE(RunUntilVisible("adSkip", 1));
+  ASSERT_TRUE(Tap("adSkip"));
+  RunSeconds(1);
+  EXPECT_FALSE(Visible("coinAdsPanel"));
+  EXPECT_FALSE(Visible("adRewarded"));
+
+  RunSeconds(2);  // the next video loads
+  ASSERT_TRUE(Tap("btnAdsCoin"));
+  ASSERT_TRUE(RunUntilVisible("adClose", 7));  // the countdown ran out
+  ASSERT_TRUE(Tap("adClose"));
+  EXPECT_TRUE(RunUntilVisible("coinAdsPanel", 2));
+}
+
+TEST_F(GameAdsTest, LevelStartShowsAnInterstitialOnceTheDefaultWaitHasPassed) {
+  ToStartMenu();
+  ASSERT_NE(Tolvane::Services::AdsController::instance, nullptr);
+  RunSeconds(46);  // the local record asks for 45 s since it was applied
+  ASSERT_TRUE(Tolvane::Services::AdsController::instance->startShow == false);
+  // The first request of the run only uses up its chance; the next one may show.
+  Tolvane::Services::AdsController::instance->ShowIntersitial(true, nullptr);
+  ASSERT_TRUE(Tap("Play"));
+  ASSERT_TRUE(RunUntilVisible("adInterstitial", 1));
+  ASSERT_TRUE(Tap("adClose"));
+  RunFrames(3);
+  EXPECT_FALSE(Visible("adInterstitial"));
+}
+
+}  // namespace
