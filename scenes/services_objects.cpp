@@ -58,44 +58,49 @@ void BuildHub() {
 }
 
 // A native panel: background first (the panel's first child), then every part, all hidden
-// until an ad arrives.
-UINativeAds* BuildNativePanel(const std::string& name, Transform* parent, int id, Vec2 pos, bool bannerShape) {
-  const Vec2 size = bannerShape ? Vec2{900, 230} : Vec2{900, 330};
+// until an ad arrives. Banner-shaped panels are a strip with icon, texts and the action button;
+// the others add the main image on the right.
+UINativeAds* BuildNativePanel(const std::string& name, Transform* parent, int id, Vec2 pos, Vec2 size,
+                              bool bannerShape) {
   RectTransform* root = MakeRect(name, parent, At(pos, size));
   auto* panel = root->gameObject()->AddComponent<UINativeAds>();
   panel->idNative = id;
   panel->isBannerShape = bannerShape;
-  Image* bg = MakeImage("nativeBg", root, Full(), "card_blue");
-  panel->bg = bg->gameObject();
-  const float left = -size.x / 2;
+  panel->bg = MakeImage("nativeBg", root, Full(), "pill")->gameObject();
   auto raw = [](const std::string& n, Transform* p, const Place& place) {
     RawImage* r = MakeRect(n, p, place)->gameObject()->AddComponent<RawImage>();
     r->raycastTarget = false;
     return r;
   };
-  panel->icon = raw("nativeIcon", root, At({left + 100, bannerShape ? 0.0f : 70.0f}, {128, 128}));
-  float textLeft = left + 180;
+  const float left = -size.x / 2, right = size.x / 2;
+  const float iconSize = size.y - 24;
+  panel->icon = raw("nativeIcon", root, At({left + 30 + iconSize / 2, 0}, {iconSize, iconSize}));
+  float textRight = right - 230;
   if (!bannerShape) {
-    panel->mainImg = raw("nativeMainImg", root, At({size.x / 2 - 180, 10}, {300, 157}));
-    panel->maxWidth = 300;
-    panel->maxHeght = 200;
+    panel->maxWidth = 260;
+    panel->maxHeght = size.y - 30;
+    panel->mainImg = raw("nativeMainImg", root, At({right - 240 - 150, 0}, {260, size.y - 30}));
+    textRight -= 290;
   }
-  const float textWidth = bannerShape ? 440.0f : 370.0f;
-  panel->header = MakeText("nativeHeader", root, At({textLeft + textWidth / 2, 60}, {textWidth, 70}), "", 40);
+  const float textLeft = left + 50 + iconSize;
+  const float textWidth = textRight - textLeft;
+  const float textX = (textLeft + textRight) / 2;
+  panel->header = MakeText("nativeHeader", root, At({textX, size.y / 4}, {textWidth, size.y / 2}), "", 34);
   panel->header->alignment = TextAnchor::MiddleLeft;
-  panel->body = MakeText("nativeBody", root, At({textLeft + textWidth / 2, -25}, {textWidth, 100}), "", 28);
-  panel->body->alignment = TextAnchor::UpperLeft;
+  panel->body = MakeText("nativeBody", root, At({textX, -size.y / 4}, {textWidth, size.y / 2}), "", 22);
+  panel->body->alignment = TextAnchor::MiddleLeft;
   panel->body->wrap = true;
-  const Vec2 ctaPos = bannerShape ? Vec2{size.x / 2 - 140, 0} : Vec2{left + 230, -115};
-  panel->actionImg = raw("nativeAction", root, At(ctaPos, {240, 90}));
+  panel->actionImg = raw("nativeAction", root, At({right - 125, 0}, {200, size.y - 30}));
+  panel->actionImg->color = Color{1, 1, 1, 0};  // the green face below shows unless a network sends its own
   MakeImage("nativeActionFace", panel->actionImg->transform(), Full(), "btn_green");
-  panel->txtAction = MakeText("nativeActionText", panel->actionImg->transform(), At({0, 4}, {230, 80}), "", 38);
-  RectTransform* choice = MakeRect("nativeAdChoice", root, At({size.x / 2 - 30, size.y / 2 - 30}, {40, 40}));
+  panel->txtAction = MakeText("nativeActionText", panel->actionImg->transform(), At({0, 3}, {190, 60}), "", 34);
+  RectTransform* choice = MakeRect("nativeAdChoice", root, At({right - 18, size.y / 2 - 18}, {28, 28}));
   panel->adsChoice = choice->gameObject();
   panel->adChoiceRawImg = raw("nativeAdChoiceImg", choice, Full());
   auto* badge = static_cast<RectTransform*>(
-      MakeImage("nativeAdBadge", root, At({left + 45, size.y / 2 - 30}, {70, 44}), "pill")->transform());
-  MakeText("nativeAdBadgeText", badge, Full(), "AD", 28, Color::Hex(0xffd23f));
+      MakeFill("nativeAdBadge", root, At({left + 34, size.y / 2 - 14}, {52, 30}), Color::Hex(0xffb02e), false)
+          ->transform());
+  MakeText("nativeAdBadgeText", badge, Full(), "AD", 22);
   panel->adsIcon = badge->gameObject();
   panel->registerIconObject = panel->icon->gameObject();
   if (panel->mainImg) panel->registerMainImgObject = panel->mainImg->gameObject();
@@ -132,7 +137,8 @@ void BuildServices(GameSceneRefs& refs) {
 
   UIManager* ui = refs.uiManager;
   if (!ui) return;
-  if (ui->winMenu) BuildNativePanel("nativePanel1", ui->winMenu->transform(), 1, {0, 560}, false);
-  if (ui->loseMenu) BuildNativePanel("nativePanel2", ui->loseMenu->transform(), 2, {0, 560}, true);
+  // Between the result card and the buttons of the win and lose menus.
+  if (ui->winMenu) BuildNativePanel("nativePanel1", ui->winMenu->transform(), 1, {0, -540}, {960, 112}, true);
+  if (ui->loseMenu) BuildNativePanel("nativePanel2", ui->loseMenu->transform(), 2, {0, -540}, {960, 112}, true);
   if (ui->uiSupporting) BuildPromotionIcon(ui->uiSupporting->transform());
 }

@@ -3,7 +3,11 @@
 
 #include "services/bridge/bridge_controller.h"
 
-void NativeAdTrigger::OnEnable() {
+void NativeAdTrigger::OnEnable() { pending_ = true; }
+
+void NativeAdTrigger::Update() {
+  if (!pending_) return;
+  pending_ = false;
   if (auto* bridge = BridgeController::instance) {
     bridge->LoadNative(idNative);
     bridge->ShowNative();

@@ -6,4 +6,9 @@ class NativeAdTrigger : public ComponentOf<NativeAdTrigger> {
  public:
   int idNative = 0;  // the panel to load and show
   void OnEnable() override;
+  // The request waits for this frame's Update, so the panel has started and subscribed.
+  void Update() override;
+
+ private:
+  bool pending_ = false;
 };
