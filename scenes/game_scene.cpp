@@ -1,7 +1,10 @@
 // Registers the two scenes of the game. "Game" prepares its art and sounds a few items per frame
 // (so the loading bar shows real progress), then builds its objects part by part.
 #include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
@@ -23,12 +26,69 @@ std::vector<Ref<GameObject>>& ListedScreens() {
   return screens;
 }
 
-void Rasterise(const ArtItem& item) {
-  if (SpriteLibrary::Has(item.name)) return;  // a later start of the scene reuses the art
-  Sprite sprite = item.file.empty() ? SpriteLibrary::FromSvg(item.name, item.svg, item.width, item.height)
-                                    : SpriteLibrary::LoadSvgFile(item.name, item.file, item.width, item.height);
-  SpriteLibrary::Add(item.name, sprite);
-}
+// Rasterising is most of a start's work and each sprite is independent, so worker threads draw
+// them while the loading frames hand the finished ones to the sprite library in list order.
+class ArtBatch {
+ public:
+  explicit ArtBatch(const std::vector<ArtItem>& items) : items_(items), sprites_(items.size()), ready_(items.size()) {
+    for (size_t i = 0; i < items_.size(); ++i) ready_[i] = SpriteLibrary::Has(items_[i].name);
+    unsigned cores = std::thread::hardware_concurrency();
+    const unsigned workers = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
+    for (unsigned w = 0; w < workers; ++w) workers_.emplace_back([this] { Work(); });
+  }
+  ~ArtBatch() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    for (auto& t : workers_) t.join();
+  }
+  // Waits for items [first, end) and registers them (main thread).
+  void Publish(size_t first, size_t end) {
+    std::unique_lock lock(mutex_);
+    for (size_t i = first; i < end && i < items_.size(); ++i) {
+      done_.wait(lock, [&] { return ready_[i] != 0; });
+      if (sprites_[i]) SpriteLibrary::Add(items_[i].name, sprites_[i]);
+      sprites_[i].reset();
+    }
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      size_t i;
+      {
+        std::lock_guard lock(mutex_);
+        while (next_ < items_.size() && ready_[next_]) ++next_;
+        if (stop_ || next_ >= items_.size()) return;
+        i = next_++;
+      }
+      const ArtItem& item = items_[i];
+      Sprite sprite = item.file.empty() ? SpriteLibrary::FromSvg(item.name, item.svg, item.width, item.height)
+                                        : SpriteLibrary::LoadSvgFile(item.name, item.file, item.width, item.height);
+      {
+        std::lock_guard lock(mutex_);
+        sprites_[i] = std::move(sprite);
+        ready_[i] = 1;
+      }
+      done_.notify_all();
+    }
+  }
+  const std::vector<ArtItem>& items_;
+  std::vector<Sprite> sprites_;
+  std::vector<char> ready_;
+  size_t next_ = 0;
+  bool stop_ = false;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::vector<std::thread> workers_;
+};
+
+// The art of the scene and the batch drawing it during the current load.
+struct ArtLoad {
+  std::vector<ArtItem> items;
+  std::unique_ptr<ArtBatch> batch;
+};
 
 void BuildGameScene() {
   GameSceneRefs refs;
@@ -55,16 +115,20 @@ void BuildGameScene() {
 void RegisterGameScenes() {
   SceneManager::Register("Loading", SceneDef{.steps = {}, .build = BuildLoadingScene});
 
-  auto art = std::make_shared<std::vector<ArtItem>>();
-  ListPlayArt(*art);
-  ListScreensArt(*art);
-  ListProgressionArt(*art);
-  ListServicesArt(*art);
+  auto art = std::make_shared<ArtLoad>();
+  ListPlayArt(art->items);
+  ListScreensArt(art->items);
+  ListProgressionArt(art->items);
+  ListServicesArt(art->items);
+  // Drawing starts now, while the loading screen builds; the loading frames collect the sprites.
+  art->batch = std::make_unique<ArtBatch>(art->items);
   SceneDef game;
-  for (size_t first = 0; first < art->size(); first += kArtPerStep)
+  for (size_t first = 0; first < art->items.size(); first += kArtPerStep)
     game.steps.push_back([art, first] {
-      size_t end = std::min(art->size(), first + kArtPerStep);
-      for (size_t i = first; i < end; ++i) Rasterise((*art)[i]);
+      if (first == 0 && !art->batch) art->batch = std::make_unique<ArtBatch>(art->items);  // a later load
+      if (!art->batch) return;
+      art->batch->Publish(first, first + kArtPerStep);
+      if (first + kArtPerStep >= art->items.size()) art->batch.reset();
     });
   game.steps.push_back([] { SynthesiseGameSounds(); });
   game.build = BuildGameScene;

@@ -1,0 +1,146 @@
+// The game scene's costs: one headless frame of a live stage (a turning 9-fruit tray, a weapon in
+// flight, halves flying, HUD captions tweening), and the time from starting the engine to the
+// first frame that takes a tap (a first start with nothing rasterised yet, and a later start).
+// Targets: a frame under 20 us (median); a first start under 1 s, a later one under 300 ms.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/scene.h"
+#include "platform/core/settings.h"
+#include "platform/render/sprite.h"
+#include "platform/store/preference_store.h"
+#include "play/fruit_cutting_pool.h"
+#include "play/game_controller.h"
+#include "play/player_record.h"
+#include "scenes/game_scene_parts.h"
+#include "screens/ui_manager.h"
+
+namespace {
+namespace fs = std::filesystem;
+namespace PR = PlayerRecord;
+
+std::string FreshDir() {
+  std::string pattern = (fs::temp_directory_path() / "fruitspin-bench-XXXXXX").string();
+  return mkdtemp(pattern.data()) ? pattern : "";
+}
+
+bool StartEngine(const std::string& dataDir) {
+  std::string error;
+  Settings::Load(FRUITSPIN_SOURCE_DIR "/assets/build_settings.json", "", error);
+  EngineConfig config;
+  config.headless = true;
+  config.dataDir = dataDir;
+  config.assetsDir = FRUITSPIN_SOURCE_DIR "/assets";
+  config.audio = false;
+  if (!Engine::Get().Init(config)) return false;
+  Random::Seed(1);
+  RegisterGameScenes();
+  return true;
+}
+
+// Runs frames from the loading screen until the game takes a tap: the daily bonus's claim button
+// on a first start, the start menu's play area later. False after 20 s of game time.
+bool RunToFirstInteractiveFrame() {
+  SceneManager::LoadScene("Loading");
+  for (int frame = 0; frame < 1200; ++frame) {
+    Engine::Get().RunFrame();
+    GameController* gc = GameController::Instance;
+    if (!gc || !gc->started) continue;
+    for (const char* name : {"buttonClaim", "Play"})
+      if (GameObject* w = GameObject::Find(name); w && w->activeInHierarchy()) return true;
+  }
+  return false;
+}
+
+void BM_StartToFirstInteractiveFrame(benchmark::State& state) {
+  const bool first = state.range(0) == 1;
+  Log::SetQuiet(true);
+  const std::string dataDir = FreshDir();
+  if (!first) {  // a record and a claimed day already there
+    StartEngine(dataDir);
+    RunToFirstInteractiveFrame();
+    Engine::Get().Shutdown();
+  }
+  for (auto _ : state) {
+    // A first start has nothing rasterised or synthesised; a later start of the process neither,
+    // but finds its player record.
+    SpriteLibrary::Clear();
+    ClipLibrary::Clear();
+    if (first) {
+      state.PauseTiming();
+      fs::remove_all(dataDir);
+      fs::create_directories(dataDir);
+      state.ResumeTiming();
+    }
+    if (!StartEngine(dataDir) || !RunToFirstInteractiveFrame()) state.SkipWithError("the game scene did not start");
+    state.PauseTiming();
+    Engine::Get().Shutdown();
+    state.ResumeTiming();
+  }
+  fs::remove_all(dataDir);
+}
+BENCHMARK(BM_StartToFirstInteractiveFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("first")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// A live stage kept going for as long as the benchmark runs: the weapon is moved off the tray's
+// line so it never empties it, and thrown again as soon as it is back; a cut fruit is flung every
+// 20 frames and a score caption rises every 30.
+void BM_LiveStageFrame(benchmark::State& state) {
+  Log::SetQuiet(true);
+  const std::string dataDir = FreshDir();
+  StartEngine(dataDir);
+  SceneManager::LoadScene("Game");
+  Engine::Get().RunFrame();
+  Engine::Get().RunFrame();
+  GameController* gc = GameController::Instance;
+  if (!gc) {
+    state.SkipWithError("the game scene did not start");
+    return;
+  }
+  for (int s = 0; s < PR::kStages; ++s) {
+    PlayerPrefs::SetInt(PR::Key(PR::kTray, s), 2);  // nine fruit
+    PlayerPrefs::SetInt(PR::Key(PR::kTrajectory, s), 3);
+    PlayerPrefs::SetFloat(PR::Key(PR::kSpeed, s), 9.0f);
+    PlayerPrefs::SetInt(PR::Key(PR::kLife, s), 12);
+  }
+  gc->StartGame();
+  for (int i = 0; i < 120 && !gc->isPlaying; ++i) Engine::Get().RunFrame();
+  Vec2 holder = gc->weponPosition->Position();
+  gc->weponPosition->SetPosition({2.6f, holder.y});
+  int frame = 0;
+  for (auto _ : state) {
+    gc->life = 12;
+    if (gc->canThrow) gc->Play();
+    if (frame % 20 == 0)
+      if (GameObject* cut = FruitCuttingPool::Instance->Get(frame / 20 % 10)) {
+        cut->transform()->SetPosition({-1.0f, 1.0f});
+        cut->SetActive(true);
+      }
+    if (frame % 30 == 0 && gc->uiManager) gc->uiManager->ShowTextScore(gc->curLevel);
+    Engine::Get().RunFrame();
+    ++frame;
+  }
+  state.counters["fruit"] = static_cast<double>(GameObject::FindGameObjectsWithTag("Fruit").size());
+  Engine::Get().Shutdown();
+  fs::remove_all(dataDir);
+}
+BENCHMARK(BM_LiveStageFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
