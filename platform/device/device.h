@@ -37,6 +37,8 @@ class ScreenCapture {
   static void CaptureToSprite(std::function<void(Sprite)> done);
   // Step 8: performs what was asked this frame.
   static void EndOfFrame();
+  // Whether a capture waits for this frame's end (a headless renderer draws such frames).
+  static bool Pending();
   // Writes an RGBA surface as PNG; false on failure.
   static bool SavePng(struct SDL_Surface* surface, const std::string& path);
 };

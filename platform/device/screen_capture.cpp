@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/device/device.h"
+#include "platform/render/renderer.h"
 
 namespace {
 
@@ -31,8 +32,10 @@ void ScreenCapture::CaptureToSprite(std::function<void(Sprite)> done) {
   if (done) pendingSprites.push_back(std::move(done));
 }
 
+bool ScreenCapture::Pending() { return !pendingFiles.empty() || !pendingSprites.empty(); }
+
 void ScreenCapture::EndOfFrame() {
-  if (pendingFiles.empty() && pendingSprites.empty()) return;
+  if (!Pending()) return;
   // Taken out first, so a callback may ask for the next frame's capture.
   auto files = std::move(pendingFiles);
   auto sprites = std::move(pendingSprites);
@@ -40,6 +43,8 @@ void ScreenCapture::EndOfFrame() {
   pendingSprites.clear();
 
   Backend* backend = Engine::Get().backend();
+  // A request made by an end-of-frame routine comes after a headless step 7 that drew nothing.
+  if (Renderer* renderer = Engine::Get().renderer()) renderer->EnsureDrawn();
   SDL_Surface* frame = backend ? backend->ReadPixels() : nullptr;
   if (!frame)
     Log::Error("Screen capture: the frame could not be read (no back end is open); screenshots are skipped.");

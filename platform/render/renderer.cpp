@@ -8,7 +8,10 @@
 #include <array>
 #include <vector>
 
+#include "platform/backend/backend.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/scene.h"
 #include "platform/device/device.h"
 #include "platform/render/sprite_renderer.h"
@@ -36,27 +39,23 @@ Vec2 SquareEdge(float degrees) {
   return {0.5f + 0.5f * dx / m, 0.5f + 0.5f * dy / m};
 }
 
-struct FrameLists {
-  std::vector<Canvas*> canvases;
-  std::vector<SpriteRenderer*> sprites;
-  std::vector<Component*> gui;
-};
-
 // Scene order, depth-first; inactive subtrees are skipped. Canvases inside a canvas draw with it.
-void Collect(GameObject* object, bool insideCanvas, FrameLists& lists) {
+void Collect(GameObject* object, bool insideCanvas, std::vector<Canvas*>& canvases,
+             std::vector<SpriteRenderer*>& sprites, std::vector<Component*>& gui) {
   if (!object->activeSelf()) return;
   for (auto& component : object->Components()) {
     Component* c = component.get();
     if (!c->enabled()) continue;
     if (auto* canvas = dynamic_cast<Canvas*>(c)) {
-      if (!insideCanvas) lists.canvases.push_back(canvas);
+      if (!insideCanvas) canvases.push_back(canvas);
       insideCanvas = true;
     } else if (auto* sprite = dynamic_cast<SpriteRenderer*>(c)) {
-      lists.sprites.push_back(sprite);
+      sprites.push_back(sprite);
     }
-    lists.gui.push_back(c);
+    gui.push_back(c);
   }
-  for (auto& child : object->transform()->OwnedChildren()) Collect(child.get(), insideCanvas, lists);
+  for (auto& child : object->transform()->OwnedChildren())
+    Collect(child.get(), insideCanvas, canvases, sprites, gui);
 }
 
 }  // namespace
@@ -207,29 +206,69 @@ bool Renderer::ScalesInSoftware() {
   return software_ == 1;
 }
 
+bool Renderer::WillBeRead() const {
+  if (alwaysDraw) return true;
+  const Backend* backend = Engine::Get().backend();
+  if (!backend || !backend->IsHeadless()) return true;  // a window shows every frame
+  return ScreenCapture::Pending();
+}
+
 void Renderer::RenderFrame() {
   drawCalls = 0;
   textRenders = 0;
+  if (WillBeRead()) {
+    DrawScene();
+  } else {
+    drawn_ = false;
+    GuiWithoutDrawing();
+  }
+}
+
+void Renderer::EnsureDrawn() {
+  if (!drawn_) DrawScene();
+}
+
+void Renderer::DrawScene() {
+  drawn_ = true;
   Clear(kBackground);
   Scene* scene = SceneManager::ActiveScene();
   if (!scene) return;
 
-  FrameLists lists;
-  for (auto& root : scene->Roots()) Collect(root.get(), false, lists);
-  std::stable_sort(lists.canvases.begin(), lists.canvases.end(),
+  canvases_.clear();
+  sprites_.clear();
+  gui_.clear();
+  for (auto& root : scene->Roots()) Collect(root.get(), false, canvases_, sprites_, gui_);
+  std::stable_sort(canvases_.begin(), canvases_.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   std::stable_sort(
-      lists.sprites.begin(), lists.sprites.end(),
+      sprites_.begin(), sprites_.end(),
       [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
 
   viewOffset = {Device::ShakeOffset(), 0.0f};
-  auto canvas = lists.canvases.begin();
-  for (; canvas != lists.canvases.end() && (*canvas)->sortingOrder < 0; ++canvas) (*canvas)->Draw(*this);
-  for (SpriteRenderer* sprite : lists.sprites) sprite->Draw(*this);
-  for (; canvas != lists.canvases.end(); ++canvas) (*canvas)->Draw(*this);
+  auto canvas = canvases_.begin();
+  for (; canvas != canvases_.end() && (*canvas)->sortingOrder < 0; ++canvas) (*canvas)->Draw(*this);
+  for (SpriteRenderer* sprite : sprites_) sprite->Draw(*this);
+  for (; canvas != canvases_.end(); ++canvas) (*canvas)->Draw(*this);
   viewOffset = {0, 0};
 
   Gui::BeginPass(this);
-  for (Component* c : lists.gui) c->OnGUI();
+  for (Component* c : gui_) c->OnGUI();
+  Gui::EndPass();
+}
+
+// The OnGUI calls of a frame nobody looks at: the engine's flat list of components instead of a
+// walk of the scene (labels draw nothing in this pass, so their order does not matter).
+void Renderer::GuiWithoutDrawing() {
+  const Scene* scene = SceneManager::ActiveScene();
+  if (!scene) return;
+  Gui::BeginSilentPass();
+  const size_t n = Lifecycle::Size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = Lifecycle::At(i);
+    // The same components the drawing walk calls: enabled, on an active object of this scene.
+    if (!c || !c->enabled()) continue;
+    const GameObject* object = c->gameObject();
+    if (object && object->scene() == scene && object->activeInHierarchy()) c->OnGUI();
+  }
   Gui::EndPass();
 }

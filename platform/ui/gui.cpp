@@ -26,6 +26,7 @@ struct LabelEntry {
 };
 
 Renderer* passRenderer = nullptr;
+bool silentPass = false;
 std::map<LabelKey, LabelEntry>& Labels() {
   static std::map<LabelKey, LabelEntry> labels;
   return labels;
@@ -43,12 +44,19 @@ void Gui::BeginPass(Renderer* renderer) {
   for (auto& [key, entry] : Labels()) entry.usedThisPass = false;
 }
 
+void Gui::BeginSilentPass() { silentPass = true; }
+
 void Gui::EndPass() {
+  if (silentPass) {
+    silentPass = false;
+    return;
+  }
   passRenderer = nullptr;
   std::erase_if(Labels(), [](const auto& item) { return !item.second.usedThisPass; });
 }
 
 void Gui::Label(Rect rect, const std::string& text, int fontSize, Color color, TextAnchor alignment) {
+  if (silentPass) return;
   if (!passRenderer) {
     static bool reported = false;
     if (!reported) Log::Error("Gui::Label called outside OnGUI; call it from a component's OnGUI.");

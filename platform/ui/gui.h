@@ -14,5 +14,7 @@ class Gui {
                     TextAnchor alignment = TextAnchor::UpperLeft);
   // The renderer opens the pass around the OnGUI calls; labels outside it are ignored (logged once).
   static void BeginPass(Renderer* renderer);
+  // A pass of a frame that is not drawn: labels are accepted and ignored, cached ones are kept.
+  static void BeginSilentPass();
   static void EndPass();
 };

@@ -59,7 +59,11 @@ class HeadlessBackend final : public Backend {
   void Present() override {
     if (sdl_) SDL_RenderFlush(sdl_);
   }
-  SDL_Surface* ReadPixels() override { return ReadRendererPixels(sdl_); }
+  // A frame whose drawing was skipped (nobody was going to look) is drawn before it is read.
+  SDL_Surface* ReadPixels() override {
+    if (renderer_) renderer_->EnsureDrawn();
+    return ReadRendererPixels(sdl_);
+  }
   void Pace(float /*frameStartSeconds*/) override {}
   bool IsHeadless() const override { return true; }
 

@@ -13,6 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -57,7 +58,11 @@ class HeadlessFixture : public ::testing::Test {
     config.audio = false;
     Log::SetQuiet(true);  // the errors these tests provoke on purpose stay out of the output
     ASSERT_TRUE(Engine::Get().Init(config));
+    // These tests look at the pixels and the draw counts of every frame; the lazy headless
+    // drawing has its own tests (DrawOnDemand).
+    Engine::Get().renderer()->alwaysDraw = DrawEveryFrame();
   }
+  virtual bool DrawEveryFrame() const { return true; }
   void TearDown() override {
     DropSnapshot();
     Engine::Get().Shutdown();
