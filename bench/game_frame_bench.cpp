@@ -4,13 +4,16 @@
 // Targets: a frame under 20 us (median); a first start under 1 s, a later one under 300 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -123,6 +126,8 @@ void BM_LiveStageFrame(benchmark::State& state) {
   Vec2 holder = gc->weponPosition->Position();
   gc->weponPosition->SetPosition({2.6f, holder.y});
   int frame = 0;
+  std::vector<double> frames;
+  frames.reserve(1 << 16);
   for (auto _ : state) {
     gc->life = 12;
     if (gc->canThrow) gc->Play();
@@ -132,9 +137,20 @@ void BM_LiveStageFrame(benchmark::State& state) {
         cut->SetActive(true);
       }
     if (frame % 30 == 0 && gc->uiManager) gc->uiManager->ShowTextScore(gc->curLevel);
+    const auto start = std::chrono::steady_clock::now();
     Engine::Get().RunFrame();
+    frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     ++frame;
   }
+  // The mean above includes the frames that save the player record to disk (a mission's progress
+  // after each throw); the median frame is the steady cost.
+  std::sort(frames.begin(), frames.end());
+  state.counters["frame_median_us"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
+  state.counters["components"] = static_cast<double>(Lifecycle::Size());
+  size_t live = 0;
+  for (size_t i = 0; i < Lifecycle::Size(); ++i)
+    if (Component* c = Lifecycle::At(i); c && c->isActiveAndEnabled()) ++live;
+  state.counters["live_components"] = static_cast<double>(live);
   state.counters["fruit"] = static_cast<double>(GameObject::FindGameObjectsWithTag("Fruit").size());
   Engine::Get().Shutdown();
   fs::remove_all(dataDir);
