@@ -144,9 +144,8 @@ void AdmobController::DeliverNative() {
   model.adChoice = nativeAd->adChoicesLogo;
   if (nativeDone) nativeDone(model);
   Log::Info("Success native callback");
-  if (registerIconObject) {
-    Log::Info(registerIconObject ? "Success to register icon image ad asset" : "Handle failure to register ad asset");
-  }
+  // The demo network takes any live scene object as a touch area of the ad.
+  if (registerIconObject) Log::Info("Success to register icon image ad asset");
   if (registerMainImgObject && registerCallActionObject) Log::Info("Success to register action ad asset");
 }
 

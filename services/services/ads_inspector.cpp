@@ -32,31 +32,35 @@ nlohmann::json AdsInspectorState() {
   json decisions = json::array();
   if (ads)
     for (const auto& d : ads->Decisions())
-      decisions.push_back({{"time", d.time}, {"request", d.request}, {"shown", d.shown}, {"reason", d.reason}});
+      decisions.push_back(
+          {{"time", d.time}, {"request", d.request}, {"shown", d.shown}, {"reason", d.reason}});
   j["decisions"] = decisions;
   return j;
 }
 
 void RegisterAdsAutomation() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  Automation::Register("ads", [](const std::vector<std::string>& args) {
-    const std::string what = args.empty() ? "" : args[0];
-    if (what == "fill" || what == "nofill") {
-      DemoAds::Network::SetScript(what == "fill" ? DemoAds::Script::Fill : DemoAds::Script::NoFill);
-      return CommandResult::Done();
-    }
-    if (what == "complete" || what == "skip") {
-      const std::string showing = DemoAds::Network::Showing();
-      if (!DemoAds::Network::FinishShowing(what == "complete"))
-        return CommandResult::Value({{"ok", false}, {"reason", "no ad is on screen"}});
-      return CommandResult::Value({{"ok", true}, {"network", showing}});
-    }
-    return CommandResult::Error("ads: expected fill, nofill, complete or skip");
-  });
-  // The game's `state` gains the mediation's view of things.
-  if (const CommandHandler* state = Automation::Find("state")) {
+  static bool adsRegistered = false;
+  static bool stateWrapped = false;
+  if (!adsRegistered) {
+    adsRegistered = true;
+    Automation::Register("ads", [](const std::vector<std::string>& args) {
+      const std::string what = args.empty() ? "" : args[0];
+      if (what == "fill" || what == "nofill") {
+        DemoAds::Network::SetScript(what == "fill" ? DemoAds::Script::Fill : DemoAds::Script::NoFill);
+        return CommandResult::Done();
+      }
+      if (what == "complete" || what == "skip") {
+        const std::string showing = DemoAds::Network::Showing();
+        if (!DemoAds::Network::FinishShowing(what == "complete"))
+          return CommandResult::Value({{"ok", false}, {"reason", "no ad is on screen"}});
+        return CommandResult::Value({{"ok", true}, {"network", showing}});
+      }
+      return CommandResult::Error("ads: expected fill, nofill, complete or skip");
+    });
+  }
+  // The game's `state` gains the mediation's view of things, once the game has registered it.
+  if (const CommandHandler* state = Automation::Find("state"); state && !stateWrapped) {
+    stateWrapped = true;
     CommandHandler inner = *state;
     Automation::Register("state", [inner](const std::vector<std::string>& args) {
       CommandResult r = inner(args);
@@ -82,16 +86,17 @@ void AdsInspector::OnGUI() {
     return out.empty() ? std::string("(none)") : out;
   };
   std::ostringstream text;
-  text << "ADS  banner " << list(s["banner"]) << "  inter " << list(s["inter"]) << "  reward " << list(s["reward"])
-       << "\nnative " << s["native"].get<std::string>() << "  country "
-       << (s["countryCode"].is_string() ? s["countryCode"].get<std::string>() : "?") << "  mode "
-       << s["remoteAds"].get<int>() << "  wait " << s["timeShowAdsFinal"].get<float>() << " s  since "
-       << static_cast<int>(s["sinceLastShow"].get<float>()) << " s  banner#" << s["bannerIndex"].get<int>();
+  text << "ADS MEDIATION (F2)\nbanner  " << list(s["banner"]) << "\ninter   " << list(s["inter"])
+       << "\nreward  " << list(s["reward"]) << "\nnative " << s["native"].get<std::string>() << "   country "
+       << (s["countryCode"].is_string() ? s["countryCode"].get<std::string>() : "?") << "   mode "
+       << s["remoteAds"].get<int>() << "\nwait " << s["timeShowAdsFinal"].get<float>() << " s   since last "
+       << static_cast<int>(s["sinceLastShow"].get<float>()) << " s   banner #" << s["bannerIndex"].get<int>();
   for (const auto& d : s["decisions"])
-    text << "\n" << static_cast<int>(d["time"].get<float>()) << "s " << d["request"].get<std::string>() << ": "
+    text << "\n"
+         << static_cast<int>(d["time"].get<float>()) << "s " << d["request"].get<std::string>() << ": "
          << (d["shown"].get<bool>() ? "SHOWN " : "no ") << d["reason"].get<std::string>();
   const float w = static_cast<float>(Screen::width);
-  Gui::Label({8, 8, w - 16, 400}, text.str(), 14, Color::Hex(0xfff6a0));
+  Gui::Label({8, 80, w - 16, 600}, text.str(), 14, Color::Hex(0xfff6a0));
 }
 
 }  // namespace Tolvane::Services

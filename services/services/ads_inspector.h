@@ -11,8 +11,8 @@ namespace Tolvane::Services {
 // timeShowAdsFinal, sinceLastShow (seconds), bannerIndex, decisions (the last ten with reasons).
 nlohmann::json AdsInspectorState();
 
-// Registers the automation command `ads fill|nofill|complete|skip` and adds the `ads` object to
-// `state` (once per run; later calls do nothing).
+// Registers the automation command `ads fill|nofill|complete|skip` and, once the game has
+// registered `state`, adds the `ads` object to it. Safe to call again: each part happens once.
 void RegisterAdsAutomation();
 
 class AdsInspector : public ComponentOf<AdsInspector> {

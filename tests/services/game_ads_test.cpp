@@ -3,10 +3,14 @@
 // only when watched to the end.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "app/automation.h"
 #include "platform/device/device.h"
 #include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
 #include "services/services/ads_controller.h"
+#include "services/services/ads_inspector.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -63,6 +67,36 @@ TEST_F(GameAdsTest, LevelStartShowsAnInterstitialOnceTheDefaultWaitHasPassed) {
   ASSERT_TRUE(Tap("adClose"));
   RunFrames(3);
   EXPECT_FALSE(Visible("adInterstitial"));
+}
+
+TEST_F(GameAdsTest, AutomationScriptsTheNetworksAndStateShowsTheMediation) {
+  ToStartMenu();
+  RunSeconds(2);
+  RegisterGameAutomation();
+  Tolvane::Services::RegisterAdsAutomation();
+  std::ostringstream out, err;
+  ScriptRunner runner(out, err);
+  const auto state = nlohmann::json::parse(runner.Execute("state").text);
+  ASSERT_TRUE(state.contains("ads"));
+  EXPECT_EQ(state["ads"]["inter"], nlohmann::json::array({"ADMOB", "FAN", "UNITY"}));
+  for (const char* key : {"banner", "reward", "native", "countryCode", "remoteAds", "timeShowAdsFinal",
+                          "sinceLastShow", "bannerIndex", "decisions"})
+    EXPECT_TRUE(state["ads"].contains(key)) << key;
+
+  EXPECT_EQ(runner.Execute("ads complete").text, R"({"ok":false,"reason":"no ad is on screen"})");
+  ASSERT_TRUE(Tap("btnAdsCoin"));
+  ASSERT_TRUE(Visible("adRewarded"));
+  EXPECT_TRUE(runner.Execute("ads complete").ok);
+  RunFrames(3);
+  EXPECT_FALSE(Visible("adRewarded"));
+  EXPECT_TRUE(RunUntilVisible("coinAdsPanel", 2));
+
+  EXPECT_TRUE(runner.Execute("ads nofill").ok);
+  EXPECT_FALSE(runner.Execute("ads maybe").ok);
+  RunSeconds(3);  // the ADMOB video used up is reloaded, and now nothing fills
+  EXPECT_FALSE(DemoAds::Network::Get("ADMOB").IsLoaded(DemoAds::Format::Rewarded));
+  EXPECT_TRUE(DemoAds::Network::Get("FAN").IsLoaded(DemoAds::Format::Rewarded));  // loaded before
+  EXPECT_TRUE(runner.Execute("ads fill").ok);
 }
 
 }  // namespace
