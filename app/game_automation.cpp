@@ -14,6 +14,7 @@
 #include "platform/store/preference_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "play/game_controller.h"
 #include "play/mover.h"
@@ -34,10 +35,11 @@ enum class BotMode { Off, On, Miss };
 constexpr float kMenuTapInterval = 0.5f;
 // Game time allowed per level before the --autoplay run gives up.
 constexpr float kSecondsPerLevel = 240.0f;
-// Widgets the menu driver taps when they are visible, first match wins: claim the daily bonus,
-// close offers, start the level, move on after a win or a bonus spin, give up a lost level.
-constexpr const char* kMenuPath[] = {"buttonClaim", "buttonCloseRate", "buttonNextLevel", "buttonSpin", "buttonNext",
-                                     "btnSkip",     "btnMenu",         "Play"};
+// Widgets the menu driver taps when a finger could reach them, first match wins: close an ad,
+// claim the daily bonus, close offers, start the level, move on after a win or a bonus spin,
+// give up a lost level.
+constexpr const char* kMenuPath[] = {"adClose",    "buttonClaim", "buttonCloseRate", "buttonNextLevel", "buttonSpin",
+                                     "buttonNext", "btnSkip",     "btnMenu",         "Play"};
 
 int ShownCat() {
   GameController* gc = GameController::Instance;
@@ -163,6 +165,9 @@ class AutoplayBot : public ComponentOf<AutoplayBot> {
       if (!w) continue;
       if (auto* b = w->GetComponentInChildren<Button>(); b && !b->interactable) continue;
       Vec2 at = ScreenCentre(*w);
+      // Only what a finger would really reach: a panel shrunk away or covered is passed over.
+      const std::vector<GameObject*> hits = EventSystem::RaycastAll(at);
+      if (hits.empty() || !hits.front()->transform()->IsChildOf(w->transform())) continue;
       Input::QueueMouseMove(at);
       Input::QueueMouse(0, true, at);
       Input::QueueMouse(0, false, at);
@@ -235,6 +240,9 @@ int RunAutoplay(int levels) {
                    .dump()
             << std::endl;
   AutoplayBot::mode = BotMode::Off;
+  if (done < levels)
+    std::cerr << "fruitspin: the bot stopped at level " << PlayerPrefs::GetInt(PlayerRecord::kLevel, 1)
+              << " with these screens showing: " << json(VisibleScreenNames()).dump() << std::endl;
   return done >= levels ? 0 : 1;
 }
 
