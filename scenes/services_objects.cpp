@@ -119,7 +119,7 @@ void BuildPromotionIcon(Transform* parent) {
                         ->gameObject()
                         ->AddComponent<RawImage>();
   icon->iconImage->raycastTarget = false;
-  MakeText("crossPromotionLabel", face->transform(), At({0, -115}, {240, 60}), "NEW GAME", 36);
+  MakeText("crossPromotionLabel", face->transform(), At({-10, -115}, {220, 60}), "NEW GAME", 30);
   face->gameObject()->SetActive(false);
 }
 

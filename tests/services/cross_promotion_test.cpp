@@ -9,6 +9,7 @@
 
 #include "platform/store/preference_store.h"
 #include "services/cross_promotion/cross_promotion_controller.h"
+#include "services/cross_promotion/cross_promotion_icon.h"
 #include "tests/services/loopback_server.h"
 #include "tests/services/services_fixture.h"
 
@@ -137,6 +138,44 @@ TEST_F(CrossPromotionTest, InstalledAppsComeFromThePackageList) {
   EXPECT_TRUE(promo()->CheckAppInstallation("com.demo.juicy"));
   EXPECT_FALSE(promo()->CheckAppInstallation("com.demo.other"));
   EXPECT_FALSE(promo()->CheckAppInstallation(""));
+}
+
+class PromotionIconTest : public CrossPromotionTest {
+ protected:
+  void BuildExtra() override {
+    GameObject* holder = GameObject::Create(GameObject::Def{.name = "promo", .ui = true});
+    icon = holder->AddComponent<Tolvane::CrossPromotion::CrossPromotionIcon>();
+    icon->face = GameObject::Create(GameObject::Def{.name = "face", .parent = holder->transform(), .ui = true});
+    icon->iconImage = icon->face->AddComponent<RawImage>();
+  }
+  Tolvane::CrossPromotion::CrossPromotionIcon* icon = nullptr;
+};
+
+TEST_F(PromotionIconTest, TheIconShowsOnlyWhenSwitchedOnAllowedAndDownloaded) {
+  RunFrames(2);
+  EXPECT_FALSE(icon->face->activeSelf());
+  SetUrl(server.Url("/icon.png"), 0, 1, 1);  // allowed at the end of a level, not on the menu
+  ASSERT_TRUE(WaitFor([this] { return promo()->appIcon != nullptr; }));
+  RunFrames(2);
+  EXPECT_FALSE(icon->face->activeSelf());
+  SetUrl(server.Url("/icon.png"), 1, 0, 1);
+  ASSERT_TRUE(WaitFor([this] { return icon->face->activeSelf(); }));
+  EXPECT_EQ(icon->iconImage->texture, promo()->appIcon);
+  promo()->EnableCrossPromotion = false;
+  RunFrames(2);
+  EXPECT_FALSE(icon->face->activeSelf());
+}
+
+TEST_F(PromotionIconTest, OnlyAPlainPackageNameGoesIntoTheStoreAddress) {
+  Settings::Set("promo_store_url_prefix", "https://store.example/app?id=");
+  const size_t before = Device::OpenedUrls().size();
+  promo()->AndroidAppPackage = "com.demo.juicy";
+  icon->Open();
+  ASSERT_EQ(Device::OpenedUrls().size(), before + 1);
+  EXPECT_EQ(Device::OpenedUrls().back(), "https://store.example/app?id=com.demo.juicy");
+  promo()->AndroidAppPackage = "com.demo&x=1";
+  icon->Open();
+  EXPECT_EQ(Device::OpenedUrls().size(), before + 1);
 }
 
 }  // namespace
