@@ -1,5 +1,5 @@
 // Text widgets: the caption is rasterised into a cached sprite that is remade only when what it
-// shows changes (text, size in pixels, colour, outline, alignment, wrap width); alpha is a tint.
+// shows changes (text, size in pixels, colour, outline, alignment, wrap or fit width); alpha is a tint.
 #include "platform/ui/text.h"
 
 #include "platform/core/game_object.h"
@@ -17,6 +17,7 @@ struct Text::Cache {
   bool Matches(const std::string& t, const TextStyle& s) const {
     return valid && text == t && style.pixelSize == s.pixelSize && style.outline == s.outline &&
            style.alignment == s.alignment && style.wrapWidth == s.wrapWidth &&
+           style.fitWidth == s.fitWidth && style.minPixelSize == s.minPixelSize &&
            SameColour(style.color, s.color) && SameColour(style.outlineColor, s.outlineColor);
   }
   static bool SameColour(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
@@ -29,7 +30,9 @@ Text::Text(const Text& o)
       alignment(o.alignment),
       outline(o.outline),
       outlineColor(o.outlineColor),
-      wrap(o.wrap) {}
+      wrap(o.wrap),
+      bestFit(o.bestFit),
+      minFontSize(o.minFontSize) {}
 
 Text::~Text() { delete cache_; }
 
@@ -46,6 +49,11 @@ void Text::Draw(Renderer& renderer) {
       .alignment = alignment,
       .wrapWidth = wrap ? std::max(1, static_cast<int>(std::lround(std::fabs(place.unscaledSize.x)))) : 0,
   };
+  if (bestFit) {
+    style.fitWidth = std::max(1, static_cast<int>(std::lround(std::fabs(place.unscaledSize.x))));
+    style.minPixelSize =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(minFontSize) * place.pixelsPerUnit)));
+  }
   if (!cache_) cache_ = new Cache;
   if (!cache_->Matches(text, style)) {
     TextRaster raster = RasteriseText(text, style);

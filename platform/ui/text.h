@@ -17,6 +17,8 @@ class Text : public ComponentOf<Text, Graphic> {
   bool outline = true;                       // dark outline behind the glyphs
   Color outlineColor = Color::Hex(0x1b2a4a);
   bool wrap = false;  // true: lines wider than the rect break at spaces
+  bool bestFit = false;  // true: the size shrinks until every line fits the rect's width
+  int minFontSize = 10;  // canvas units; bestFit goes no smaller (a longer line then overflows)
   void Draw(Renderer& renderer) override;
 
  private:

@@ -96,12 +96,31 @@ std::vector<std::string> Lines(TTF_Font* font, const std::string& text, int wrap
   return lines;
 }
 
+// The largest size not above `size` at which every line (outline included) fits style.fitWidth,
+// never below style.minPixelSize. Widths scale almost linearly with the size, so the guess from
+// the overflow ratio lands in one or two steps; the loop is bounded all the same.
+int FittedSize(const std::string& text, const TextStyle& style, int size) {
+  const int floor = std::clamp(style.minPixelSize, 1, size);
+  for (int step = 0; step < 8 && size > floor; ++step) {
+    TTF_Font* plain = Face(size, 0);
+    if (!plain) break;
+    int width = 0;
+    for (const auto& line : Lines(plain, text, style.wrapWidth)) width = std::max(width, LineWidth(plain, line));
+    if (style.outline) width += 2 * OutlineWidth(size);
+    if (width <= style.fitWidth) break;
+    const int guess = static_cast<int>(static_cast<long long>(size) * style.fitWidth / std::max(1, width));
+    size = std::max(floor, std::min(size - 1, guess));
+  }
+  return size;
+}
+
 }  // namespace
 
 TextRaster RasteriseText(const std::string& text, const TextStyle& style) {
   TextRaster out;
   if (text.empty() || style.pixelSize <= 0) return out;
-  const int size = std::min(style.pixelSize, 1000);
+  int size = std::min(style.pixelSize, 1000);
+  if (style.fitWidth > 0) size = FittedSize(text, style, size);
   const int outline = style.outline ? OutlineWidth(size) : 0;
   TTF_Font* plain = Face(size, 0);
   TTF_Font* outer = outline > 0 ? Face(size, outline) : nullptr;

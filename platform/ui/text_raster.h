@@ -15,6 +15,8 @@ struct TextStyle {
   Color outlineColor = Color::Hex(0x1b2a4a);
   TextAnchor alignment = TextAnchor::MiddleCenter;  // its horizontal part aligns lines to each other
   int wrapWidth = 0;                                // pixels; 0 keeps each line whole
+  int fitWidth = 0;      // pixels; > 0: pixelSize shrinks until every line fits this width
+  int minPixelSize = 1;  // the smallest size fitWidth shrinks to (a longer line then overflows)
 };
 
 struct TextRaster {

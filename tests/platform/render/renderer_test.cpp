@@ -326,6 +326,65 @@ TEST_F(RendererTest, WrappedTextBreaksAtSpacesToFitTheRect) {
   EXPECT_GE(rowsWithInk, 6) << "the caption runs over several lines";
 }
 
+struct FitCase {
+  const char* what;
+  bool bestFit;
+  int minFontSize;
+  bool overflows;  // glyphs beyond the 500-unit rect's sides
+};
+
+TEST_F(RendererTest, BestFitTextShrinksUntilTheLineFitsTheRectWidth) {
+  const FitCase cases[] = {
+      {"fixed size runs out of the rect", false, 10, true},
+      {"best fit shrinks into it", true, 10, false},
+      {"best fit stops at its minimum size", true, 80, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* canvas = MakeCanvas();
+    Text* text = MakeWidget("fitted", canvas, {0, 0}, {500, 200})->AddComponent<Text>();
+    text->text = "LEVEL 9999 - HIGHSCORE: 9999999";
+    text->fontSize = 80;
+    text->bestFit = c.bestFit;
+    text->minFontSize = c.minFontSize;
+    Frames();
+    int inside = 0, outside = 0;
+    for (float y = -60; y <= 60; y += 4) {
+      for (float x = -540; x < 540; x += 4) {
+        const bool ink = CanvasPixel({x, y}).Near({255, 255, 255, 255}, 40);
+        (std::fabs(x) > 254 ? outside : inside) += ink;
+      }
+    }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside > 0, c.overflows) << outside << " ink pixels beyond the rect";
+    canvas->SetActive(false);
+  }
+}
+
+TEST_F(RendererTest, BestFitLeavesACaptionThatFitsAtItsOwnSize) {
+  GameObject* canvas = MakeCanvas();
+  auto inkRows = [&](float x0, float x1) {
+    int rows = 0;
+    for (float y = -100; y <= 100; y += 2) {
+      bool ink = false;
+      for (float x = x0; x < x1; x += 3) ink |= CanvasPixel({x, y}).Near({255, 255, 255, 255}, 40);
+      rows += ink;
+    }
+    return rows;
+  };
+  Text* fixed = MakeWidget("fixed", canvas, {-270, 0}, {500, 200})->AddComponent<Text>();
+  Text* fitted = MakeWidget("fitted", canvas, {270, 0}, {500, 200})->AddComponent<Text>();
+  for (Text* t : {fixed, fitted}) {
+    t->text = "PLAY";
+    t->fontSize = 80;
+  }
+  fitted->bestFit = true;
+  Frames();
+  const int fixedRows = inkRows(-520, -20), fittedRows = inkRows(20, 520);
+  EXPECT_GT(fixedRows, 15);
+  EXPECT_EQ(fittedRows, fixedRows) << "a short caption keeps its height";
+}
+
 TEST_F(RendererTest, MissingFontIsReportedOnceAndCaptionsBecomePlaceholders) {
   const std::string font = TextFontPath();
   SetTextFontPath("/nonexistent/font.ttf");
