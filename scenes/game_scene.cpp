@@ -12,10 +12,13 @@
 #include "platform/core/ref.h"
 #include "platform/core/scene.h"
 #include "platform/render/sprite.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "play/event_trigger_ex.h"
 #include "scenes/game_scene_parts.h"
 #include "scenes/loading_scene.h"
+#include "screens/ui_animation.h"
 
 namespace {
 // Sprites rasterised per loading frame: small enough to keep the bar moving.
@@ -142,5 +145,17 @@ std::vector<std::string> VisibleScreenNames() {
   return names;
 }
 
-// Everything is wired by the part built later; nothing is left for the end yet.
-void WireGameScene(GameSceneRefs& /*refs*/) {}
+namespace {
+void AddPressEffect(GameObject* o) {
+  // A button whose own scale is animated (a pulse, a pop-in) would fight the press effect.
+  if (o->GetComponent<Button>() && !o->GetComponent<UIAnimation>() && !o->GetComponent<EventTriggerEx>())
+    o->AddComponent<EventTriggerEx>();
+  for (auto& child : o->transform()->OwnedChildren()) AddPressEffect(child.get());
+}
+}  // namespace
+
+// Every part has wired its own references by now; what is left spans all of them: the press
+// effect on the interface's buttons.
+void WireGameScene(GameSceneRefs& refs) {
+  if (refs.canvas) AddPressEffect(refs.canvas);
+}
