@@ -11,7 +11,6 @@
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/lifecycle.h"
 #include "platform/core/scene.h"
 #include "platform/device/device.h"
 #include "platform/render/sprite_renderer.h"
@@ -56,6 +55,18 @@ void Collect(GameObject* object, bool insideCanvas, std::vector<Canvas*>& canvas
   }
   for (auto& child : object->transform()->OwnedChildren())
     Collect(child.get(), insideCanvas, canvases, sprites, gui);
+}
+
+// OnGUI for the enabled components of active objects, in scene order; inactive subtrees (most of
+// the game's panels at any moment) are skipped whole.
+// By index: an OnGUI that adds a component or a child must not pull the list from under the walk.
+void CallOnGui(GameObject* object) {
+  if (!object->activeSelf()) return;
+  const auto& components = object->Components();
+  for (size_t i = 0; i < components.size(); ++i)
+    if (Component* c = components[i].get(); c->enabled()) c->OnGUI();
+  const auto& children = object->transform()->OwnedChildren();
+  for (size_t i = 0; i < children.size(); ++i) CallOnGui(children[i].get());
 }
 
 }  // namespace
@@ -256,19 +267,11 @@ void Renderer::DrawScene() {
   Gui::EndPass();
 }
 
-// The OnGUI calls of a frame nobody looks at: the engine's flat list of components instead of a
-// walk of the scene (labels draw nothing in this pass, so their order does not matter).
+// The OnGUI calls of a frame nobody looks at: the drawing walk's order, without its lists.
 void Renderer::GuiWithoutDrawing() {
-  const Scene* scene = SceneManager::ActiveScene();
+  Scene* scene = SceneManager::ActiveScene();
   if (!scene) return;
   Gui::BeginSilentPass();
-  const size_t n = Lifecycle::Size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = Lifecycle::At(i);
-    // The same components the drawing walk calls: enabled, on an active object of this scene.
-    if (!c || !c->enabled()) continue;
-    const GameObject* object = c->gameObject();
-    if (object && object->scene() == scene && object->activeInHierarchy()) c->OnGUI();
-  }
+  for (auto& root : scene->Roots()) CallOnGui(root.get());
   Gui::EndPass();
 }
