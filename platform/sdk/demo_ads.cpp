@@ -367,13 +367,14 @@ bool Network::ShowInterstitial(std::function<void()> onClosed) {
   loaded_[1] = false;
   auto* dim = MakeWidget("adInterstitial", Root(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
   Fill(dim, Color::Hex(0x0b1020, 0.88f), true);
-  auto* card = MakeWidget("adCard", dim, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {860, 1200});
-  Fill(card, Color::Hex(NetworkColour(key_)), true);
-  auto* art = MakeWidget("adCardImage", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 150}, {700, 560});
-  art->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_main", 0xff6f61, 700, 560);
-  Caption("adTitle", card, {0, 500}, {800, 120}, key_ + " demo ad", 70);
-  Caption("adBody", card, {0, -260}, {780, 200}, "Juicy Match: swap fruit, clear boards, win prizes!", 46);
-  Button* close = MakeButton("adClose", card, {330, 530}, {150, 150}, "X", 0xd94040, true);
+  auto* card = MakeWidget("adCard", dim, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {880, 1240});
+  card->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_card_" + key_, NetworkColour(key_), 880, 1240, false);
+  auto* art = MakeWidget("adCardImage", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 130}, {740, 560});
+  art->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_main", 0x8fd3ff, 740, 560);
+  Caption("adTitle", card, {-70, 500}, {640, 110}, key_ + " demo ad", 64);
+  Caption("adBody", card, {0, -260}, {780, 180}, "Juicy Match: swap fruit, clear boards, win prizes!", 46);
+  MakeButton("adInstall", card, {0, -470}, {460, 150}, "INSTALL", 0xff9f1c, true);
+  Button* close = MakeButton("adClose", card, {360, 540}, {130, 130}, "X", 0xd94040, true);
   s.fullScreen = dim->gameObject();
   s.showingKey = key_;
   CoverGame();
@@ -393,11 +394,11 @@ bool Network::ShowRewarded(std::function<void()> onRewarded, std::function<void(
   auto* dim = MakeWidget("adRewarded", Root(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
   Fill(dim, Color::Hex(0x05070d, 0.95f), true);
   auto* art = MakeWidget("adVideo", dim, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 120}, {960, 720});
-  art->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_video", NetworkColour(key_), 960, 720);
+  art->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_video", 0x8fd3ff, 960, 720);
   Caption("adTitle", dim, {0, 620}, {960, 120}, key_ + " demo video", 70);
   const float seconds = static_cast<float>(std::max(0.0, Settings::GetNumber("ads_video_seconds", 5.0)));
   Text* countdown = Caption("adCountdown", dim, {0, -380}, {900, 110}, "", 64);
-  Button* skip = MakeButton("adSkip", dim, {0, -600}, {420, 160}, "SKIP", 0x6b7280, true);
+  Button* skip = MakeButton("adSkip", dim, {0, -620}, {420, 160}, "SKIP", 0x6b7280, true);
   Button* close = MakeButton("adClose", dim, {400, 800}, {150, 150}, "X", 0xd94040, false);
   s.fullScreen = dim->gameObject();
   s.showingKey = key_;
@@ -484,25 +485,49 @@ void Network::ResetAll() {
   }
 }
 
-Sprite MakeDemoArt(const std::string& name, unsigned colour, int width, int height) {
+Sprite MakeDemoArt(const std::string& name, unsigned colour, int width, int height, bool withFruit) {
+  const std::string key = name + "@" + std::to_string(width) + "x" + std::to_string(height);
+  if (SpriteLibrary::Has(key)) return SpriteLibrary::Get(key);
   char fill[8];
   std::snprintf(fill, sizeof fill, "#%06x", colour & 0xffffff);
-  const std::string w = std::to_string(width), h = std::to_string(height);
-  // A glossy tile with a friendly fruit on it: enough to tell an ad from the game at a glance.
-  const std::string svg =
-      "<svg xmlns='http://www.w3.org/2000/svg' width='" + w + "' height='" + h + "' viewBox='0 0 200 " +
-      std::to_string(200 * height / std::max(1, width)) +
-      "' preserveAspectRatio='none'><defs><radialGradient id='g' cx='35%' cy='30%' r='80%'>"
-      "<stop offset='0%' stop-color='#ffffff' stop-opacity='0.55'/><stop offset='100%' stop-color='" +
-      std::string(fill) + "' stop-opacity='0'/></radialGradient></defs>"
-      "<rect x='2' y='2' width='196' height='" + std::to_string(200 * height / std::max(1, width) - 4) +
-      "' rx='18' fill='" + fill + "' stroke='#1b2a4a' stroke-width='4'/>"
-      "<rect x='2' y='2' width='196' height='" + std::to_string(200 * height / std::max(1, width) - 4) +
-      "' rx='18' fill='url(#g)'/>"
-      "<circle cx='100' cy='" + std::to_string(100 * height / std::max(1, width)) +
-      "' r='" + std::to_string(std::max(8, 55 * height / std::max(1, width))) +
-      "' fill='#ffd23f' stroke='#1b2a4a' stroke-width='4'/></svg>";
-  return SpriteLibrary::FromSvg(name, svg, width, height);
+  // Drawn on a 200-wide board whose height follows the requested aspect.
+  const int h = std::max(20, 200 * height / std::max(1, width));
+  const float cy = h / 2.0f, r = std::min(60.0f, h * 0.3f);
+  auto num = [](float v) { return std::to_string(static_cast<int>(v)); };
+  std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(width) + "' height='" +
+                    std::to_string(height) + "' viewBox='0 0 200 " + std::to_string(h) +
+                    "' preserveAspectRatio='none'><defs>"
+                    "<linearGradient id='sky' x1='0%' y1='0%' x2='0%' y2='100%'>"
+                    "<stop offset='0%' stop-color='#ffffff' stop-opacity='0.45'/>"
+                    "<stop offset='100%' stop-color='#ffffff' stop-opacity='0'/></linearGradient>"
+                    "<radialGradient id='shine' cx='35%' cy='30%' r='70%'>"
+                    "<stop offset='0%' stop-color='#ffffff' stop-opacity='0.7'/>"
+                    "<stop offset='100%' stop-color='#ffffff' stop-opacity='0'/></radialGradient></defs>";
+  svg += "<rect x='2' y='2' width='196' height='" + num(h - 4) + "' rx='16' fill='" + fill +
+         "' stroke='#1b2a4a' stroke-width='4'/>";
+  svg += "<rect x='2' y='2' width='196' height='" + num(h / 2.0f) + "' rx='16' fill='url(#sky)'/>";
+  if (withFruit && h >= 60) {
+    // A melon slice, an orange and a cherry pair: the promoted game at a glance.
+    svg += "<path d='M " + num(100 - r * 1.9f) + " " + num(cy - r * 0.2f) + " A " + num(r) + " " + num(r) +
+           " 0 0 0 " + num(100 - r * 0.1f) + " " + num(cy - r * 0.2f) + " Z' fill='#3fb950' stroke='#1b2a4a' stroke-width='3'/>";
+    svg += "<path d='M " + num(100 - r * 1.75f) + " " + num(cy - r * 0.2f) + " A " + num(r * 0.85f) + " " +
+           num(r * 0.85f) + " 0 0 0 " + num(100 - r * 0.25f) + " " + num(cy - r * 0.2f) + " Z' fill='#ff5a5f'/>";
+    svg += "<circle cx='" + num(100 + r * 0.9f) + "' cy='" + num(cy) + "' r='" + num(r * 0.75f) +
+           "' fill='#ff9f1c' stroke='#1b2a4a' stroke-width='3'/>";
+    svg += "<circle cx='" + num(100 + r * 0.9f) + "' cy='" + num(cy) + "' r='" + num(r * 0.75f) +
+           "' fill='url(#shine)'/>";
+    svg += "<circle cx='" + num(100 - r * 0.2f) + "' cy='" + num(cy + r * 0.75f) + "' r='" + num(r * 0.3f) +
+           "' fill='#d7263d' stroke='#1b2a4a' stroke-width='2'/>";
+    svg += "<circle cx='" + num(100 + r * 0.25f) + "' cy='" + num(cy + r * 0.85f) + "' r='" + num(r * 0.3f) +
+           "' fill='#d7263d' stroke='#1b2a4a' stroke-width='2'/>";
+  } else if (withFruit) {
+    svg += "<circle cx='100' cy='" + num(cy) + "' r='" + num(h * 0.3f) +
+           "' fill='#ffd23f' stroke='#1b2a4a' stroke-width='3'/>";
+  }
+  svg += "</svg>";
+  Sprite sprite = SpriteLibrary::FromSvg(key, svg, width, height);
+  SpriteLibrary::Add(key, sprite);
+  return sprite;
 }
 
 }  // namespace DemoAds

@@ -99,7 +99,8 @@ class Network {
   unsigned rng_ = 0;
 };
 
-// Draws a small piece of SVG art for the demo ads (also used for the native ad's images).
-Sprite MakeDemoArt(const std::string& name, unsigned colour, int width, int height);
+// Draws a piece of SVG art for the demo ads (also the native ad's images): a framed tile in the
+// colour, with fruit on it unless `withFruit` is false. Made once per name and size.
+Sprite MakeDemoArt(const std::string& name, unsigned colour, int width, int height, bool withFruit = true);
 
 }  // namespace DemoAds
