@@ -21,7 +21,6 @@
 #include "play/player_record.h"
 #include "play/trajectory_creation.h"
 #include "play/tray_animation.h"
-#include "play/tray_animation.h"
 #include "scenes/game_scene_parts.h"
 #include "screens/ui_manager.h"
 
@@ -38,8 +37,9 @@ constexpr float kSecondsPerLevel = 240.0f;
 // Widgets the menu driver taps when a finger could reach them, first match wins: close an ad,
 // claim the daily bonus, close offers, start the level, move on after a win or a bonus spin,
 // give up a lost level.
-constexpr const char* kMenuPath[] = {"adClose",    "buttonClaim", "buttonCloseRate", "buttonNextLevel", "buttonSpin",
-                                     "buttonNext", "btnSkip",     "btnMenu",         "Play"};
+constexpr const char* kMenuPath[] = {"adClose",         "buttonClaim", "buttonCloseRate",
+                                     "buttonNextLevel", "buttonSpin",  "buttonNext",
+                                     "btnSkip",         "btnMenu",     "Play"};
 
 int ShownCat() {
   GameController* gc = GameController::Instance;
@@ -107,7 +107,8 @@ class AutoplayBot : public ComponentOf<AutoplayBot> {
     if (driveMenus) DriveMenus(gc);
     if (!gc->isPlaying || !gc->canThrow) return;
     bool inPath = FruitInPath(gc);
-    if ((mode == BotMode::On && inPath) || (mode == BotMode::Miss && !inPath && FruitOnField() > 0)) gc->Play();
+    if ((mode == BotMode::On && inPath) || (mode == BotMode::Miss && !inPath && FruitOnField() > 0))
+      gc->Play();
   }
 
  private:
@@ -131,10 +132,12 @@ class AutoplayBot : public ComponentOf<AutoplayBot> {
     Extent(*blade, bladeLo, bladeHi);
     const float halfBlade = (bladeHi - bladeLo) / 2;
     const Vec2 from = wepon->transform()->Position();
-    Transform* tray = gc->tray && gc->tray->transform()->ChildCount() > 0 ? gc->tray->transform()->GetChild(0) : nullptr;
+    Transform* tray =
+        gc->tray && gc->tray->transform()->ChildCount() > 0 ? gc->tray->transform()->GetChild(0) : nullptr;
     auto* spin = tray ? tray->gameObject()->GetComponent<TrajectoryCreation>() : nullptr;
     // A tray still growing in carries fruit too small to aim at.
-    if (auto* grow = tray ? tray->gameObject()->GetComponent<TrayAnimation>() : nullptr; grow && grow->ratio < 1.0f)
+    if (auto* grow = tray ? tray->gameObject()->GetComponent<TrayAnimation>() : nullptr;
+        grow && grow->ratio < 1.0f)
       return false;
     const float step = mover->moveSpeed / 60.0f;
     if (step <= 0) return false;
@@ -150,7 +153,8 @@ class AutoplayBot : public ComponentOf<AutoplayBot> {
       const Vec2 centre = turns ? tray->Position() : Vec2{};
       for (int k = 1; k <= 120; ++k) {
         const Vec2 weaponAt{from.x, from.y + step * static_cast<float>(k)};
-        const Vec2 fruitAt = turns ? centre + Mathf::Rotate(at - centre, spin->speed * static_cast<float>(k)) : at;
+        const Vec2 fruitAt =
+            turns ? centre + Mathf::Rotate(at - centre, spin->speed * static_cast<float>(k)) : at;
         if (weaponAt.y > fruitAt.y + reach) break;  // passed it
         if ((weaponAt - fruitAt).Length() < needed) return true;
       }
@@ -235,7 +239,8 @@ int RunAutoplay(int levels) {
     engine.RunFrame();
   engine.RunFrame();  // the last stage's line
   const int done = PlayerPrefs::GetInt(PlayerRecord::kLevel, 1) - first;
-  std::cout << json{{"levelsCompleted", done}, {"level", PlayerPrefs::GetInt(PlayerRecord::kLevel, 1)},
+  std::cout << json{{"levelsCompleted", done},
+                    {"level", PlayerPrefs::GetInt(PlayerRecord::kLevel, 1)},
                     {"coins", PlayerPrefs::GetInt(PlayerRecord::kCoins, 0)}}
                    .dump()
             << std::endl;

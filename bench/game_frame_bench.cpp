@@ -83,7 +83,8 @@ void BM_StartToFirstInteractiveFrame(benchmark::State& state) {
       fs::create_directories(dataDir);
       state.ResumeTiming();
     }
-    if (!StartEngine(dataDir) || !RunToFirstInteractiveFrame()) state.SkipWithError("the game scene did not start");
+    if (!StartEngine(dataDir) || !RunToFirstInteractiveFrame())
+      state.SkipWithError("the game scene did not start");
     state.PauseTiming();
     Engine::Get().Shutdown();
     state.ResumeTiming();
@@ -139,7 +140,8 @@ void BM_LiveStageFrame(benchmark::State& state) {
     if (frame % 30 == 0 && gc->uiManager) gc->uiManager->ShowTextScore(gc->curLevel);
     const auto start = std::chrono::steady_clock::now();
     Engine::Get().RunFrame();
-    frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    frames.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     ++frame;
   }
   // The mean above includes the frames that save the player record to disk (a mission's progress

@@ -16,7 +16,7 @@
 namespace {
 // A whole fruit that left the field lingers this long (it may still be drawn at the edge).
 constexpr float kFruitLeftDelay = 0.2f;
-}
+}  // namespace
 
 void DestroyByContact::Start() {
   if (GameObject* central = GameObject::FindWithTag("GameController"))

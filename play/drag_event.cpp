@@ -15,7 +15,7 @@ struct PageBand {
 };
 // Page 1 rests at -969.5, half a unit off the even spacing of the others.
 constexpr PageBand kBands[] = {
-    {-630.0f, {0, -315.0f}},   {-1285.0f, {1, -969.5f}}, {-1940.0f, {2, -1625.0f}},
+    {-630.0f, {0, -315.0f}},   {-1285.0f, {1, -969.5f}},  {-1940.0f, {2, -1625.0f}},
     {-2595.0f, {3, -2280.0f}}, {-3250.0f, {4, -2935.0f}},
 };
 constexpr DragEvent::Snap kLastPage{5, -3590.0f};

@@ -25,6 +25,6 @@ void FPSDisplay::OnGUI() {
   if (!shown) return;
   int w = Screen::width, h = Screen::height;
   int size = h * 2 / 100;
-  Gui::Label(Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(size)}, Caption(), size, Color::Yellow(),
-             TextAnchor::UpperLeft);
+  Gui::Label(Rect{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(size)}, Caption(), size,
+             Color::Yellow(), TextAnchor::UpperLeft);
 }

@@ -21,7 +21,8 @@ Routine FruitAnimation::Turning() {
   for (;;) {
     co_await WaitForSecondsRealtime{Random::RangeFloat(timeWait, kLongestWait)};
     // One full turn backwards from wherever the fruit stands on its turning tray.
-    Tweens::LocalRotate(transform(), transform()->LocalRotation() - 360.0f, kTurnSeconds, RotateMode::FastBeyond360);
+    Tweens::LocalRotate(transform(), transform()->LocalRotation() - 360.0f, kTurnSeconds,
+                        RotateMode::FastBeyond360);
     timeWait = kLaterWait;
   }
 }

@@ -12,7 +12,7 @@
 namespace {
 // The whole fruit goes a moment after its halves appear, so both are never missing at once.
 constexpr float kCutFruitLinger = 0.01f;
-}
+}  // namespace
 
 void FruitCollision::Start() { gameController = GameObject::FindWithTag("GameController"); }
 
@@ -20,7 +20,8 @@ void FruitCollision::OnTriggerEnter2D(Collider2D* other) {
   if (cut_ || !other || other->gameObject()->tag != "Wepon") return;
   cut_ = true;
   if (auto* mover = other->gameObject()->GetComponent<Mover>()) mover->collided = true;
-  GameController* gc = gameController ? gameController->GetComponent<GameController>() : GameController::Instance;
+  GameController* gc =
+      gameController ? gameController->GetComponent<GameController>() : GameController::Instance;
   if (!gc) gc = GameController::Instance;
   if (gc)
     if (auto* missions = gc->GetComponent<MissionManager>()) missions->CheckMission(0, 0);

@@ -6,8 +6,8 @@ class GameObject;
 
 class FruitCollision : public ComponentOf<FruitCollision> {
  public:
-  int fruitOrder = 0;                     // cut-fruit kind taken from the pool
-  GameObject* gameController = nullptr;   // found at start
+  int fruitOrder = 0;                    // cut-fruit kind taken from the pool
+  GameObject* gameController = nullptr;  // found at start
 
   void Start() override;
   void OnTriggerEnter2D(Collider2D* other) override;

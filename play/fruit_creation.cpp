@@ -64,5 +64,6 @@ void FruitCreation::LaunchFruit(const std::vector<int>& owned) {
   auto* body = fruit->GetComponent<Rigidbody2D>();
   if (!body) body = fruit->AddComponent<Rigidbody2D>();
   body->bodyType = RigidbodyType2D::Dynamic;
-  body->AddForce({powerForce.x, Random::RangeFloat(powerForce.y - kLaunchSpread, powerForce.y + kLaunchSpread)});
+  body->AddForce(
+      {powerForce.x, Random::RangeFloat(powerForce.y - kLaunchSpread, powerForce.y + kLaunchSpread)});
 }

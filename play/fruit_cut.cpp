@@ -29,7 +29,8 @@ void FruitCut::JoinHalves(const std::array<GameObject*, 2>& pieces) {
 
 void FruitCut::Fling(const std::array<GameObject*, 2>& pieces, Vec2 force1, Vec2 force2, int sound) {
   SoundManager* sounds = nullptr;
-  if (GameObject* holder = GameObject::FindWithTag("SoundManager")) sounds = holder->GetComponent<SoundManager>();
+  if (GameObject* holder = GameObject::FindWithTag("SoundManager"))
+    sounds = holder->GetComponent<SoundManager>();
   if (!sounds) sounds = SoundManager::Instance;
   int a = Random::RangeInt(0, 1);
   if (sounds) sounds->PlaySoundFruit(sound);

@@ -10,7 +10,7 @@ class FruitSeparation : public ComponentOf<FruitSeparation> {
   float direction = 1.0f;  // sideways sense of this half (1 or -1)
   Vec2 power{};            // the last base force
   Rigidbody2D* r2d = nullptr;
-  float angle = 0.0f;      // spin, degrees per frame
+  float angle = 0.0f;  // spin, degrees per frame
 
   void Start() override;
   void Update() override;

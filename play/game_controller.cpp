@@ -294,7 +294,8 @@ void GameController::SetupLife(int current) {
 
 void GameController::ReceiveCoin(int amount, float time) {
   if (amount < 0) {
-    Log::Error("ReceiveCoin was asked to pay " + std::to_string(amount) + " coins; payments are never negative");
+    Log::Error("ReceiveCoin was asked to pay " + std::to_string(amount) +
+               " coins; payments are never negative");
     return;
   }
   // A balance at the top of the int range stays there instead of wrapping to a negative one.

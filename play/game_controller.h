@@ -41,8 +41,8 @@ class GameController : public ComponentOf<GameController> {
   UIManager* uiManager = nullptr;
 
   // Scene settings.
-  Transform* weponPosition = nullptr;  // holder whose 50 children are the weapon slots
-  GameObject* hand = nullptr;          // its height anchors the weapon holder
+  Transform* weponPosition = nullptr;    // holder whose 50 children are the weapon slots
+  GameObject* hand = nullptr;            // its height anchors the weapon holder
   GameObject* twinkleEffect1 = nullptr;  // showcase sparkle of knife-type weapons
   GameObject* twinkleEffect2 = nullptr;  // showcase sparkle of dart-type weapons
   // Shared tray-motion tuning, copied by each tray: degrees per frame, acceleration in degrees

@@ -36,7 +36,7 @@ struct PatternChoice {
 };
 // The pattern and speed range drawn by b = 0..10.
 constexpr PatternChoice kByDraw[11] = {
-    {0, 4, 6},  {1, 5, 9}, {2, 7, 13}, {3, 7, 13}, {4, 8, 15}, {1, 5, 9},
+    {0, 4, 6},  {1, 5, 9},  {2, 7, 13}, {3, 7, 13}, {4, 8, 15}, {1, 5, 9},
     {2, 7, 13}, {3, 7, 13}, {4, 8, 15}, {5, 4, 6},  {5, 4, 6},
 };
 constexpr PatternChoice kSteady = {0, 4, 6};
@@ -105,7 +105,8 @@ void Initialization::Update() {
   Transform* cleared = nullptr;
   if (target)
     for (int i = 0; i < target->ChildCount() && !cleared; ++i)
-      if (GameObject* child = target->GetChild(i)->gameObject(); !child->destroyPending) cleared = child->transform();
+      if (GameObject* child = target->GetChild(i)->gameObject(); !child->destroyPending)
+        cleared = child->transform();
   if (cleared && gc) {
     int c = Random::RangeInt(kStageCoinsMin, kStageCoinsMax);
     gc->coinReceived += c;

@@ -11,15 +11,15 @@ class Transform;
 
 class Initialization : public ComponentOf<Initialization> {
  public:
-  std::vector<GameObject*> candidates;                         // tray templates, index = tray kind
-  std::array<int, 9> amount = {8, 6, 9, 6, 5, 3, 5, 4, 6};     // fruit slots of each tray kind
-  GameObject* fruitGuns = nullptr;  // the bonus stage's template (fruit launchers)
-  Transform* target = nullptr;      // the tray anchor; each stage's tray is made its child
-  float timeWait = 1.0f;            // seconds before each stage's tray is placed
-  GameObject* flyCoin = nullptr;    // the stage coins' flying caption (a Text and a FlyCoinAnimation)
-  int current = 0;                  // index of the next stage to place, 0..5
-  int totalFruits = 0;              // running sum while a recipe is written
-  bool canShow = false;             // the per-frame check may start the stage show
+  std::vector<GameObject*> candidates;                      // tray templates, index = tray kind
+  std::array<int, 9> amount = {8, 6, 9, 6, 5, 3, 5, 4, 6};  // fruit slots of each tray kind
+  GameObject* fruitGuns = nullptr;                          // the bonus stage's template (fruit launchers)
+  Transform* target = nullptr;    // the tray anchor; each stage's tray is made its child
+  float timeWait = 1.0f;          // seconds before each stage's tray is placed
+  GameObject* flyCoin = nullptr;  // the stage coins' flying caption (a Text and a FlyCoinAnimation)
+  int current = 0;                // index of the next stage to place, 0..5
+  int totalFruits = 0;            // running sum while a recipe is written
+  bool canShow = false;           // the per-frame check may start the stage show
 
   void Start() override;
   void Update() override;

@@ -1,8 +1,8 @@
 // Straight-up flight of a thrown weapon.
 #include "play/mover.h"
 
-#include "platform/core/time.h"
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 
 void Mover::Start() {
   isActive = false;

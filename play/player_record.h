@@ -82,9 +82,9 @@ std::string Key(std::string_view base, int n);
 // Two numbers appended one after the other ("fruit" + 2 + 1 -> "fruit21").
 std::string Key(std::string_view base, int n, int m);
 
-std::string WeponStatusKey(int wepon);        // "wepon_status17"
-std::string FruitStatusKey(int kind);         // "fruit_status3"
-std::string FruitKey(int stage, int group);   // "fruit41"
+std::string WeponStatusKey(int wepon);       // "wepon_status17"
+std::string FruitStatusKey(int kind);        // "fruit_status3"
+std::string FruitKey(int stage, int group);  // "fruit41"
 
 // "on" exactly; anything else is the "no" value.
 bool IsOn(const std::string& value);

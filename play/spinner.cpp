@@ -92,7 +92,8 @@ void Spinner::WatchVideoToSpin() {
                                                Spinner* s = self.Get();
                                                if (!s) return;
                                                s->Spin();
-                                               if (auto* ui = s->GetComponent<UIManager>()) ui->DisableWatchAdSpin();
+                                               if (auto* ui = s->GetComponent<UIManager>())
+                                                 ui->DisableWatchAdSpin();
                                              }),
                                              nullptr);
 }

@@ -10,16 +10,16 @@ class Transform;
 
 class Spinner : public ComponentOf<Spinner> {
  public:
-  Transform* spin = nullptr;                 // the wheel
-  float decreaseSpeed = 2.0f;                // D: curSpeed falls by D per second
-  std::array<Transform*, 4> rewardIcons{};   // icons of rewards 1..4
-  GameObject* collectingCoin = nullptr;      // coin-collection effect template
+  Transform* spin = nullptr;                // the wheel
+  float decreaseSpeed = 2.0f;               // D: curSpeed falls by D per second
+  std::array<Transform*, 4> rewardIcons{};  // icons of rewards 1..4
+  GameObject* collectingCoin = nullptr;     // coin-collection effect template
   std::array<int, 4> reward = {25, 50, 75, 100};
   bool isSpin = false;
   float speed = 0.0f;
   float curSpeed = 0.0f;
-  int rd = 0;          // last draw, 0..99
-  int curGift = 1;     // reward won, 1..4
+  int rd = 0;       // last draw, 0..99
+  int curGift = 1;  // reward won, 1..4
   float lastAngle = 0.0f;
   float angle = 0.0f;  // offset inside the sector, -35..35 degrees
 

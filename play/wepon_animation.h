@@ -11,13 +11,13 @@ class GameObject;
 
 class WeponAnimation : public ComponentOf<WeponAnimation> {
  public:
-  float spinSpeed = 900.0f;      // spin in flight, degrees per second
-  bool isRotate = false;         // spinning now
-  float original = 0.0f;         // local height of the ready pose
-  GameObject* effect = nullptr;  // flight effect, shown only while thrown
-  bool isDarts = false;          // dart-type (true) or knife-type (false)
+  float spinSpeed = 900.0f;              // spin in flight, degrees per second
+  bool isRotate = false;                 // spinning now
+  float original = 0.0f;                 // local height of the ready pose
+  GameObject* effect = nullptr;          // flight effect, shown only while thrown
+  bool isDarts = false;                  // dart-type (true) or knife-type (false)
   GameObject* gameController = nullptr;  // the object tagged "GameController", found at start
-  Tween myTween;                 // the knife showcase's hover, kept so it can be stopped
+  Tween myTween;                         // the knife showcase's hover, kept so it can be stopped
 
   // Scales of the ready pose.
   static constexpr Vec2 kDartScale{1.125f, 1.125f};

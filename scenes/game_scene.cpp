@@ -33,7 +33,8 @@ std::vector<Ref<GameObject>>& ListedScreens() {
 // them while the loading frames hand the finished ones to the sprite library in list order.
 class ArtBatch {
  public:
-  explicit ArtBatch(const std::vector<ArtItem>& items) : items_(items), sprites_(items.size()), ready_(items.size()) {
+  explicit ArtBatch(const std::vector<ArtItem>& items)
+      : items_(items), sprites_(items.size()), ready_(items.size()) {
     for (size_t i = 0; i < items_.size(); ++i) ready_[i] = SpriteLibrary::Has(items_[i].name);
     unsigned cores = std::thread::hardware_concurrency();
     const unsigned workers = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
@@ -67,8 +68,9 @@ class ArtBatch {
         i = next_++;
       }
       const ArtItem& item = items_[i];
-      Sprite sprite = item.file.empty() ? SpriteLibrary::FromSvg(item.name, item.svg, item.width, item.height)
-                                        : SpriteLibrary::LoadSvgFile(item.name, item.file, item.width, item.height);
+      Sprite sprite = item.file.empty()
+                          ? SpriteLibrary::FromSvg(item.name, item.svg, item.width, item.height)
+                          : SpriteLibrary::LoadSvgFile(item.name, item.file, item.width, item.height);
       {
         std::lock_guard lock(mutex_);
         sprites_[i] = std::move(sprite);

@@ -59,18 +59,18 @@ struct MotionTuning {
   float maxSpeedFB = 8.0f;
   float maxSpeedFS2 = 9.0f;
   float timeWaitToContinue = 0.6f;
-  float stageWait = 1.0f;     // Initialization.timeWait
-  float trayGrowth = 4.0f;    // TrayAnimation.speed: full size in a quarter second
+  float stageWait = 1.0f;   // Initialization.timeWait
+  float trayGrowth = 4.0f;  // TrayAnimation.speed: full size in a quarter second
 };
 constexpr MotionTuning kMotion;
 
 // Weapons: flight speed and spin, and where the ready pose sits in the holder.
 struct WeponTuning {
-  float moveSpeed = 24.0f;   // world units per second
-  float knifeSpin = -900.0f; // degrees per second (clockwise)
+  float moveSpeed = 24.0f;    // world units per second
+  float knifeSpin = -900.0f;  // degrees per second (clockwise)
   float dartSpin = -540.0f;
   float original = 0.0f;
-  float cutRadius = 0.13f;   // local units (about a blade's width)
+  float cutRadius = 0.13f;  // local units (about a blade's width)
   Vec2 glowSize{1.1f, 1.1f};
 };
 constexpr WeponTuning kWepon;
@@ -102,7 +102,8 @@ std::string Numbered(const char* base, int i) { return base + std::to_string(i);
 
 GameObject* MakeObject(const std::string& name, Transform* parent, Vec2 localPos = {}, bool active = true,
                        const std::string& tag = "") {
-  GameObject* o = GameObject::Create(GameObject::Def{.name = name, .tag = tag, .parent = parent, .active = active});
+  GameObject* o =
+      GameObject::Create(GameObject::Def{.name = name, .tag = tag, .parent = parent, .active = active});
   o->transform()->SetLocalPosition(localPos);
   return o;
 }
@@ -177,7 +178,8 @@ std::vector<GameObject*> BuildTrays(Transform* templates, const std::vector<Game
 GameObject* BuildFruitGuns(Transform* templates, const std::vector<GameObject*>& fruit) {
   GameObject* guns = MakeObject("FruitGuns", templates);
   for (size_t i = 0; i < std::size(kLaunchers); ++i) {
-    GameObject* l = MakeObject(Numbered("Launcher", static_cast<int>(i)), guns->transform(), kLaunchers[i].position);
+    GameObject* l =
+        MakeObject(Numbered("Launcher", static_cast<int>(i)), guns->transform(), kLaunchers[i].position);
     auto* fc = l->AddComponent<FruitCreation>();
     fc->candidates = fruit;
     fc->isAuto = true;
@@ -193,7 +195,8 @@ void BuildWepons(GameController* gc, Transform* world) {
   for (int i = 0; i < WeponArt::kCount; ++i) {
     WeponArt::Look look = WeponArt::LookOf(i);
     Vec2 size{WeponArt::Width(look) / kPixelsPerUnit, WeponArt::Height(look) / kPixelsPerUnit};
-    GameObject* w = MakeObject(Numbered("Wepon", i), holder->transform(), {0.0f, kWepon.original}, false, "Wepon");
+    GameObject* w =
+        MakeObject(Numbered("Wepon", i), holder->transform(), {0.0f, kWepon.original}, false, "Wepon");
     AddSprite(w, WeponArt::SpriteName(i), size, 6);
     // A round area at the weapon's middle: the weapon spins in flight, and a long box turning
     // with it would cut fruit well off its line.
@@ -245,15 +248,25 @@ GameObject* BuildWheel(Spinner* spinner, Transform* canvas) {
 
 void ListPlayArt(std::vector<ArtItem>& out) {
   for (int k = 0; k < kFruitKinds; ++k) {
-    out.push_back({.name = Numbered("fruit", k), .file = "art/play/" + Numbered("fruit", k) + ".svg", .width = 160, .height = 160});
-    out.push_back({.name = Numbered("fruit_half", k), .file = "art/play/" + Numbered("fruit_half", k) + ".svg",
-                   .width = 160, .height = 80});
+    out.push_back({.name = Numbered("fruit", k),
+                   .file = "art/play/" + Numbered("fruit", k) + ".svg",
+                   .width = 160,
+                   .height = 160});
+    out.push_back({.name = Numbered("fruit_half", k),
+                   .file = "art/play/" + Numbered("fruit_half", k) + ".svg",
+                   .width = 160,
+                   .height = 80});
   }
   for (int k = 0; k < kTrayKinds; ++k)
-    out.push_back({.name = Numbered("tray", k), .file = "art/play/" + Numbered("tray", k) + ".svg", .width = 660, .height = 660});
+    out.push_back({.name = Numbered("tray", k),
+                   .file = "art/play/" + Numbered("tray", k) + ".svg",
+                   .width = 660,
+                   .height = 660});
   for (int i = 0; i < WeponArt::kCount; ++i) {
     WeponArt::Look look = WeponArt::LookOf(i);
-    out.push_back({.name = WeponArt::SpriteName(i), .svg = WeponArt::Svg(look), .width = WeponArt::Width(look),
+    out.push_back({.name = WeponArt::SpriteName(i),
+                   .svg = WeponArt::Svg(look),
+                   .width = WeponArt::Width(look),
                    .height = WeponArt::Height(look)});
   }
   out.push_back({.name = "wheel", .file = "art/play/wheel.svg", .width = 800, .height = 800});

@@ -46,7 +46,8 @@ void BuildHub() {
   fan->interstitialId = Settings::GetString("fan_interstitial_id");
   fan->rewardedVideoId = Settings::GetString("fan_rewarded_id");
   fan->isLoadToFaild = true;
-  auto* unity = Child("UnityAdsController", adsObject->transform())->AddComponent<AdsNetwork::UnityAdsController>();
+  auto* unity =
+      Child("UnityAdsController", adsObject->transform())->AddComponent<AdsNetwork::UnityAdsController>();
   unity->unityAdsId = Settings::GetString("unity_game_id");
   unity->bannerPlacement = Settings::GetString("unity_banner_placement");
   adsObject->AddComponent<Services::AdsController>();
@@ -93,7 +94,8 @@ UINativeAds* BuildNativePanel(const std::string& name, Transform* parent, int id
   panel->actionImg = raw("nativeAction", root, At({right - 125, 0}, {200, size.y - 30}));
   panel->actionImg->color = Color{1, 1, 1, 0};  // the green face below shows unless a network sends its own
   MakeImage("nativeActionFace", panel->actionImg->transform(), Full(), "btn_green");
-  panel->txtAction = MakeText("nativeActionText", panel->actionImg->transform(), At({0, 3}, {190, 60}), "", 34);
+  panel->txtAction =
+      MakeText("nativeActionText", panel->actionImg->transform(), At({0, 3}, {190, 60}), "", 34);
   RectTransform* choice = MakeRect("nativeAdChoice", root, At({right - 18, size.y / 2 - 18}, {28, 28}));
   panel->adsChoice = choice->gameObject();
   panel->adChoiceRawImg = raw("nativeAdChoiceImg", choice, Full());
@@ -113,7 +115,8 @@ UINativeAds* BuildNativePanel(const std::string& name, Transform* parent, int id
 void BuildPromotionIcon(Transform* parent) {
   RectTransform* holder = MakeRect("crossPromotion", parent, At({-130, -300}, {190, 190}).Anchor({1, 0.5f}));
   auto* icon = holder->gameObject()->AddComponent<CrossPromotion::CrossPromotionIcon>();
-  Button* face = MakeButton("buttonCrossPromotion", holder, Full(), Face("round_blue"), [icon] { icon->Open(); });
+  Button* face =
+      MakeButton("buttonCrossPromotion", holder, Full(), Face("round_blue"), [icon] { icon->Open(); });
   icon->face = face->gameObject();
   icon->iconImage = MakeRect("crossPromotionIcon", face->transform(), At({0, 0}, {140, 140}))
                         ->gameObject()
@@ -139,6 +142,7 @@ void BuildServices(GameSceneRefs& refs) {
   if (!ui) return;
   // Between the result card and the buttons of the win and lose menus.
   if (ui->winMenu) BuildNativePanel("nativePanel1", ui->winMenu->transform(), 1, {0, -540}, {960, 112}, true);
-  if (ui->loseMenu) BuildNativePanel("nativePanel2", ui->loseMenu->transform(), 2, {0, -540}, {960, 112}, true);
+  if (ui->loseMenu)
+    BuildNativePanel("nativePanel2", ui->loseMenu->transform(), 2, {0, -540}, {960, 112}, true);
   if (ui->uiSupporting) BuildPromotionIcon(ui->uiSupporting->transform());
 }

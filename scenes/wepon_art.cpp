@@ -35,12 +35,12 @@ std::string Gradient(const char* id, unsigned rgb) {
 
 // Knife blades in a 90 x 300 box, tip at the top; the guard sits at y 185.
 constexpr std::array<const char*, 5> kKnifeBlades = {
-    "M44 4 C 66 40 72 120 70 186 L 22 186 L 22 44 Z",                                    // chef
-    "M45 2 L 66 64 L 62 186 L 28 186 L 24 64 Z",                                          // dagger
-    "M20 30 C 20 16 30 8 44 8 L 74 8 L 74 186 L 20 186 Z",                               // cleaver
+    "M44 4 C 66 40 72 120 70 186 L 22 186 L 22 44 Z",       // chef
+    "M45 2 L 66 64 L 62 186 L 28 186 L 24 64 Z",            // dagger
+    "M20 30 C 20 16 30 8 44 8 L 74 8 L 74 186 L 20 186 Z",  // cleaver
     "M44 4 C 66 40 72 120 70 186 L 22 186 L 22 170 L 14 160 L 22 150 L 14 140 L 22 130 "
-    "L 14 120 L 22 110 L 14 100 L 22 90 L 22 44 Z",                                      // serrated
-    "M70 4 C 40 30 20 90 24 186 L 66 186 C 62 120 66 60 70 4 Z",                         // curved
+    "L 14 120 L 22 110 L 14 100 L 22 90 L 22 44 Z",               // serrated
+    "M70 4 C 40 30 20 90 24 186 L 66 186 C 62 120 66 60 70 4 Z",  // curved
 };
 // Dart flights in a 110 x 240 box (the tip at the top, flights at the bottom).
 constexpr std::array<const char*, 3> kFlights = {
@@ -52,15 +52,16 @@ constexpr std::array<const char*, 3> kFlights = {
 std::string Knife(const Look& k) {
   std::string edge = Hex(Darker(k.blade));
   std::string handle = Hex(k.handle), handleEdge = Hex(Darker(k.handle)), accent = Hex(k.accent);
-  std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" height=\"300\" viewBox=\"0 0 90 300\"><defs>" +
-                  Gradient("b", k.blade) + Gradient("h", k.handle) + "</defs>";
-  s += std::string("<path d=\"") + kKnifeBlades[k.shape % kKnifeBlades.size()] + "\" fill=\"url(#b)\" stroke=\"" +
-       edge + "\" stroke-width=\"4\" stroke-linejoin=\"round\"/>";
+  std::string s =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90\" height=\"300\" viewBox=\"0 0 90 300\"><defs>" +
+      Gradient("b", k.blade) + Gradient("h", k.handle) + "</defs>";
+  s += std::string("<path d=\"") + kKnifeBlades[k.shape % kKnifeBlades.size()] +
+       "\" fill=\"url(#b)\" stroke=\"" + edge + "\" stroke-width=\"4\" stroke-linejoin=\"round\"/>";
   s += "<path d=\"M34 40 L 34 176\" stroke=\"#ffffff\" stroke-width=\"3\" opacity=\"0.5\"/>";
   s += "<rect x=\"10\" y=\"182\" width=\"70\" height=\"18\" rx=\"7\" fill=\"" + accent + "\" stroke=\"" +
        Hex(Darker(k.accent)) + "\" stroke-width=\"4\"/>";
-  s += "<rect x=\"29\" y=\"198\" width=\"32\" height=\"90\" rx=\"12\" fill=\"url(#h)\" stroke=\"" + handleEdge +
-       "\" stroke-width=\"4\"/>";
+  s += "<rect x=\"29\" y=\"198\" width=\"32\" height=\"90\" rx=\"12\" fill=\"url(#h)\" stroke=\"" +
+       handleEdge + "\" stroke-width=\"4\"/>";
   for (int y : {218, 243, 268})
     s += "<circle cx=\"45\" cy=\"" + std::to_string(y) + "\" r=\"4.5\" fill=\"" + accent + "\"/>";
   s += "<circle cx=\"45\" cy=\"290\" r=\"8\" fill=\"" + accent + "\" stroke=\"" + handleEdge +
@@ -69,19 +70,21 @@ std::string Knife(const Look& k) {
 }
 
 std::string Dart(const Look& d) {
-  std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"110\" height=\"240\" viewBox=\"0 0 110 240\"><defs>" +
-                  Gradient("b", d.blade) + Gradient("t", 0xcfd8dc) + "</defs>";
+  std::string s =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"110\" height=\"240\" viewBox=\"0 0 110 "
+      "240\"><defs>" +
+      Gradient("b", d.blade) + Gradient("t", 0xcfd8dc) + "</defs>";
   s += "<path d=\"" + std::string(kFlights[d.shape % kFlights.size()]) + "\" fill=\"" + Hex(d.accent) +
        "\" stroke=\"" + Hex(Darker(d.accent)) + "\" stroke-width=\"4\" stroke-linejoin=\"round\"/>";
-  s += "<rect x=\"49\" y=\"120\" width=\"12\" height=\"100\" rx=\"5\" fill=\"" + Hex(d.handle) + "\" stroke=\"" +
-       Hex(Darker(d.handle)) + "\" stroke-width=\"3\"/>";
+  s += "<rect x=\"49\" y=\"120\" width=\"12\" height=\"100\" rx=\"5\" fill=\"" + Hex(d.handle) +
+       "\" stroke=\"" + Hex(Darker(d.handle)) + "\" stroke-width=\"3\"/>";
   s += "<path d=\"M55 2 L 61 50 L 49 50 Z\" fill=\"url(#t)\" stroke=\"#455a64\" stroke-width=\"3\" "
        "stroke-linejoin=\"round\"/>";
   s += "<rect x=\"36\" y=\"48\" width=\"38\" height=\"78\" rx=\"14\" fill=\"url(#b)\" stroke=\"" +
        Hex(Darker(d.blade)) + "\" stroke-width=\"4\"/>";
   for (int y : {62, 76, 90, 104})
-    s += "<line x1=\"38\" y1=\"" + std::to_string(y) + "\" x2=\"72\" y2=\"" + std::to_string(y) + "\" stroke=\"" +
-         Hex(Darker(d.blade)) + "\" stroke-width=\"3\" opacity=\"0.6\"/>";
+    s += "<line x1=\"38\" y1=\"" + std::to_string(y) + "\" x2=\"72\" y2=\"" + std::to_string(y) +
+         "\" stroke=\"" + Hex(Darker(d.blade)) + "\" stroke-width=\"3\" opacity=\"0.6\"/>";
   s += "</svg>";
   return s;
 }

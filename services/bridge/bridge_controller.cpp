@@ -24,7 +24,9 @@ using Services::ServiceController;
 void Run(const AdEvent& event) {
   if (event) event->Invoke();
 }
-AdsController* Ads() { return ServiceController::instance ? ServiceController::instance->Advertisement() : nullptr; }
+AdsController* Ads() {
+  return ServiceController::instance ? ServiceController::instance->Advertisement() : nullptr;
+}
 CommunityController* Community() {
   return ServiceController::instance ? ServiceController::instance->Communnity() : nullptr;
 }

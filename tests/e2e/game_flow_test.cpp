@@ -37,11 +37,16 @@ TEST(GameFlow, TheBotPlaysALevelFromTheStartMenuToTheWinMenu) {
   const std::string data = e2e::MakeTempDir("flow");
   const std::string start = (out / "game_start.png").string(), stage = (out / "game_stage.png").string(),
                     win = (out / "game_win.png").string();
-  const std::string script = "seed 3\ndate 2026-03-14\nwait-for buttonClaim 20\ntap buttonClaim\nwait-for Play 10\n"
-                             "wait 1\nscreenshot " + start + "\nstate\n"
-                             "tap Play\nwait 2.5\nscreenshot " + stage + "\nstate\n"
-                             "autoplay on\nwait-for winMenu 240\nautoplay off\nwait 1\nscreenshot " + win +
-                             "\nstate\nquit\n";
+  const std::string script =
+      "seed 3\ndate 2026-03-14\nwait-for buttonClaim 20\ntap buttonClaim\nwait-for Play 10\n"
+      "wait 1\nscreenshot " +
+      start +
+      "\nstate\n"
+      "tap Play\nwait 2.5\nscreenshot " +
+      stage +
+      "\nstate\n"
+      "autoplay on\nwait-for winMenu 240\nautoplay off\nwait 1\nscreenshot " +
+      win + "\nstate\nquit\n";
   const e2e::ProgramRun run = RunScript(script, data);
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<json> states = Answers(run);
@@ -67,7 +72,8 @@ TEST(GameFlow, TheBotPlaysALevelFromTheStartMenuToTheWinMenu) {
 
 TEST(GameFlow, TwoRunsWithOneSeedAnswerAlike) {
   const std::string script =
-      "seed 42\ndate 2026-03-14\nwait-for buttonClaim 20\nstate\ntap buttonClaim\nwait-for Play 10\nwait 1\nstate\nprefs\n"
+      "seed 42\ndate 2026-03-14\nwait-for buttonClaim 20\nstate\ntap buttonClaim\nwait-for Play 10\nwait "
+      "1\nstate\nprefs\n"
       "tap Play\nwait 2\nautoplay on\nwait 6\nstate\nprefs\nautoplay miss\nwait 8\nstate\nprefs\n"
       "autoplay off\nwait 3\nstate\nprefs\nquit\n";
   const std::string a = e2e::MakeTempDir("seed-a"), b = e2e::MakeTempDir("seed-b");

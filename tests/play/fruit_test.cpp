@@ -29,12 +29,14 @@ TEST_F(FruitTest, TheThreeKindsAlternateRoundTheTray) {
   Transform* slots = CurrentTray()->transform()->Find("Slots");
   ASSERT_EQ(slots->ChildCount(), 8);
   const char* expected[] = {"Fruit3", "Fruit7", "Fruit1", "Fruit3", "Fruit7", "Fruit1", "Fruit3", "Fruit7"};
-  for (int k = 0; k < 8; ++k) EXPECT_EQ(slots->GetChild(k)->GetChild(0)->gameObject()->name, expected[k]) << k;
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(slots->GetChild(k)->GetChild(0)->gameObject()->name, expected[k]) << k;
 }
 
 TEST_F(FruitTest, EveryTrayTemplateHasItsKindsNumberOfSlots) {
   for (size_t k = 0; k < init()->candidates.size(); ++k)
-    EXPECT_EQ(init()->candidates[k]->transform()->Find("Slots")->ChildCount(), init()->amount[k]) << "tray " << k;
+    EXPECT_EQ(init()->candidates[k]->transform()->Find("Slots")->ChildCount(), init()->amount[k])
+        << "tray " << k;
 }
 
 TEST_F(FruitTest, ThePreparedCopiesAreSilentAndStill) {

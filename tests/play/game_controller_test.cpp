@@ -161,7 +161,8 @@ TEST_F(GameControllerTest, EveryFifthLevelLeadsToTheBonusStage) {
     int completed;
     bool bonus;
   };
-  for (const Case c : {Case{4, false}, Case{5, true}, Case{6, false}, Case{10, true}, Case{15, true}, Case{20, true}}) {
+  for (const Case c :
+       {Case{4, false}, Case{5, true}, Case{6, false}, Case{10, true}, Case{15, true}, Case{20, true}}) {
     PlayerPrefs::SetInt("level", c.completed);
     ui()->countTime = false;
     ui()->frenzyInform->SetLocalScale({0, 0});

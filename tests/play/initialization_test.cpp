@@ -13,11 +13,12 @@ TEST(InitializationLives, FollowTheLevelBands) {
     int level, slots, lives;
   };
   const Case cases[] = {
-      {1, 8, 11},  {5, 9, 12}, {10, 3, 6}, {11, 3, 5},  {11, 9, 11}, {20, 5, 7},   {21, 3, 5},  {35, 9, 10},
-      {36, 3, 4},  {50, 9, 9}, {51, 3, 4}, {60, 3, 4},  {75, 9, 8},  {76, 5, 4},   {100, 9, 7}, {101, 3, 3},
-      {101, 9, 7}, {500, 4, 3},
+      {1, 8, 11}, {5, 9, 12},  {10, 3, 6},  {11, 3, 5},  {11, 9, 11}, {20, 5, 7},
+      {21, 3, 5}, {35, 9, 10}, {36, 3, 4},  {50, 9, 9},  {51, 3, 4},  {60, 3, 4},
+      {75, 9, 8}, {76, 5, 4},  {100, 9, 7}, {101, 3, 3}, {101, 9, 7}, {500, 4, 3},
   };
-  for (const Case& c : cases) EXPECT_EQ(Initialization::LivesFor(c.level, c.slots), c.lives) << c.level << "/" << c.slots;
+  for (const Case& c : cases)
+    EXPECT_EQ(Initialization::LivesFor(c.level, c.slots), c.lives) << c.level << "/" << c.slots;
 }
 
 class InitializationTest : public StageFixture {};

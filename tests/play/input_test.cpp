@@ -1,8 +1,9 @@
 // Taps on "Play" and "TouchArea", the press effect, the shop's page snapping and the frame-time label.
+#include "platform/core/input.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/game_object.h"
-#include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
@@ -21,9 +22,9 @@ TEST(DragEventSnap, ChoosesThePageByTheReleasePoint) {
     float target;
   };
   const Case cases[] = {
-      {0, 0, -315},         {-630, 0, -315},      {-630.5f, 1, -969.5f}, {-1285, 1, -969.5f},
-      {-1285.5f, 2, -1625}, {-1940, 2, -1625},    {-2000, 3, -2280},     {-2595, 3, -2280},
-      {-2595.1f, 4, -2935}, {-3250, 4, -2935},    {-3250.5f, 5, -3590},  {-9000, 5, -3590},
+      {0, 0, -315},         {-630, 0, -315},   {-630.5f, 1, -969.5f}, {-1285, 1, -969.5f},
+      {-1285.5f, 2, -1625}, {-1940, 2, -1625}, {-2000, 3, -2280},     {-2595, 3, -2280},
+      {-2595.1f, 4, -2935}, {-3250, 4, -2935}, {-3250.5f, 5, -3590},  {-9000, 5, -3590},
   };
   for (const Case& c : cases) {
     DragEvent::Snap s = DragEvent::SnapFor(c.x);
@@ -62,7 +63,8 @@ TEST_F(InputTest, ATapOnTouchAreaThrowsEvenThroughAWidgetInFront) {
   GameObject* area = Widget("TouchArea");
   ASSERT_NE(area, nullptr);
   // A plain picture drawn over the middle of the play area.
-  GameObject* cover = GameObject::Create(GameObject::Def{.name = "cover", .parent = area->transform()->Parent(), .ui = true});
+  GameObject* cover =
+      GameObject::Create(GameObject::Def{.name = "cover", .parent = area->transform()->Parent(), .ui = true});
   static_cast<RectTransform*>(cover->transform())->sizeDelta = {400, 400};
   cover->AddComponent<Image>();
   RunFrames(1);

@@ -1,8 +1,9 @@
 // The player record after the first start of the game scene, and on later starts.
+#include "play/player_record.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/store/preference_store.h"
-#include "play/player_record.h"
 #include "services/bridge/bridge_controller.h"
 #include "tests/support/game_fixture.h"
 
@@ -13,8 +14,10 @@ TEST(PlayerRecordKeys, NumberedKeysAppendDecimalNumbers) {
     std::string key, expected;
   };
   const Case cases[] = {
-      {PR::FruitKey(4, 1), "fruit41"},       {PR::Key(PR::kLife, 0), "life0"},
-      {PR::WeponStatusKey(17), "wepon_status17"}, {PR::FruitStatusKey(9), "fruit_status9"},
+      {PR::FruitKey(4, 1), "fruit41"},
+      {PR::Key(PR::kLife, 0), "life0"},
+      {PR::WeponStatusKey(17), "wepon_status17"},
+      {PR::FruitStatusKey(9), "fruit_status9"},
       {PR::Key(PR::kDailyReward, 7), "daily_reward7"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.key, c.expected);
@@ -89,7 +92,8 @@ TEST_F(LaterLaunch, OnlyExactValuesCountAsYes) {
     const char* text;
     bool on;
   };
-  for (const Case c : {Case{"on", true}, Case{"ON", false}, Case{"off", false}, Case{"", false}, Case{"on ", false}})
+  for (const Case c :
+       {Case{"on", true}, Case{"ON", false}, Case{"off", false}, Case{"", false}, Case{"on ", false}})
     EXPECT_EQ(PR::IsOn(c.text), c.on) << '"' << c.text << '"';
   struct Flag {
     int stored;

@@ -1,9 +1,10 @@
 // The reward wheel: odds, the solver, where the wheel comes to rest and what it pays.
+#include "play/spinner.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "play/spinner.h"
 #include "tests/play/stage_fixture.h"
 
 TEST(SpinnerDraw, MapsDrawsToRewards) {
@@ -16,10 +17,10 @@ TEST(SpinnerDraw, MapsDrawsToRewards) {
 
 TEST(SpinnerSolver, ReturnsThePositiveRoot) {
   Spinner s;
-  EXPECT_FLOAT_EQ(s.giaiPT(1, -3, 2), 2.0f);   // roots 1 and 2
-  EXPECT_FLOAT_EQ(s.giaiPT(1, 3, 2), -2.0f);   // roots -1 and -2: the other root comes back
-  EXPECT_FLOAT_EQ(s.giaiPT(1, 0, 1), -1.0f);   // no real root
-  EXPECT_FLOAT_EQ(s.giaiPT(1, -2, 1), 1.0f);   // one double root
+  EXPECT_FLOAT_EQ(s.giaiPT(1, -3, 2), 2.0f);  // roots 1 and 2
+  EXPECT_FLOAT_EQ(s.giaiPT(1, 3, 2), -2.0f);  // roots -1 and -2: the other root comes back
+  EXPECT_FLOAT_EQ(s.giaiPT(1, 0, 1), -1.0f);  // no real root
+  EXPECT_FLOAT_EQ(s.giaiPT(1, -2, 1), 1.0f);  // one double root
   EXPECT_FLOAT_EQ(s.giaiPT(1, 2, 1), -1.0f);
 }
 
@@ -44,7 +45,8 @@ TEST_F(SpinnerTest, TheWheelRestsInsideTheWonSector) {
   struct Case {
     float start, braking;
   };
-  for (const Case c : {Case{0, 6}, Case{123.4f, 6}, Case{359, 2}, Case{-90, 12}, Case{725, 4}, Case{45, 30}}) {
+  for (const Case c :
+       {Case{0, 6}, Case{123.4f, 6}, Case{359, 2}, Case{-90, 12}, Case{725, 4}, Case{45, 30}}) {
     const float turned = SpinToRest(c.start, c.braking);
     EXPECT_GE(turned, 2890.0f) << c.start << "/" << c.braking;
     EXPECT_LE(turned, 3590.0f) << c.start << "/" << c.braking;
@@ -66,7 +68,8 @@ TEST_F(SpinnerTest, TheRewardIsPaidOnceWhenTheWheelStops) {
   const int won = spinner()->curGift - 1;
   const int paid = spinner()->reward[won];
   // The icon of the won reward gets the coin burst, the others nothing.
-  for (int g = 0; g < 4; ++g) EXPECT_EQ(spinner()->rewardIcons[g]->ChildCount() - bursts[g], g == won ? 1 : 0) << g;
+  for (int g = 0; g < 4; ++g)
+    EXPECT_EQ(spinner()->rewardIcons[g]->ChildCount() - bursts[g], g == won ? 1 : 0) << g;
   EXPECT_EQ(PrefInt("coins"), coins + paid);
   RunSeconds(2.0f);
   EXPECT_EQ(PrefInt("coins"), coins + paid);

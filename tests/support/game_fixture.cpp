@@ -103,7 +103,9 @@ void GameFixture::RunFrames(int frames) {
   for (int i = 0; i < frames; ++i) Engine::Get().RunFrame();
 }
 
-void GameFixture::RunSeconds(float seconds) { RunFrames(static_cast<int>(std::ceil(seconds / kFrame - 1e-3f))); }
+void GameFixture::RunSeconds(float seconds) {
+  RunFrames(static_cast<int>(std::ceil(seconds / kFrame - 1e-3f)));
+}
 
 bool GameFixture::RunUntil(const std::function<bool()>& done, float maxSeconds) {
   const int frames = static_cast<int>(std::ceil(maxSeconds / kFrame));
@@ -169,7 +171,9 @@ std::string GameFixture::TextOf(const std::string& name) const {
 }
 
 int GameFixture::PrefInt(const std::string& key, int def) const { return PlayerPrefs::GetInt(key, def); }
-float GameFixture::PrefFloat(const std::string& key, float def) const { return PlayerPrefs::GetFloat(key, def); }
+float GameFixture::PrefFloat(const std::string& key, float def) const {
+  return PlayerPrefs::GetFloat(key, def);
+}
 std::string GameFixture::PrefString(const std::string& key, const std::string& def) const {
   return PlayerPrefs::GetString(key, def);
 }
@@ -177,7 +181,9 @@ bool GameFixture::HasPref(const std::string& key) const { return PlayerPrefs::Ha
 
 Initialization* GameFixture::init() const { return game() ? game()->initialization : nullptr; }
 
-int GameFixture::FruitCount() const { return static_cast<int>(GameObject::FindGameObjectsWithTag("Fruit").size()); }
+int GameFixture::FruitCount() const {
+  return static_cast<int>(GameObject::FindGameObjectsWithTag("Fruit").size());
+}
 
 bool GameFixture::WaitUntilThrowable(float maxSeconds) {
   return RunUntil([this] { return game() && game()->isPlaying && game()->canThrow && FruitCount() > 0; },

@@ -83,9 +83,9 @@ class GameFixture : public ::testing::Test {
   const std::vector<std::string>& LogLines() const { return logLines_; }
   bool Logged(const std::string& fragment) const;
 
-  std::string dataDir;                  // fresh for each test
-  uint64_t seed = 20240601;             // Random is seeded with it before the scene starts
-  Clock::Date today{2026, 3, 14};       // the game's date
+  std::string dataDir;             // fresh for each test
+  uint64_t seed = 20240601;        // Random is seeded with it before the scene starts
+  Clock::Date today{2026, 3, 14};  // the game's date
 
  private:
   void (*registerScenes_)() = nullptr;
