@@ -65,100 +65,108 @@ Routine TrajectoryCreation::SpinAround() {
   }
 }
 
-Routine TrajectoryCreation::SpinFastSlow() { return FastSlow(&maxSpeedFS, 1.0f); }
+// One phase of a spin pattern. A ramp changes the speed one step per frame (up or down) while
+// the speed is on the near side of its bound; the bound is the pattern's limit L, L + 1, 0 or -L.
+struct TrayPhase {
+  enum Kind { Up, Down, Pause, Hold, Stop } kind;
+  enum Bound { Zero, Limit, LimitPlusOne, MinusLimit } bound = Zero;
+  bool inclusive = false;  // the ramp also steps when the speed equals the bound
+};
+namespace {
+using P = TrayPhase;
 
-Routine TrajectoryCreation::SpinFastSlow2() { return FastSlow(&maxSpeedFS2, kDoubleRate); }
+// Patterns 1 and 4: up past L, down to a standstill, stop, pause.
+constexpr TrayPhase kFastSlow[] = {{P::Up, P::Limit, true}, {P::Down, P::Zero}, {P::Stop}, {P::Pause}};
+// Pattern 2: forward twice (each ending in a pause at about 0), then backward to -L and back.
+constexpr TrayPhase kTwoOne[] = {{P::Up, P::Limit, true},
+                                 {P::Down, P::Zero},
+                                 {P::Pause},
+                                 {P::Up, P::Limit, true},
+                                 {P::Down, P::Zero},
+                                 {P::Pause},
+                                 {P::Down, P::MinusLimit, true},
+                                 {P::Up, P::Zero},
+                                 {P::Stop},
+                                 {P::Pause}};
+// Pattern 3: forward one degree per frame further than backward.
+constexpr TrayPhase kForwardBack[] = {{P::Up, P::LimitPlusOne, true},
+                                      {P::Down, P::Zero},
+                                      {P::Pause},
+                                      {P::Down, P::MinusLimit, true},
+                                      {P::Up, P::Zero},
+                                      {P::Stop},
+                                      {P::Pause}};
+// Pattern 5: as pattern 3 to L, holding the top speed each way.
+constexpr TrayPhase kForwardBack2[] = {{P::Up, P::Limit, true},
+                                       {P::Hold},
+                                       {P::Down, P::Zero},
+                                       {P::Pause},
+                                       {P::Down, P::MinusLimit, true},
+                                       {P::Hold},
+                                       {P::Up, P::Zero},
+                                       {P::Stop},
+                                       {P::Pause}};
+}  // namespace
 
-// Patterns 1 and 4: up to the limit, down to a standstill, pause. The limit is read at each test
-// so a change of the setting takes effect at once.
-Routine TrajectoryCreation::FastSlow(const float* limit, float rate) {
-  for (;;) {
-    while (speed <= *limit) {
-      speed += rate * acceleration * Time::deltaTime;
-      co_await NextFrame{};
-    }
-    while (speed > 0.0f) {
-      speed -= rate * acceleration * Time::deltaTime;
-      co_await NextFrame{};
-    }
-    speed = 0.0f;
-    co_await WaitForSeconds{timeWait};
-  }
+Routine TrajectoryCreation::SpinFastSlow() {
+  return RunPhases(kFastSlow, std::size(kFastSlow), &maxSpeedFS, 1.0f);
 }
 
-Routine TrajectoryCreation::SpinTwoOne() {
-  for (;;) {
-    for (int forward = 0; forward < 2; ++forward) {
-      while (speed <= maxSpeedTO) {
-        speed += acceleration * Time::deltaTime;
-        co_await NextFrame{};
-      }
-      while (speed > 0.0f) {
-        speed -= acceleration * Time::deltaTime;
-        co_await NextFrame{};
-      }
-      co_await WaitForSeconds{timeWait};
-    }
-    while (speed >= -maxSpeedTO) {
-      speed -= acceleration * Time::deltaTime;
-      co_await NextFrame{};
-    }
-    while (speed < 0.0f) {
-      speed += acceleration * Time::deltaTime;
-      co_await NextFrame{};
-    }
-    speed = 0.0f;
-    co_await WaitForSeconds{timeWait};
-  }
+Routine TrajectoryCreation::SpinFastSlow2() {
+  return RunPhases(kFastSlow, std::size(kFastSlow), &maxSpeedFS2, kDoubleRate);
 }
+
+Routine TrajectoryCreation::SpinTwoOne() { return RunPhases(kTwoOne, std::size(kTwoOne), &maxSpeedTO, 1.0f); }
 
 Routine TrajectoryCreation::SpinForwardBack() {
-  for (;;) {
-    // The forward limit is one degree per frame above the backward one.
-    while (speed <= maxSpeedFB + 1.0f) {
-      speed += acceleration * Time::deltaTime;
-      co_await NextFrame{};
-    }
-    while (speed > 0.0f) {
-      speed -= acceleration * Time::deltaTime;
-      co_await NextFrame{};
-    }
-    co_await WaitForSeconds{timeWait};
-    while (speed >= -maxSpeedFB) {
-      speed -= acceleration * Time::deltaTime;
-      co_await NextFrame{};
-    }
-    while (speed < 0.0f) {
-      speed += acceleration * Time::deltaTime;
-      co_await NextFrame{};
-    }
-    speed = 0.0f;
-    co_await WaitForSeconds{timeWait};
-  }
+  return RunPhases(kForwardBack, std::size(kForwardBack), &maxSpeedFB, 1.0f);
 }
 
 Routine TrajectoryCreation::SpinForwardBack2() {
+  return RunPhases(kForwardBack2, std::size(kForwardBack2), &maxSpeedFB, 1.0f);
+}
+
+// Plays a pattern's phases over and over. Each ramp tests its bound before each step, so it ends
+// on the first frame whose test fails, one step past the bound. The limit is read at each test.
+Routine TrajectoryCreation::RunPhases(const TrayPhase* phases, size_t count, const float* limit, float rate) {
   for (;;) {
-    while (speed <= maxSpeedFB) {
-      speed += acceleration * Time::deltaTime;
-      co_await NextFrame{};
+    for (size_t i = 0; i < count; ++i) {
+      const TrayPhase& ph = phases[i];
+      auto bound = [&] {
+        switch (ph.bound) {
+          case TrayPhase::Limit:
+            return *limit;
+          case TrayPhase::LimitPlusOne:
+            return *limit + 1.0f;
+          case TrayPhase::MinusLimit:
+            return -*limit;
+          default:
+            return 0.0f;
+        }
+      };
+      switch (ph.kind) {
+        case TrayPhase::Up:
+          while (ph.inclusive ? speed <= bound() : speed < bound()) {
+            speed += rate * acceleration * Time::deltaTime;
+            co_await NextFrame{};
+          }
+          break;
+        case TrayPhase::Down:
+          while (ph.inclusive ? speed >= bound() : speed > bound()) {
+            speed -= rate * acceleration * Time::deltaTime;
+            co_await NextFrame{};
+          }
+          break;
+        case TrayPhase::Pause:
+          co_await WaitForSeconds{timeWait};
+          break;
+        case TrayPhase::Hold:
+          co_await WaitForSeconds{kHoldSeconds};
+          break;
+        case TrayPhase::Stop:
+          speed = 0.0f;
+          break;
+      }
     }
-    co_await WaitForSeconds{kHoldSeconds};
-    while (speed > 0.0f) {
-      speed -= acceleration * Time::deltaTime;
-      co_await NextFrame{};
-    }
-    co_await WaitForSeconds{timeWait};
-    while (speed >= -maxSpeedFB) {
-      speed -= acceleration * Time::deltaTime;
-      co_await NextFrame{};
-    }
-    co_await WaitForSeconds{kHoldSeconds};
-    while (speed < 0.0f) {
-      speed += acceleration * Time::deltaTime;
-      co_await NextFrame{};
-    }
-    speed = 0.0f;
-    co_await WaitForSeconds{timeWait};
   }
 }

@@ -1,9 +1,12 @@
 // A tray's spin: a current speed applied every frame, and one of six endless spin patterns that
 // raise and lower it between limits with pauses.
 #pragma once
+#include <cstddef>
+
 #include "platform/core/component.h"
 
 class GameController;
+struct TrayPhase;  // one step of a spin pattern (trajectory_creation.cpp)
 
 class TrajectoryCreation : public ComponentOf<TrajectoryCreation> {
  public:
@@ -39,6 +42,6 @@ class TrajectoryCreation : public ComponentOf<TrajectoryCreation> {
   Routine SpinForwardBack2();
 
  private:
-  Routine FastSlow(const float* limit, float rate);
+  Routine RunPhases(const TrayPhase* phases, size_t count, const float* limit, float rate);
   RoutineHandle pattern_;
 };
