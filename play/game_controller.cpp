@@ -245,12 +245,23 @@ void GameController::ContinueGame() {
   isPlaying = true;
 }
 
+bool GameController::AwaitingContinue() const {
+  return !isPlaying && canContinue && uiManager && uiManager->countDownMenu &&
+         uiManager->countDownMenu->activeInHierarchy();
+}
+
 void GameController::WatchVideoToContinue() {
   if (!BridgeController::instance) return;
   Ref<GameController> self(this);
   BridgeController::instance->ShowRewardedAd(MakeEvent([self] {
                                                GameController* gc = self.Get();
                                                if (!gc) return;
+                                               // Only a stage still waiting on its continue
+                                               // resumes; after the lose menu the field is gone.
+                                               if (!gc->AwaitingContinue()) {
+                                                 Log::Info("Video continue arrived after the stage was given up; ignored");
+                                                 return;
+                                               }
                                                gc->ContinueGame();
                                                CheckMission(gc, 3, 0);
                                              }),

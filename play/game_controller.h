@@ -75,6 +75,8 @@ class GameController : public ComponentOf<GameController> {
   void ContinueGame();
   // Continue paid by a rewarded video (nothing happens unless the video pays its reward).
   void WatchVideoToContinue();
+  // True while a lost stage waits on the continue countdown (a video continue may still resume it).
+  bool AwaitingContinue() const;
   // Continue paid with `coin` coins; nothing happens when the balance is short.
   void ContinueGameByCoin(int coin);
   // Completes the level: next level's recipe, then the completion screens (or the bonus stage).

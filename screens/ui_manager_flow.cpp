@@ -6,6 +6,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
+#include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/image.h"
 #include "play/game_controller.h"
@@ -219,6 +220,12 @@ Routine UIManager::CountDownToLose() {
   bool btnShowing = false;
   while (true) {
     if (!countTime) co_return;
+    // A video covers the game as it would on a phone, where the game is paused behind it: the
+    // countdown holds, so a continue watched to the end never arrives after the lose menu.
+    if (!DemoAds::Network::Showing().empty()) {
+      co_await NextFrame{};
+      continue;
+    }
     time -= Time::deltaTime;
     if (timeSlider) timeSlider->fillAmount = time / kCountDownSeconds;
     SetText(timeText, std::to_string(static_cast<int>(time + 1.0f)));

@@ -9,6 +9,7 @@
 #include "platform/device/device.h"
 #include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
+#include "screens/ui_manager.h"
 #include "services/services/ads_controller.h"
 #include "services/services/ads_inspector.h"
 #include "tests/support/game_fixture.h"
@@ -97,6 +98,50 @@ TEST_F(GameAdsTest, AutomationScriptsTheNetworksAndStateShowsTheMediation) {
   EXPECT_FALSE(DemoAds::Network::Get("ADMOB").IsLoaded(DemoAds::Format::Rewarded));
   EXPECT_TRUE(DemoAds::Network::Get("FAN").IsLoaded(DemoAds::Format::Rewarded));  // loaded before
   EXPECT_TRUE(runner.Execute("ads fill").ok);
+}
+
+// A video continue watched longer than the countdown: the countdown holds while the video is up,
+// and the stage resumes with its tray; a reward that comes after the lose menu changes nothing.
+TEST_F(GameAdsTest, VideoContinueHoldsTheCountdownAndResumesTheSameStage) {
+  ToStartMenu();
+  RunSeconds(2);  // the networks have loaded
+  ASSERT_TRUE(Tap("Play"));
+  ASSERT_TRUE(WaitUntilThrowable());
+  const int fruit = FruitCount();
+  ASSERT_GT(fruit, 0);
+  game()->life = 0;
+  game()->isPlaying = false;
+  game()->uiManager->ShowCountDownMenu();
+  ASSERT_TRUE(Visible("countDownMenu"));
+  RunSeconds(0.3f);  // the menu has grown in
+  ASSERT_TRUE(Tap("buttonContinueVideo"));
+  ASSERT_TRUE(RunUntilVisible("adRewarded", 1));
+  RunSeconds(12);  // longer than the countdown; the video waits for its close button
+  EXPECT_FALSE(Visible("loseMenu"));
+  EXPECT_TRUE(game()->AwaitingContinue());
+  ASSERT_TRUE(DemoAds::Network::FinishShowing(true));
+  RunFrames(3);
+  EXPECT_TRUE(game()->isPlaying);
+  EXPECT_FALSE(game()->canContinue);
+  EXPECT_EQ(FruitCount(), fruit) << "the continued stage keeps its tray and fruit";
+  EXPECT_TRUE(Visible("infoGameplay"));
+}
+
+TEST_F(GameAdsTest, VideoRewardAfterTheLoseMenuIsIgnored) {
+  ToStartMenu();
+  RunSeconds(2);
+  ASSERT_TRUE(Tap("Play"));
+  ASSERT_TRUE(WaitUntilThrowable());
+  game()->isPlaying = false;
+  game()->uiManager->ShowLoseMenu();
+  ASSERT_TRUE(Visible("loseMenu"));
+  EXPECT_FALSE(game()->AwaitingContinue());
+  game()->WatchVideoToContinue();
+  ASSERT_TRUE(RunUntilVisible("adRewarded", 1));
+  ASSERT_TRUE(DemoAds::Network::FinishShowing(true));
+  RunFrames(3);
+  EXPECT_FALSE(game()->isPlaying);
+  EXPECT_TRUE(game()->canContinue);
 }
 
 }  // namespace
