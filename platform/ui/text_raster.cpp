@@ -105,7 +105,8 @@ int FittedSize(const std::string& text, const TextStyle& style, int size) {
     TTF_Font* plain = Face(size, 0);
     if (!plain) break;
     int width = 0;
-    for (const auto& line : Lines(plain, text, style.wrapWidth)) width = std::max(width, LineWidth(plain, line));
+    for (const auto& line : Lines(plain, text, style.wrapWidth))
+      width = std::max(width, LineWidth(plain, line));
     if (style.outline) width += 2 * OutlineWidth(size);
     if (width <= style.fitWidth) break;
     const int guess = static_cast<int>(static_cast<long long>(size) * style.fitWidth / std::max(1, width));
