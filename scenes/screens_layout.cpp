@@ -122,6 +122,8 @@ void BuildCoinCounter(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   icon->gameObject()->tag = "Coin";
   refs.coinIcon = icon->gameObject();
   ui->coin = MakeText("coin", pill->transform(), At({40, 0}, {230, 100}), "0", 64);
+  ui->coin->bestFit = true;  // seven digits fit beside the icon
+  ui->coin->minFontSize = 36;
   ui->coin->gameObject()->tag = "TextCoin";
   ui->coin->alignment = TextAnchor::MiddleRight;
 }
@@ -181,14 +183,17 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   MakeImage("titleMelon", title, At({380, -150}, {220, 146}), "fruit_melon");
   MakeText("titleFruit", title, At({0, 60}, {900, 160}), "FRUIT", 150, kGold);
   MakeText("titleSpin", title, At({0, -80}, {900, 160}), "SPIN", 150);
-  // The bottom 150 units stay free for the banner.
+  // The level line sits over the shop and missions buttons, where it has the width of the screen
+  // for long records; the bottom 150 units stay free for the banner.
   Transform* levelPill =
-      MakeImage("levelPill", menu, At({0, 235}, {560, 90}).Anchor({0.5f, 0}), "pill")->transform();
-  ui->textLevelSM = MakeText("textLevelSM", levelPill, At({0, 0}, {540, 80}), "LEVEL 1 - HIGHSCORE: 0", 38);
+      MakeImage("levelPill", menu, At({0, 515}, {920, 96}).Anchor({0.5f, 0}), "pill")->transform();
+  ui->textLevelSM = MakeText("textLevelSM", levelPill, At({0, 0}, {840, 80}), "LEVEL 1 - HIGHSCORE: 0", 42);
+  ui->textLevelSM->bestFit = true;  // down to 30 "LEVEL 9999 - HIGHSCORE: 9999999" still fits
+  ui->textLevelSM->minFontSize = 30;
 
   // The play area: a tap anywhere in the middle starts the level (the tap router knows it by name).
   MakeFill("Play", menu, At({0, -150}, {560, 900}), Color{1, 1, 1, 0}, true);
-  Text* prompt = MakeText("tapToPlay", menu, At({0, -470}, {900, 120}), "TAP TO PLAY", 90, kGold);
+  Text* prompt = MakeText("tapToPlay", menu, At({0, -290}, {900, 120}), "TAP TO PLAY", 90, kGold);
   prompt->gameObject()->AddComponent<UIAnimation>()->scaleSize = true;
   ui->tapToPlay = prompt->gameObject();
 

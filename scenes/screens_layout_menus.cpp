@@ -66,6 +66,7 @@ void BuildCountDown(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   Transform* card =
       Card("countDownCard", menu, {0, -140}, {860, 900}, "card_teal", "ribbon_orange", "CONTINUE?");
   ui->levelCDLose = MakeText("levelCDLose", card, At({0, 300}, {700, 90}), "LEVEL 1", 60);
+  ui->levelCDLose->bestFit = true;
   MakeImage("timeTrack", card, At({0, 90}, {320, 320}), "ring_track");
   Image* ring = MakeImage("timeSlider", card, At({0, 90}, {320, 320}), "ring");
   ring->type = Image::Type::Filled;
@@ -87,8 +88,8 @@ void BuildCountDown(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
                if (gc) gc->ContinueGameByCoin(kContinuePrice);
              });
   Button* skip =
-      MakeButton("btnSkip", menu, At({0, -700}, {380, 150}),
-                 Face("btn_grey").Caption("NO THANKS", 52).CaptionAt({0, 6}), [ui] { ui->ShowLoseMenu(); });
+      MakeButton("btnSkip", menu, At({0, -700}, {460, 150}),
+                 Face("btn_grey").Caption("NO THANKS", 50).CaptionAt({0, 6}), [ui] { ui->ShowLoseMenu(); });
   ui->btnSkip = static_cast<RectTransform*>(skip->transform());
   ui->btnSkip->SetLocalScale({0, 0});
 }
@@ -130,6 +131,7 @@ ResultWidgets BuildResultMenu(GameSceneRefs& refs, UIManager* ui, Transform* can
   w.score = MakeText(m.score, w.card, At({0, -70}, {760, 100}), "SCORE: 0", 76, kGold);
   w.coins = MakeText(m.coins, w.card, At({110, -200}, {620, 90}), "COINS: 0", 64);
   w.coins->alignment = TextAnchor::MiddleLeft;
+  for (Text* value : {w.level, w.score, w.coins}) value->bestFit = true;  // records run to seven digits
   MakeImage(m.coinsIcon, w.card, At({-260, -200}, {90, 90}), "coin");
 
   Transform* strip = ButtonStrip(m.strip, menu, m.stripHeight);
@@ -219,11 +221,12 @@ void BuildSpin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
                                   });
   ui->buttonSpin = spinButton->gameObject();
 
-  RectTransform* watch = MakeRect("buttonWatchAd", screen, At({180, -700}, {340, 175}));
+  // Beside "NEXT" (moved to x = -180 when both show), a little wider for the icon and caption.
+  RectTransform* watch = MakeRect("buttonWatchAd", screen, At({190, -700}, {360, 175}));
   watch->SetLocalScale({0, 0});
   Button* watchButton = MakeButton(
-      "buttonWatchVideo", watch, At({0, 0}, {340, 175}),
-      Face("btn_green").Caption("AGAIN", 60).Icon("icon_video", 84, {-100, 8}).CaptionAt({40, 8}), [spinner] {
+      "buttonWatchVideo", watch, At({0, 0}, {360, 175}),
+      Face("btn_green").Caption("AGAIN", 54).Icon("icon_video", 72, {-108, 8}).CaptionAt({0, 8}), [spinner] {
         if (auto* s = spinner()) s->WatchVideoToSpin();
       });
   watchButton->gameObject()->AddComponent<UIAnimation>()->scaleSize = true;
@@ -248,6 +251,7 @@ void BuildGiftPanel(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
       MakeImage("giftClaimEffect", panel, At({0, 220}, {560, 560}), "sparkle")->gameObject();
   MakeText("giftTitle", panel, At({0, 560}, {900, 120}), "FREE GIFT!", 100, kGold);
   Text* amount = MakeText("textCoinGift", panel, At({0, -155}, {600, 150}), "+ 0", 120, kGold);
+  amount->bestFit = true;
   ui->textCoinGift = amount;
   ui->textCoinGiftPos = static_cast<RectTransform*>(amount->transform());
   panel->gameObject()->AddComponent<ShowOnEnable>()->parts = {ui->giftReward->gameObject(),
@@ -261,6 +265,7 @@ void BuildCoinAdsPanel(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   MakeImage("coinAdsCoin", panel, At({0, 160}, {300, 300}), "coin");
   MakeText("coinAdsTitle", panel, At({0, 480}, {900, 120}), "VIDEO REWARD", 90, kGold);
   ui->textValueCoinAds = MakeText("textValueCoinAds", panel, At({0, -120}, {600, 150}), "+ 0", 120, kGold);
+  ui->textValueCoinAds->bestFit = true;
 
   Image* flying = MakeImage("coinAdsPrefab", refs.templates->transform(), At({0, 0}, {110, 110}), "coin");
   flying->transform()->SetLocalScale({0, 0});

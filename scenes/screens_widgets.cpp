@@ -1,6 +1,9 @@
 // The screens' widget factory.
 #include "scenes/screens_widgets.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/game_object.h"
 #include "platform/render/sprite.h"
 #include "platform/tween/tween.h"
@@ -54,14 +57,35 @@ Text* MakeText(const std::string& name, Transform* parent, const Place& place, c
   return text;
 }
 
+namespace {
+
+// The caption keeps clear of the face's rounded rim and, beside an icon, of the icon: its rect is
+// what is left of the face, so a best-fit caption shrinks before it touches either.
+Place CaptionPlace(Vec2 faceSize, const ButtonDef& def) {
+  const float rim = std::max(28.0f, faceSize.y * 0.2f);
+  const float right = faceSize.x / 2 - rim;
+  if (def.icon.empty()) {
+    const float half = right - std::fabs(def.captionPos.x);
+    return At(def.captionPos, {std::max(1.0f, 2 * half), faceSize.y});
+  }
+  const float left = def.iconPos.x + def.iconSize / 2 + 14.0f;
+  return At({(left + right) / 2, def.captionPos.y}, {std::max(1.0f, right - left), faceSize.y});
+}
+
+}  // namespace
+
 Button* MakeButton(const std::string& name, Transform* parent, const Place& place, const ButtonDef& def,
                    std::function<void()> onClick) {
   Image* face = MakeImage(name, parent, place, def.sprite, true);
   GameObject* o = face->gameObject();
   if (!def.icon.empty())
     MakeImage(name + "Icon", o->transform(), At(def.iconPos, {def.iconSize, def.iconSize}), def.icon);
-  if (!def.caption.empty())
-    MakeText(name + "Caption", o->transform(), At(def.captionPos, place.size), def.caption, def.fontSize);
+  if (!def.caption.empty()) {
+    Text* caption =
+        MakeText(name + "Caption", o->transform(), CaptionPlace(place.size, def), def.caption, def.fontSize);
+    caption->bestFit = true;  // a long value shrinks rather than running over the face's rim
+    caption->minFontSize = std::max(1, def.fontSize * 7 / 10);
+  }
   auto* button = o->AddComponent<Button>();
   button->targetGraphic = face;
   o->AddComponent<EventTriggerEx>();
