@@ -1,6 +1,7 @@
 // Process start to first frame, headless: the time from starting `fruitspin --headless` until
-// it answers a script's first command, which it does right after the first scene's first frame.
-// A fresh data folder each time (a first start). Target: a median under 300 ms.
+// it answers a script's first command, which it does right after the first scene's first frame;
+// and start to the first interactive frame (the start menu's Play is up), on a fresh data folder
+// (a first start) and on one a previous run left behind (a later start).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -24,10 +25,12 @@ std::string ProgramPath() {
 }
 
 // Seconds from spawn to the first line on its standard output, or a negative number on failure.
-double TimeToFirstAnswer(const std::string& scene) {
+// `script` is sent on standard input; `dataDir` empty runs on a fresh folder that is removed after.
+double TimeToFirstAnswer(const std::string& scene, const std::string& script = "prefs\nquit\n",
+                         const std::string& keptDataDir = "") {
   char tmpl[] = "/tmp/fruitspin-startup-XXXXXX";
-  if (!::mkdtemp(tmpl)) return -1;
-  const std::string dataDir = tmpl;
+  if (keptDataDir.empty() && !::mkdtemp(tmpl)) return -1;
+  const std::string dataDir = keptDataDir.empty() ? std::string(tmpl) : keptDataDir;
 
   int toChild[2], fromChild[2];
   if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return -1;
@@ -48,6 +51,9 @@ double TimeToFirstAnswer(const std::string& scene) {
   posix_spawn_file_actions_addclose(&actions, toChild[1]);
   posix_spawn_file_actions_addclose(&actions, fromChild[0]);
 
+  // The rasterised-art cache lives with the data folder here: fresh for a first start, kept (with
+  // the folder) for a later one.
+  ::setenv("XDG_CACHE_HOME", (dataDir + "/xdg-cache").c_str(), 1);
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -56,8 +62,7 @@ double TimeToFirstAnswer(const std::string& scene) {
   ::close(fromChild[1]);
   double seconds = -1;
   if (rc == 0) {
-    const char script[] = "prefs\nquit\n";
-    (void)!::write(toChild[1], script, sizeof script - 1);
+    (void)!::write(toChild[1], script.data(), script.size());
     char c = 0;
     while (::read(fromChild[0], &c, 1) == 1)
       if (c == '\n') {
@@ -72,7 +77,7 @@ double TimeToFirstAnswer(const std::string& scene) {
     ::close(toChild[1]);
   }
   ::close(fromChild[0]);
-  std::filesystem::remove_all(dataDir);
+  if (keptDataDir.empty()) std::filesystem::remove_all(dataDir);
   return seconds;
 }
 
@@ -97,6 +102,43 @@ BENCHMARK_CAPTURE(BM_StartToFirstFrame, demo_scene, std::string("Demo"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+// Start to the first frame that takes a tap: a first start opens on the daily bonus, a later one
+// (the bonus claimed by the run before) on the start menu's Play.
+const std::string kFirstInteractive = "wait-for buttonClaim 30\nquit\n";
+const std::string kLeaveClaimed = "wait-for buttonClaim 30\ntap buttonClaim\nwait-for Play 30\nquit\n";
+const std::string kLaterInteractive = "wait-for Play 30\nquit\n";
+
+void BM_StartToInteractive(benchmark::State& state) {
+  const bool later = state.range(0) == 1;
+  char tmpl[] = "/tmp/fruitspin-startup-kept-XXXXXX";
+  std::string kept;
+  if (later) {
+    if (!::mkdtemp(tmpl)) return state.SkipWithError("cannot make a data folder");
+    kept = tmpl;
+    // The run that leaves the player record behind, with today's bonus claimed.
+    if (TimeToFirstAnswer("", kLeaveClaimed, kept) < 0)
+      return state.SkipWithError(("fruitspin did not start; is it built at " + ProgramPath() + "?").c_str());
+  }
+  for (auto _ : state) {
+    const double s = TimeToFirstAnswer("", later ? kLaterInteractive : kFirstInteractive, kept);
+    if (s < 0) {
+      state.SkipWithError(("fruitspin did not reach the start menu; is it built at " + ProgramPath() + "?").c_str());
+      break;
+    }
+    state.SetIterationTime(s);
+  }
+  if (!kept.empty()) std::filesystem::remove_all(kept);
+}
+// 0: a first start (fresh data folder each time, target 1 s); 1: later starts (target 300 ms).
+BENCHMARK(BM_StartToInteractive)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 

@@ -14,6 +14,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/render/art_cache.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ Sprite SpriteLibrary::FromSvg(const std::string& name, const std::string& svg, i
                                    " pixels; give a positive size. Drawing a placeholder.");
     return MakePlaceholder(name, 64, 64);
   }
+  if (SDL_Surface* cached = ArtCache::Load(svg, width, height)) return FromSurface(name, cached);
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
   if (rw) SDL_RWclose(rw);
@@ -144,6 +146,7 @@ Sprite SpriteLibrary::FromSvg(const std::string& name, const std::string& svg, i
                                   "well-formed and has visible shapes. Drawing a placeholder.");
     return MakePlaceholder(name, width, height);
   }
+  ArtCache::Store(svg, width, height, rgba);
   return FromSurface(name, rgba);
 }
 

@@ -1,0 +1,20 @@
+// A disk cache of rasterised SVG art, so that a later start reads the pixels instead of drawing the
+// art again. Kept in $XDG_CACHE_HOME/fruitspin/art (or ~/.cache/fruitspin/art); entries are keyed by
+// the SVG text and the pixel size, so changed art never finds a stale entry. Safe on worker threads.
+#pragma once
+#include <string>
+
+struct SDL_Surface;
+
+class ArtCache {
+ public:
+  // The cached RGBA32 rasterisation of `svg` at width x height (caller frees), or nullptr.
+  // A damaged or foreign entry reads as missing.
+  static SDL_Surface* Load(const std::string& svg, int width, int height);
+  // Stores an RGBA32 surface for `svg` at width x height; a failure only costs the next start time.
+  static void Store(const std::string& svg, int width, int height, const SDL_Surface* surface);
+  // The folder in use ("" when the cache is off: no home folder, or FRUITSPIN_ART_CACHE=off).
+  static std::string Folder();
+  // Uses another folder from now on ("" turns the cache off); for tests and benchmarks.
+  static void SetFolder(const std::string& folder);
+};
