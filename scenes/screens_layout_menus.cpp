@@ -177,7 +177,7 @@ void BuildRate(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   RectTransform* panel = Screen(refs, "ratePanel", canvas);
   ui->ratePanel = panel->gameObject();
   Transform* card = Card("rateCard", panel, {0, -90}, {860, 800}, "card_blue", "ribbon_orange", "RATE US");
-  MakeText("rateQuestion", card, At({0, 200}, {760, 120}), "ENJOYING FRUIT SPIN?", 56);
+  MakeText("rateQuestion", card, At({0, 200}, {760, 120}), "ENJOYING FRUIT SPIN?", 56)->bestFit = true;
   for (int i = 0; i < 5; ++i)
     MakeImage("rateStar" + std::to_string(i), card, At({-280.0f + 140.0f * i, 60}, {120, 120}), "star");
   Text* reward = MakeText("rateRewardText", card, At({0, -80}, {700, 90}), "+500 COINS", 64, kGold);
