@@ -1,5 +1,6 @@
 // Base of every behaviour attached to a GameObject, with the lifecycle calls of the frame loop.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,6 +90,8 @@ class Component {
   bool enableSent_ = false; // OnEnable ran without a matching OnDisable yet
   bool destroyQueued_ = false;
   long registryIndex_ = -1; // slot in the engine's component list, -1 when not attached
+  uint64_t order_ = 0;      // registration order, which is the order the phases call in
+  bool running_ = false;    // on the list the frame phases walk (see lifecycle.cpp)
   GameObject* gameObject_ = nullptr;
   LifeToken token_;
 };

@@ -1,7 +1,9 @@
 // The lifecycle bookkeeping: which components are awake and enabled, the phases of the frame that
-// walk them, the destroy queue and the delayed calls. Phases walk the component list by index up to
-// its size at the start of the phase, so components added meanwhile wait for the next phase, and a
-// removed component leaves an empty slot until the list is compacted in step 9.
+// walk them, the destroy queue and the delayed calls. Most registered components sit on templates
+// and hidden panels, so the per-frame phases walk a second, shorter list: the components whose
+// OnEnable has run, in registration order. A phase stops at the components registered after it
+// began (they wait for the next phase), and one enabled mid-phase further down the list is still
+// reached, as if the phase walked every registered component.
 #include "platform/core/lifecycle.h"
 
 #include <algorithm>
@@ -20,6 +22,25 @@ std::vector<Component*>& Components() {
   return *value;
 }
 bool gHoles = false;
+uint64_t gNextOrder = 0;  // never reset, so orders stay unique across engine runs
+
+// The running list: every registered component with enableSent_ set, sorted by order_. Entries
+// are added as soon as OnEnable runs (a phase in progress sees them if they lie ahead of it);
+// a component that is disabled keeps its entry until the next phase starts, and one that is freed
+// has its entry emptied at once, so the list never holds a dangling pointer.
+struct Runner {
+  Component* c;
+  uint64_t order;
+};
+std::vector<Runner>& Runners() {
+  static auto* value = new std::vector<Runner>();
+  return *value;
+}
+bool gRunnersStale = false;  // an entry was emptied or its component stopped running
+bool gWalking = false;       // a phase is walking the running list
+size_t gCursor = 0;          // the entry the phase is at
+
+bool ByOrder(const Runner& r, uint64_t order) { return r.order < order; }
 std::vector<Ref<GameObject>>& DestroyObjects() {
   static auto* value = new std::vector<Ref<GameObject>>();
   return *value;
@@ -64,12 +85,38 @@ void MarkPending(GameObject* o) {
 
 void Lifecycle::SetRegistryIndex(Component* c, long index) { c->registryIndex_ = index; }
 
+void Lifecycle::StartRunning(Component* c) {
+  if (c->running_ || c->registryIndex_ < 0) return;
+  c->running_ = true;
+  auto& v = Runners();
+  // Usually the newest component: an append. Otherwise its place by order; one that lands at or
+  // before the entry a phase is at moves that entry on, so the phase neither repeats nor skips.
+  auto at = v.empty() || v.back().order < c->order_ ? v.end()
+                                                    : std::lower_bound(v.begin(), v.end(), c->order_, ByOrder);
+  const auto pos = static_cast<size_t>(at - v.begin());
+  v.insert(at, Runner{c, c->order_});
+  if (gWalking && pos <= gCursor) ++gCursor;
+}
+
+void Lifecycle::StopRunning(Component* c) {
+  if (c->running_) gRunnersStale = true;
+}
+
 void Lifecycle::Register(Component* c) {
   c->registryIndex_ = static_cast<long>(Components().size());
+  c->order_ = gNextOrder++;
   Components().push_back(c);
 }
 
 void Lifecycle::Unregister(Component* c) {
+  if (c->running_) {
+    auto& v = Runners();
+    auto at = std::lower_bound(v.begin(), v.end(), c->order_, ByOrder);
+    assert(at != v.end() && at->c == c && "a running component is missing from the running list");
+    if (at != v.end() && at->c == c) at->c = nullptr;
+    c->running_ = false;
+    gRunnersStale = true;
+  }
   if (c->registryIndex_ < 0) return;
   auto i = static_cast<size_t>(c->registryIndex_);
   if (i < Components().size() && Components()[i] == c) {
@@ -103,9 +150,11 @@ void Lifecycle::SyncState(Component* c, bool active) {
   const bool want = active && c->enabled_ && !c->destroyQueued_;
   if (want && !c->enableSent_) {
     c->enableSent_ = true;
+    StartRunning(c);
     c->OnEnable();
   } else if (!want && c->enableSent_) {
     c->enableSent_ = false;
+    StopRunning(c);
     c->OnDisable();
   }
 }
@@ -157,33 +206,68 @@ bool Lifecycle::IsLive(const Component* c) {
   return c->enableSent_ && !c->destroyQueued_ && !c->gameObject_->destroyPending;
 }
 
+void Lifecycle::PruneRunners() {
+  if (!gRunnersStale || gWalking) return;
+  auto& v = Runners();
+  size_t w = 0;
+  for (const Runner& r : v) {
+    if (!r.c) continue;
+    if (!r.c->enableSent_) {
+      r.c->running_ = false;
+      continue;
+    }
+    v[w++] = r;
+  }
+  v.resize(w);
+  gRunnersStale = false;
+}
+
+size_t Lifecycle::RunningSize() {
+  PruneRunners();
+  return Runners().size();
+}
+
 namespace {
-bool Live(const Component* c) { return c && Lifecycle::IsLive(c); }
+// Calls fn on each live component registered before `limit`, in registration order. The list may
+// grow while fn runs (by index, so that is safe); gCursor keeps the place.
+template <class Fn>
+void WalkRunning(uint64_t limit, Fn&& fn) {
+  assert(!gWalking && "a frame phase started inside another");
+  Lifecycle::PruneRunners();
+  gWalking = true;
+  auto& v = Runners();
+  for (gCursor = 0; gCursor < v.size(); ++gCursor) {
+    const Runner r = v[gCursor];
+    if (r.order >= limit) break;
+    if (r.c && Lifecycle::IsLive(r.c)) fn(r.c);
+  }
+  gWalking = false;
+}
 }  // namespace
 
 void Lifecycle::FixedUpdate() {
-  const size_t n = Size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = At(i); Live(c) && c->started) c->FixedUpdate();
+  WalkRunning(gNextOrder, [](Component* c) {
+    if (c->started) c->FixedUpdate();
+  });
 }
 
 void Lifecycle::StartAndUpdate() {
-  const size_t n = Size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = At(i);
-    if (Live(c) && !c->started) {
+  const uint64_t limit = gNextOrder;  // both passes stop at the same components
+  WalkRunning(limit, [](Component* c) {
+    if (!c->started) {
       c->started = true;
       c->Start();
     }
-  }
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = At(i); Live(c) && c->started) c->Update();
+  });
+  WalkRunning(limit, [](Component* c) {
+    if (c->started) c->Update();
+  });
 }
 
 void Lifecycle::LateUpdate() {
-  const size_t n = Size();
-  for (size_t i = 0; i < n; ++i)
-    if (Component* c = At(i); Live(c) && c->started) c->LateUpdate();
+  WalkRunning(gNextOrder, [](Component* c) {
+    if (c->started) c->LateUpdate();
+  });
 }
 
 void Lifecycle::SendApplicationPause(bool paused) {
@@ -250,6 +334,7 @@ void Lifecycle::DestroyNow(GameObject* o) {
   for (auto& r : comps)
     if (Component* c = r.Get(); c && c->enableSent_) {
       c->enableSent_ = false;
+      StopRunning(c);
       c->OnDisable();
     }
   for (auto& r : comps)
@@ -282,6 +367,7 @@ void Lifecycle::EndComponent(Component* c) {
   Ref<Component> self(c);
   if (c->enableSent_) {
     c->enableSent_ = false;
+    StopRunning(c);
     c->OnDisable();
   }
   if (self && c->awoken_) c->OnDestroy();
@@ -315,6 +401,10 @@ void Lifecycle::Reset() {
     if (c) c->registryIndex_ = -1;
   Components().clear();
   gHoles = false;
+  for (const Runner& r : Runners())
+    if (r.c) r.c->running_ = false;
+  Runners().clear();
+  gRunnersStale = false;
   gameClock = 0.0;
   realClock = 0.0;
 }

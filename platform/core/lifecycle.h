@@ -2,6 +2,7 @@
 // the frame loop, Awake/OnEnable/OnDisable bookkeeping, the destroy queue and the delayed calls.
 // Internal to the engine layer; game code uses GameObject, Component and Engine.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -67,6 +68,13 @@ class Lifecycle {
   static void SetRegistryIndex(Component* c, long index);
   static void SyncState(Component* c, bool objectActive);
   static bool IsLive(const Component* c);  // enabled, active, awake and not being destroyed
+  // The list the per-frame phases walk (components whose OnEnable has run): joining it when
+  // OnEnable runs, leaving it (at the next phase's start) after OnDisable, or at once when freed.
+  static void StartRunning(Component* c);
+  static void StopRunning(Component* c);
+  static void PruneRunners();
+  // How many components the per-frame phases walk (those on that list, once pruned).
+  static size_t RunningSize();
   static void EndComponent(Component* c);  // OnDisable/OnDestroy and routines of one component
 
   // Drops every queue, timer and registry entry (Engine::Shutdown, after the scenes are gone).
