@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 #include "platform/core/ref.h"
 #include "platform/routine/routine.h"
@@ -63,6 +65,10 @@ class Component {
 
   // Deep copy for Instantiate; use ComponentOf<T> to get it for free.
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // Which of Update, LateUpdate and FixedUpdate this object's class may override (kCalls* bits),
+  // asked once when it is attached; the frame phases skip the others. ComponentOf<T> works it out.
+  static constexpr uint8_t kCallsUpdate = 1, kCallsLateUpdate = 2, kCallsFixedUpdate = 4, kCallsAll = 7;
+  virtual uint8_t PhaseCalls() const { return kCallsAll; }
   // After Instantiate: swap references into the copied tree for their copies.
   virtual void OnCloned(const CloneMap& /*map*/) {}
 
@@ -91,16 +97,50 @@ class Component {
   bool destroyQueued_ = false;
   long registryIndex_ = -1; // slot in the engine's component list, -1 when not attached
   uint64_t order_ = 0;      // registration order, which is the order the phases call in
-  bool running_ = false;    // on the list the frame phases walk (see lifecycle.cpp)
+  bool running_ = false;    // on the lists the frame phases walk (see lifecycle.cpp)
+  uint8_t calls_ = kCallsAll; // PhaseCalls() when attached
   GameObject* gameObject_ = nullptr;
   LifeToken token_;
 };
 
-// CRTP helper: gives a component its Clone by copy construction.
+namespace component_calls {
+// True when T's Update (and so on) is still Component's empty one: no class from Component down
+// to T declares its own. A name that cannot be taken plainly (private, protected, overloaded)
+// counts as overridden.
+template <class T>
+constexpr bool KeepsUpdate() {
+  if constexpr (requires { &T::Update; }) return std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  else return false;
+}
+template <class T>
+constexpr bool KeepsLateUpdate() {
+  if constexpr (requires { &T::LateUpdate; })
+    return std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  else return false;
+}
+template <class T>
+constexpr bool KeepsFixedUpdate() {
+  if constexpr (requires { &T::FixedUpdate; })
+    return std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+  else return false;
+}
+}  // namespace component_calls
+
+// CRTP helper: gives a component its Clone by copy construction, and tells the frame phases
+// which per-frame calls Derived overrides.
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
  public:
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  uint8_t PhaseCalls() const override {
+    // A subclass of Derived that does not go through ComponentOf itself may override what Derived
+    // keeps, so only an object of exactly Derived is trusted with the short answer.
+    if (typeid(*this) != typeid(Derived)) return Component::kCallsAll;
+    using namespace component_calls;
+    return static_cast<uint8_t>((KeepsUpdate<Derived>() ? 0 : Component::kCallsUpdate) |
+                                (KeepsLateUpdate<Derived>() ? 0 : Component::kCallsLateUpdate) |
+                                (KeepsFixedUpdate<Derived>() ? 0 : Component::kCallsFixedUpdate));
   }
 };

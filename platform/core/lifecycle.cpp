@@ -24,21 +24,26 @@ std::vector<Component*>& Components() {
 bool gHoles = false;
 uint64_t gNextOrder = 0;  // never reset, so orders stay unique across engine runs
 
-// The running list: every registered component with enableSent_ set, sorted by order_. Entries
-// are added as soon as OnEnable runs (a phase in progress sees them if they lie ahead of it);
-// a component that is disabled keeps its entry until the next phase starts, and one that is freed
-// has its entry emptied at once, so the list never holds a dangling pointer.
+// The running lists: every registered component with enableSent_ set (kAll, walked for Start),
+// and those of them whose class overrides Update, LateUpdate or FixedUpdate, each sorted by
+// order_. Entries are added as soon as OnEnable runs (a phase in progress sees them if they lie
+// ahead of it); a component that is disabled keeps its entries until the next phase starts, and
+// one that is freed has them emptied at once, so no list ever holds a dangling pointer.
 struct Runner {
   Component* c;
   uint64_t order;
 };
-std::vector<Runner>& Runners() {
-  static auto* value = new std::vector<Runner>();
-  return *value;
+enum RunList : size_t { kAll, kUpdate, kLateUpdate, kFixedUpdate, kRunLists };
+constexpr uint8_t kListCall[kRunLists] = {0, Component::kCallsUpdate, Component::kCallsLateUpdate,
+                                          Component::kCallsFixedUpdate};
+std::vector<Runner>& Runners(size_t list) {
+  static auto* value = new std::vector<Runner>[kRunLists];
+  return value[list];
 }
-bool gRunnersStale = false;  // an entry was emptied or its component stopped running
-bool gWalking = false;       // a phase is walking the running list
-size_t gCursor = 0;          // the entry the phase is at
+bool OnList(size_t list, uint8_t calls) { return list == kAll || (calls & kListCall[list]) != 0; }
+bool gRunnersStale = false;                // an entry was emptied or its component stopped running
+std::vector<Runner>* gWalked = nullptr;    // the list a phase is walking
+size_t gCursor = 0;                        // the entry it is at
 
 bool ByOrder(const Runner& r, uint64_t order) { return r.order < order; }
 std::vector<Ref<GameObject>>& DestroyObjects() {
@@ -88,14 +93,17 @@ void Lifecycle::SetRegistryIndex(Component* c, long index) { c->registryIndex_ =
 void Lifecycle::StartRunning(Component* c) {
   if (c->running_ || c->registryIndex_ < 0) return;
   c->running_ = true;
-  auto& v = Runners();
-  // Usually the newest component: an append. Otherwise its place by order; one that lands at or
-  // before the entry a phase is at moves that entry on, so the phase neither repeats nor skips.
-  auto at = v.empty() || v.back().order < c->order_ ? v.end()
-                                                    : std::lower_bound(v.begin(), v.end(), c->order_, ByOrder);
-  const auto pos = static_cast<size_t>(at - v.begin());
-  v.insert(at, Runner{c, c->order_});
-  if (gWalking && pos <= gCursor) ++gCursor;
+  for (size_t list = 0; list < kRunLists; ++list) {
+    if (!OnList(list, c->calls_)) continue;
+    auto& v = Runners(list);
+    // Usually the newest component: an append. Otherwise its place by order; one that lands at or
+    // before the entry a phase is at moves that entry on, so the phase neither repeats nor skips.
+    auto at = v.empty() || v.back().order < c->order_ ? v.end()
+                                                      : std::lower_bound(v.begin(), v.end(), c->order_, ByOrder);
+    const auto pos = static_cast<size_t>(at - v.begin());
+    v.insert(at, Runner{c, c->order_});
+    if (gWalked == &v && pos <= gCursor) ++gCursor;
+  }
 }
 
 void Lifecycle::StopRunning(Component* c) {
@@ -105,15 +113,19 @@ void Lifecycle::StopRunning(Component* c) {
 void Lifecycle::Register(Component* c) {
   c->registryIndex_ = static_cast<long>(Components().size());
   c->order_ = gNextOrder++;
+  c->calls_ = c->PhaseCalls();
   Components().push_back(c);
 }
 
 void Lifecycle::Unregister(Component* c) {
   if (c->running_) {
-    auto& v = Runners();
-    auto at = std::lower_bound(v.begin(), v.end(), c->order_, ByOrder);
-    assert(at != v.end() && at->c == c && "a running component is missing from the running list");
-    if (at != v.end() && at->c == c) at->c = nullptr;
+    for (size_t list = 0; list < kRunLists; ++list) {
+      if (!OnList(list, c->calls_)) continue;
+      auto& v = Runners(list);
+      auto at = std::lower_bound(v.begin(), v.end(), c->order_, ByOrder);
+      assert(at != v.end() && at->c == c && "a running component is missing from a running list");
+      if (at != v.end() && at->c == c) at->c = nullptr;
+    }
     c->running_ = false;
     gRunnersStale = true;
   }
@@ -207,65 +219,68 @@ bool Lifecycle::IsLive(const Component* c) {
 }
 
 void Lifecycle::PruneRunners() {
-  if (!gRunnersStale || gWalking) return;
-  auto& v = Runners();
-  size_t w = 0;
-  for (const Runner& r : v) {
-    if (!r.c) continue;
-    if (!r.c->enableSent_) {
-      r.c->running_ = false;
-      continue;
+  if (!gRunnersStale || gWalked) return;
+  // A component leaves all its lists together: they are pruned by the same test.
+  for (size_t list = 0; list < kRunLists; ++list) {
+    auto& v = Runners(list);
+    size_t w = 0;
+    for (const Runner& r : v) {
+      if (!r.c) continue;
+      if (!r.c->enableSent_) {
+        if (list == kAll) r.c->running_ = false;
+        continue;
+      }
+      v[w++] = r;
     }
-    v[w++] = r;
+    v.resize(w);
   }
-  v.resize(w);
   gRunnersStale = false;
 }
 
 size_t Lifecycle::RunningSize() {
   PruneRunners();
-  return Runners().size();
+  return Runners(kAll).size();
 }
 
 namespace {
-// Calls fn on each live component registered before `limit`, in registration order. The list may
-// grow while fn runs (by index, so that is safe); gCursor keeps the place.
+// Calls fn on each live component of `list` registered before `limit`, in registration order.
+// The list may grow while fn runs (by index, so that is safe); gCursor keeps the place.
 template <class Fn>
-void WalkRunning(uint64_t limit, Fn&& fn) {
-  assert(!gWalking && "a frame phase started inside another");
+void WalkRunning(size_t list, uint64_t limit, Fn&& fn) {
+  assert(!gWalked && "a frame phase started inside another");
   Lifecycle::PruneRunners();
-  gWalking = true;
-  auto& v = Runners();
+  auto& v = Runners(list);
+  gWalked = &v;
   for (gCursor = 0; gCursor < v.size(); ++gCursor) {
     const Runner r = v[gCursor];
     if (r.order >= limit) break;
     if (r.c && Lifecycle::IsLive(r.c)) fn(r.c);
   }
-  gWalking = false;
+  gWalked = nullptr;
 }
 }  // namespace
 
 void Lifecycle::FixedUpdate() {
-  WalkRunning(gNextOrder, [](Component* c) {
+  WalkRunning(kFixedUpdate, gNextOrder, [](Component* c) {
     if (c->started) c->FixedUpdate();
   });
 }
 
 void Lifecycle::StartAndUpdate() {
   const uint64_t limit = gNextOrder;  // both passes stop at the same components
-  WalkRunning(limit, [](Component* c) {
+  WalkRunning(kAll, limit, [](Component* c) {
     if (!c->started) {
       c->started = true;
       c->Start();
     }
   });
-  WalkRunning(limit, [](Component* c) {
+  WalkRunning(kUpdate, limit, [](Component* c) {
     if (c->started) c->Update();
   });
 }
 
 void Lifecycle::LateUpdate() {
-  WalkRunning(gNextOrder, [](Component* c) {
+  WalkRunning(kLateUpdate, gNextOrder, [](Component* c) {
     if (c->started) c->LateUpdate();
   });
 }
@@ -401,9 +416,9 @@ void Lifecycle::Reset() {
     if (c) c->registryIndex_ = -1;
   Components().clear();
   gHoles = false;
-  for (const Runner& r : Runners())
+  for (const Runner& r : Runners(kAll))
     if (r.c) r.c->running_ = false;
-  Runners().clear();
+  for (size_t list = 0; list < kRunLists; ++list) Runners(list).clear();
   gRunnersStale = false;
   gameClock = 0.0;
   realClock = 0.0;

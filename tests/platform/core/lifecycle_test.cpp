@@ -160,3 +160,55 @@ TEST_F(Phases, InstantiatedCopiesRunWhileTheirTemplateStaysIdle) {
 }
 
 }  // namespace
+
+namespace {
+// Classes that override one per-frame call each, in the ways a component may be written.
+class LateOnly : public ComponentOf<LateOnly> {
+ public:
+  EventLog* log = nullptr;
+  void Start() override { log->push_back("late:Start"); }
+  void LateUpdate() override { log->push_back("late:LateUpdate"); }
+};
+class PrivateUpdate : public ComponentOf<PrivateUpdate> {
+ public:
+  EventLog* log = nullptr;
+
+ private:
+  void Update() override { log->push_back("private:Update"); }
+};
+// Overrides Update below a class that does not; its Clone is LateOnly's (a slicing copy).
+class SubclassUpdate : public LateOnly {
+ public:
+  void Update() override { log->push_back("sub:Update"); }
+};
+
+TEST_F(Phases, EachClassGetsThePerFrameCallsItOverrides) {
+  auto* late = GameObject::Create("late")->AddComponent<LateOnly>();
+  auto* hidden = GameObject::Create("private")->AddComponent<PrivateUpdate>();
+  auto* sub = GameObject::Create("sub")->AddComponent<SubclassUpdate>();
+  late->log = hidden->log = sub->log = &log;
+  EXPECT_EQ(late->PhaseCalls(), Component::kCallsLateUpdate);
+  EXPECT_EQ(Recorder().PhaseCalls(), Component::kCallsAll);
+  EXPECT_EQ(hidden->PhaseCalls() & Component::kCallsUpdate, Component::kCallsUpdate)
+      << "an override the engine cannot see is assumed";
+  EXPECT_EQ(sub->PhaseCalls(), Component::kCallsAll) << "a subclass outside ComponentOf gets every call";
+  Frames(2);
+  EXPECT_EQ(log, (EventLog{"late:Start", "late:Start", "private:Update", "sub:Update", "late:LateUpdate",
+                           "late:LateUpdate", "private:Update", "sub:Update", "late:LateUpdate",
+                           "late:LateUpdate"}));
+}
+
+TEST_F(Phases, AComponentSwitchedOnMidPhaseJoinsOnlyTheCallsItOverrides) {
+  auto* late = GameObject::Create(GameObject::Def{.name = "late", .active = false})->AddComponent<LateOnly>();
+  late->log = &log;
+  Actor* switcher = MakeActor(log, "switcher");
+  Frames(1);
+  log.clear();
+  switcher->onUpdate = [&] { late->gameObject()->SetActive(true); };
+  Frames(1);
+  EXPECT_EQ(log, (EventLog{"switcher:Update", "switcher:LateUpdate"})) << "it has not started yet";
+  log.clear();
+  Frames(1);
+  EXPECT_EQ(log, (EventLog{"late:Start", "switcher:Update", "late:LateUpdate", "switcher:LateUpdate"}));
+}
+}  // namespace
