@@ -64,7 +64,9 @@ std::string ShotPath(const std::string& name) {
 
 // Runs the game headless on `data` (kept between runs: a later launch); true when the script ran.
 bool RunGame(const fs::path& data, const std::string& name, const std::string& lines) {
-  const fs::path script = fs::path(FRUITSPIN_BINARY_DIR) / "e2e" / (name + "_script.txt");
+  const fs::path folder = fs::path(FRUITSPIN_BINARY_DIR) / "e2e";
+  fs::create_directories(folder);  // a fresh build has no such folder yet
+  const fs::path script = folder / (name + "_script.txt");
   std::ofstream(script) << lines;
   CommandLine cl;
   cl.headless = true;
