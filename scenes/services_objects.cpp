@@ -18,7 +18,7 @@
 #include "services/cross_promotion/cross_promotion_icon.h"
 #include "services/native_ad_trigger.h"
 #include "services/services/ads_controller.h"
-#include "services/services/ads_inspector.h"
+#include "services/services/ads_monitor.h"
 #include "services/services/community_controller.h"
 #include "services/services/facebook_controller.h"
 #include "services/services/service_controller.h"
@@ -53,7 +53,7 @@ void BuildHub() {
   adsObject->AddComponent<Services::AdsController>();
   Child("CommunityController", hub->transform())->AddComponent<Services::CommunityController>();
   Child("FacebookController", hub->transform())->AddComponent<Services::FacebookController>();
-  hub->AddComponent<Services::AdsInspector>();
+  hub->AddComponent<Services::AdsMonitor>();
   // Last, so the mediation below it exists when the hub starts its jobs.
   hub->AddComponent<Services::ServiceController>();
 }

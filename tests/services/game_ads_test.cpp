@@ -11,7 +11,7 @@
 #include "platform/store/preference_store.h"
 #include "screens/ui_manager.h"
 #include "services/services/ads_controller.h"
-#include "services/services/ads_inspector.h"
+#include "services/services/ads_monitor.h"
 #include "tests/support/game_fixture.h"
 
 namespace {

@@ -9,13 +9,13 @@ namespace Tolvane::Services {
 
 // banner, inter, reward (network keys in list order), native, countryCode, remoteAds,
 // timeShowAdsFinal, sinceLastShow (seconds), bannerIndex, decisions (the last ten with reasons).
-nlohmann::json AdsInspectorState();
+nlohmann::json AdsMonitorState();
 
 // Registers the automation command `ads fill|nofill|complete|skip` and, once the game has
 // registered `state`, adds the `ads` object to it. Safe to call again: each part happens once.
 void RegisterAdsAutomation();
 
-class AdsInspector : public ComponentOf<AdsInspector> {
+class AdsMonitor : public ComponentOf<AdsMonitor> {
  public:
   bool visible = false;
   void Update() override;

@@ -1,5 +1,5 @@
 // The inspector overlay and the automation commands that script the demo networks.
-#include "services/services/ads_inspector.h"
+#include "services/services/ads_monitor.h"
 
 #include <sstream>
 
@@ -13,7 +13,7 @@
 
 namespace Tolvane::Services {
 
-nlohmann::json AdsInspectorState() {
+nlohmann::json AdsMonitorState() {
   using nlohmann::json;
   json j;
   AdsController* ads = AdsController::instance;
@@ -67,19 +67,19 @@ void RegisterAdsAutomation() {
       if (!r.ok) return r;
       nlohmann::json j = nlohmann::json::parse(r.text, nullptr, false);
       if (!j.is_object()) return r;
-      j["ads"] = AdsInspectorState();
+      j["ads"] = AdsMonitorState();
       return CommandResult::Value(j);
     });
   }
 }
 
-void AdsInspector::Update() {
+void AdsMonitor::Update() {
   if (Input::GetKeyDown("F2")) visible = !visible;
 }
 
-void AdsInspector::OnGUI() {
+void AdsMonitor::OnGUI() {
   if (!visible) return;
-  const nlohmann::json s = AdsInspectorState();
+  const nlohmann::json s = AdsMonitorState();
   auto list = [](const nlohmann::json& a) {
     std::string out;
     for (const auto& k : a) out += (out.empty() ? "" : "-") + k.get<std::string>();
