@@ -120,8 +120,8 @@ TEST_F(GameAdsTest, VideoContinueHoldsTheCountdownAndResumesTheSameStage) {
   EXPECT_FALSE(Visible("loseMenu"));
   EXPECT_TRUE(game()->AwaitingContinue());
   ASSERT_TRUE(DemoAds::Network::FinishShowing(true));
-  RunFrames(3);
-  EXPECT_TRUE(game()->isPlaying);
+  DemoAds::Network::DrainWorker();  // ADMOB reports from its worker thread
+  EXPECT_TRUE(RunUntil([this] { return game()->isPlaying; }, 2.0f));
   EXPECT_FALSE(game()->canContinue);
   EXPECT_EQ(FruitCount(), fruit) << "the continued stage keeps its tray and fruit";
   EXPECT_TRUE(Visible("infoGameplay"));
@@ -139,7 +139,8 @@ TEST_F(GameAdsTest, VideoRewardAfterTheLoseMenuIsIgnored) {
   game()->WatchVideoToContinue();
   ASSERT_TRUE(RunUntilVisible("adRewarded", 1));
   ASSERT_TRUE(DemoAds::Network::FinishShowing(true));
-  RunFrames(3);
+  DemoAds::Network::DrainWorker();  // ADMOB reports from its worker thread
+  RunSeconds(1.0f);                 // long past the hand-over of the reward
   EXPECT_FALSE(game()->isPlaying);
   EXPECT_TRUE(game()->canContinue);
 }
