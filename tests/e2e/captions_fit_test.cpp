@@ -16,6 +16,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "tests/e2e/in_process_run.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -54,29 +55,14 @@ class Shot {
   SDL_Surface* surface_ = nullptr;
 };
 
-std::string ShotPath(const std::string& name) {
-  const fs::path out = fs::path(FRUITSPIN_BINARY_DIR) / "e2e";
-  fs::create_directories(out);
-  const fs::path shot = out / (name + ".png");
-  fs::remove(shot);
-  return shot.string();
-}
+std::string ShotPath(const std::string& name) { return e2e::FreshShot(name); }
 
 // Runs the game headless on `data` (kept between runs: a later launch); true when the script ran.
 bool RunGame(const fs::path& data, const std::string& name, const std::string& lines) {
-  const fs::path folder = fs::path(FRUITSPIN_BINARY_DIR) / "e2e";
-  fs::create_directories(folder);  // a fresh build has no such folder yet
-  const fs::path script = folder / (name + "_script.txt");
+  const fs::path script = e2e::OutputFolder() / (name + "_script.txt");
   std::ofstream(script) << lines;
-  CommandLine cl;
-  cl.headless = true;
-  cl.dataDir = data.string();
-  cl.script = script.string();
-  std::stringstream captured;
-  std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
-  const int status = RunFruitSpin(cl);
-  std::cout.rdbuf(old);
-  return status == 0;
+  std::string answers;
+  return e2e::RunScriptInProcess(data.string(), script.string(), answers) == 0;
 }
 
 // A button face (canvas units) whose caption's row must show ink between the rims but none in

@@ -16,6 +16,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "tests/e2e/in_process_run.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -55,37 +56,24 @@ Picture Inspect(const std::string& png) {
 // Runs the game headless on a fresh data folder with this script; the queries' answers (every
 // line other than an action's {"ok":true}) in script order, or nullopt when the run failed.
 std::optional<std::vector<std::string>> RunScript(const std::string& name, const std::string& lines) {
-  const fs::path out = fs::path(FRUITSPIN_BINARY_DIR) / "e2e";
-  fs::create_directories(out);
+  const fs::path out = e2e::OutputFolder();
   const fs::path data = fs::temp_directory_path() / ("fruitspin_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(data);
   const fs::path script = out / (name + "_script.txt");
   std::ofstream(script) << lines;
-  CommandLine cl;
-  cl.headless = true;
-  cl.dataDir = data.string();
-  cl.script = script.string();
-  std::stringstream captured;
-  std::streambuf* old = std::cout.rdbuf(captured.rdbuf());
-  const int status = RunFruitSpin(cl);
-  std::cout.rdbuf(old);
-  std::ofstream(out / (name + "_answers.txt")) << captured.str();
+  std::string captured;
+  const int status = e2e::RunScriptInProcess(data.string(), script.string(), captured);
+  std::ofstream(out / (name + "_answers.txt")) << captured;
   fs::remove_all(data);
   if (status != 0) return std::nullopt;
   std::vector<std::string> queries;
-  std::istringstream answers(captured.str());
+  std::istringstream answers(captured);
   for (std::string line; std::getline(answers, line);)
     if (!line.empty() && line.front() != '{') queries.push_back(line);
   return queries;
 }
 
-std::string Shot(const std::string& name) {
-  const fs::path out = fs::path(FRUITSPIN_BINARY_DIR) / "e2e";
-  fs::create_directories(out);
-  const fs::path shot = out / (name + ".png");
-  fs::remove(shot);
-  return shot.string();
-}
+std::string Shot(const std::string& name) { return e2e::FreshShot(name); }
 
 void ExpectFinished(const std::string& shot) {
   SCOPED_TRACE(shot);

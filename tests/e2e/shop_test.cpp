@@ -14,6 +14,7 @@
 
 #include "app/command_line.h"
 #include "app/program.h"
+#include "tests/e2e/in_process_run.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -69,18 +70,12 @@ TEST(ShopEndToEnd, PlayerOpensTheShopBuysAWeaponAndItLooksFinished) {
       << "prefs\n"
       << "quit\n";
   }
-  CommandLine cl;
-  cl.headless = true;
-  cl.dataDir = data.string();
-  cl.script = script.string();
   // The script's answers come on standard output, one JSON line each.
-  std::ostringstream answers;
-  std::streambuf* saved = std::cout.rdbuf(answers.rdbuf());
-  const int status = RunFruitSpin(cl);
-  std::cout.rdbuf(saved);
-  ASSERT_EQ(status, 0) << answers.str();
+  std::string answers;
+  const int status = e2e::RunScriptInProcess(data.string(), script.string(), answers);
+  ASSERT_EQ(status, 0) << answers;
   std::vector<std::string> lines;
-  std::istringstream split(answers.str());
+  std::istringstream split(answers);
   for (std::string line; std::getline(split, line);)
     if (!line.empty() && (line.front() == '{' || line.front() == '"')) lines.push_back(line);
   ASSERT_GE(lines.size(), 3u);  // ... the text, the prefs, then quit's answer
