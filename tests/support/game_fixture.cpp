@@ -1,6 +1,8 @@
-// The game test fixture. Only engine symbols are used here (this file is linked into every test
-// program); the game's scene registration comes in through the header.
+// The game test fixture, linked into the game, services and end-to-end test programs; the game's
+// scene registration comes in through the header.
 #include "tests/support/game_fixture.h"
+
+#include "app/automation.h"
 
 #include <stdlib.h>
 
@@ -116,20 +118,8 @@ bool GameFixture::RunUntil(const std::function<bool()>& done, float maxSeconds) 
   return done();
 }
 
-GameObject* GameFixture::Widget(const std::string& name) const {
-  GameObject* best = nullptr;
-  double bestLayer = 0;
-  WalkScene([&](GameObject* o) {
-    if (o->name != name || !o->activeInHierarchy()) return;
-    const Canvas* canvas = o->GetComponentInParent<Canvas>();
-    const double layer = canvas ? canvas->sortingOrder : -0.5;
-    if (!best || layer >= bestLayer) {
-      best = o;
-      bestLayer = layer;
-    }
-  });
-  return best;
-}
+// The same widget the automation's `tap` would pick.
+GameObject* GameFixture::Widget(const std::string& name) const { return ScriptRunner::FindVisible(name); }
 
 GameObject* GameFixture::Object(const std::string& name) const {
   GameObject* found = nullptr;

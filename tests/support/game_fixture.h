@@ -71,7 +71,6 @@ class GameFixture : public ::testing::Test {
   // Runs until the current stage is live and the weapon may be thrown.
   bool WaitUntilThrowable(float maxSeconds = 10.0f);
   // Throws (GameController.Play) and runs until the weapon is back and ready, or the stage ends.
-  // (Inline: this file's .cpp is linked into the engine's tests too, which have no game code.)
   void ThrowAndWait(float maxSeconds = 5.0f) {
     if (!game()) return;
     game()->Play();
