@@ -1,6 +1,7 @@
 // Cross promotion against a loopback server: the switches, image downloads, the video cache that
 // keeps no partial file and refuses names that are not plain file names, and the installed check.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,9 @@ namespace {
 std::string TinyPng() {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 30, 30, 255));
-  const std::string path = (fs::temp_directory_path() / "fruitspin-promo-icon.png").string();
+  // One file per process: the test programs run side by side.
+  const std::string path =
+      (fs::temp_directory_path() / ("fruitspin-promo-icon-" + std::to_string(::getpid()) + ".png")).string();
   const bool saved = ScreenCapture::SavePng(surface, path);
   SDL_FreeSurface(surface);
   if (!saved) return "";
