@@ -1,6 +1,6 @@
 // The services' part of the game scene: the bridge, the service hub with the mediation and its
 // three network adapters, community and social, cross promotion, the native ad panels on the win
-// and lose menus and the promotion icon on the start menu.
+// and lose menus and the cross-promotion widgets.
 #include "platform/core/game_object.h"
 #include "platform/core/settings.h"
 #include "platform/ui/button.h"
@@ -8,6 +8,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "scenes/game_scene_parts.h"
+#include "scenes/promotion_widgets.h"
 #include "scenes/screens_widgets.h"
 #include "screens/ui_manager.h"
 #include "services/ads_network/admob_controller.h"
@@ -15,7 +16,6 @@
 #include "services/ads_network/unity_ads_controller.h"
 #include "services/bridge/bridge_controller.h"
 #include "services/cross_promotion/cross_promotion_controller.h"
-#include "services/cross_promotion/cross_promotion_icon.h"
 #include "services/native_ad_trigger.h"
 #include "services/services/ads_controller.h"
 #include "services/services/ads_monitor.h"
@@ -112,20 +112,6 @@ UINativeAds* BuildNativePanel(const std::string& name, Transform* parent, int id
   return panel;
 }
 
-void BuildPromotionIcon(Transform* parent) {
-  RectTransform* holder = MakeRect("crossPromotion", parent, At({-130, -300}, {190, 190}).Anchor({1, 0.5f}));
-  auto* icon = holder->gameObject()->AddComponent<CrossPromotion::CrossPromotionIcon>();
-  Button* face =
-      MakeButton("buttonCrossPromotion", holder, Full(), Face("round_blue"), [icon] { icon->Open(); });
-  icon->face = face->gameObject();
-  icon->iconImage = MakeRect("crossPromotionIcon", face->transform(), At({0, 0}, {140, 140}))
-                        ->gameObject()
-                        ->AddComponent<RawImage>();
-  icon->iconImage->raycastTarget = false;
-  MakeText("crossPromotionLabel", face->transform(), At({-10, -115}, {220, 60}), "NEW GAME", 30);
-  face->gameObject()->SetActive(false);
-}
-
 }  // namespace
 
 void ListServicesArt(std::vector<ArtItem>& /*out*/) {}
@@ -144,5 +130,5 @@ void BuildServices(GameSceneRefs& refs) {
   if (ui->winMenu) BuildNativePanel("nativePanel1", ui->winMenu->transform(), 1, {0, -540}, {960, 112}, true);
   if (ui->loseMenu)
     BuildNativePanel("nativePanel2", ui->loseMenu->transform(), 2, {0, -540}, {960, 112}, true);
-  if (ui->uiSupporting) BuildPromotionIcon(ui->uiSupporting->transform());
+  BuildPromotionWidgets(ui);
 }

@@ -180,8 +180,9 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
     return;
   }
   // Software renderers scale slowly on every draw: an upright sprite uses a copy scaled once to
-  // its drawn size instead, copied pixel for pixel.
-  if (flip == 0 && draw.rotation == 0.0f && ScalesInSoftware()) {
+  // its drawn size instead, copied pixel for pixel. A streaming sprite changes every frame, so
+  // it is scaled while drawing.
+  if (flip == 0 && draw.rotation == 0.0f && !data->streaming && ScalesInSoftware()) {
     const int fullW = static_cast<int>(std::lround(std::fabs(dest.width)));
     const int fullH = static_cast<int>(std::lround(std::fabs(dest.height)));
     SDL_Texture* resized = (fullW != data->width || fullH != data->height)

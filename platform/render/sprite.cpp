@@ -183,6 +183,16 @@ Sprite SpriteLibrary::FromSurface(const std::string& name, SDL_Surface* surface)
   return sprite;
 }
 
+Sprite SpriteLibrary::Streaming(const std::string& name, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return nullptr;
+  SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 255));
+  Sprite sprite = FromSurface(name, surface);
+  sprite->streaming = true;
+  return sprite;
+}
+
 void SpriteLibrary::Add(const std::string& name, Sprite sprite) {
   std::lock_guard lock(RegistryMutex());
   Registry()[name] = std::move(sprite);
@@ -227,9 +237,25 @@ void SpriteLibrary::Clear() {
 
 SDL_Texture* SpriteLibrary::TextureFor(const SpriteData& sprite, SDL_Renderer* renderer) {
   auto it = sprite.textures.find(renderer);
-  if (it != sprite.textures.end()) return it->second;
+  if (it != sprite.textures.end()) {
+    if (sprite.streaming && sprite.surface) {
+      int& uploaded = sprite.textureRevisions[renderer];
+      if (uploaded != sprite.revision &&
+          SDL_UpdateTexture(it->second, nullptr, sprite.surface->pixels, sprite.surface->pitch) == 0)
+        uploaded = sprite.revision;
+    }
+    return it->second;
+  }
   if (!sprite.surface || !renderer) return nullptr;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, sprite.surface);
+  SDL_Texture* texture = nullptr;
+  if (sprite.streaming) {
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, sprite.width,
+                                sprite.height);
+    if (texture && SDL_UpdateTexture(texture, nullptr, sprite.surface->pixels, sprite.surface->pitch) == 0)
+      sprite.textureRevisions[renderer] = sprite.revision;
+  } else {
+    texture = SDL_CreateTextureFromSurface(renderer, sprite.surface);
+  }
   if (!texture) {
     ReportOnce("texture:" + sprite.name,
                "Sprite '" + sprite.name + "': no texture (" + SDL_GetError() + ").");
@@ -279,6 +305,7 @@ void SpriteLibrary::ForgetRenderer(SDL_Renderer* renderer) {
       SDL_DestroyTexture(copy.texture);
       return true;
     });
+    sprite->textureRevisions.erase(renderer);
     auto it = sprite->textures.find(renderer);
     if (it == sprite->textures.end()) continue;
     SDL_DestroyTexture(it->second);

@@ -15,6 +15,11 @@ struct SpriteData {
   int width = 0;                   // pixels
   int height = 0;
   bool placeholder = false;        // a magenta checker stands in for art that failed to load
+  // A streaming sprite (a video's picture) changes its pixels in place: the writer bumps
+  // `revision` and each renderer's texture is refreshed on its next draw.
+  bool streaming = false;
+  int revision = 0;
+  mutable std::unordered_map<SDL_Renderer*, int> textureRevisions;
   // Textures made from `surface`, one per renderer, created on first draw.
   mutable std::unordered_map<SDL_Renderer*, SDL_Texture*> textures;
   // Copies scaled in advance to a drawn size, for software renderers (which scale slowly while
@@ -41,6 +46,8 @@ class SpriteLibrary {
   static Sprite LoadSvgFile(const std::string& name, const std::string& relativePath, int width, int height);
   // Takes ownership of an RGBA32 surface.
   static Sprite FromSurface(const std::string& name, SDL_Surface* surface);
+  // An opaque black RGBA32 sprite whose pixels are rewritten while it is shown (see `streaming`).
+  static Sprite Streaming(const std::string& name, int width, int height);
   // Registry by name (the scene registers what it rasterised at load).
   static void Add(const std::string& name, Sprite sprite);
   // The named sprite, or the placeholder (logged once per name).

@@ -5,10 +5,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/settings.h"
 #include "platform/device/device.h"
 #include "platform/net/http.h"
 #include "platform/sdk/social.h"
@@ -82,6 +84,18 @@ void CrossPromotionController::SetUrl(const std::string& icon, const std::string
   GetImage(iconURL, [this](Sprite s) { appIcon = std::move(s); });
   GetImage(bannerURL, [this](Sprite s) { appBanner = std::move(s); });
   EnableCrossPromotion = enable == 1;
+  // Only the videos a placement may show are fetched; a cached one answers at once.
+  videoPath.clear();
+  videoPathEndgame.clear();
+  if (!EnableCrossPromotion) return;
+  if (startVideo == 1)
+    GetVideo(videoURL, [this, url = videoURL](std::string path) {
+      if (url == videoURL) videoPath = std::move(path);
+    });
+  if (endVideo == 1)
+    GetVideo(videoURLEndgame, [this, url = videoURLEndgame](std::string path) {
+      if (url == videoURLEndgame) videoPathEndgame = std::move(path);
+    });
 }
 
 Routine CrossPromotionController::Download(std::string url, std::function<void(const HttpResponse&)> step) {
@@ -149,6 +163,34 @@ void CrossPromotionController::GetVideo(const std::string& url, std::function<vo
     }
     if (self && callback) callback(path);
   });
+}
+
+bool CrossPromotionController::OpenStorePage() const {
+  if (AndroidAppPackage.empty()) return false;
+  // The package name comes from the remote record; only a real package name goes into the address.
+  for (char c : AndroidAppPackage)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') {
+      Log::Error("The promoted app's package name is not a package name: " + AndroidAppPackage);
+      return false;
+    }
+  const std::string prefix = Settings::GetString("promo_store_url_prefix");
+  if (prefix.empty()) {
+    Log::Info("No promo_store_url_prefix is set in the build settings; nothing to open");
+    return false;
+  }
+  if (Device::OpenURL(prefix + AndroidAppPackage)) return true;
+  Log::Error("Could not open the promoted app's page " + prefix + AndroidAppPackage);
+  return false;
+}
+
+void CrossPromotionController::DropBrokenVideo(const std::string& path, const std::string& why) {
+  Log::Error("Cross promotion: the video " + path + " cannot be played (" + why +
+             "); it is skipped and deleted, so a later run downloads it again");
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  if (ec) Log::Error("Cross promotion: could not delete " + path + ": " + ec.message());
+  if (videoPath == path) videoPath.clear();
+  if (videoPathEndgame == path) videoPathEndgame.clear();
 }
 
 bool CrossPromotionController::CheckAppInstallation(const std::string& bundleId) const {

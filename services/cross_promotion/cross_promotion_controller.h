@@ -25,6 +25,12 @@ class CrossPromotionController : public ComponentOf<CrossPromotionController> {
   Sprite appBanner;
   bool EnableCrossPromotion = false;
   int isReadyVideo = 0;
+  // The cached files of the two videos once downloaded ("" until then), and whether each has had
+  // its one showing of this run.
+  std::string videoPath;
+  std::string videoPathEndgame;
+  bool shownVideoOnStart = false;
+  bool shownVideoOnEndgame = false;
 
   // Persisted switches, read and written in the store at each use.
   static int EnableVideoOnStart();
@@ -58,6 +64,12 @@ class CrossPromotionController : public ComponentOf<CrossPromotionController> {
   void GetVideo(const std::string& url, std::function<void(std::string)> callback);
   // Whether the package has a launch intent; false on any failure.
   bool CheckAppInstallation(const std::string& bundleId) const;
+  // Opens the promoted app's store page (the address prefix is a build setting); false when
+  // nothing was opened (logged).
+  bool OpenStorePage() const;
+  // A cached video that cannot be played: logged, deleted so a later run downloads it again,
+  // and forgotten for this run.
+  void DropBrokenVideo(const std::string& path, const std::string& why);
 
   // The cache file name for a video address, or "" when its last piece is not a plain file name.
   static std::string CacheName(const std::string& url);
