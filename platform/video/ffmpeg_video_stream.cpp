@@ -350,5 +350,11 @@ void FfmpegVideoStream::Advance(double seconds) {
 }  // namespace
 
 std::unique_ptr<VideoStream> VideoStream::Open(const std::string& path, float volume) {
+  // What goes wrong with a file is reported by the caller's log line, not FFmpeg's own output.
+  static const bool quiet = [] {
+    av_log_set_level(AV_LOG_FATAL);
+    return true;
+  }();
+  (void)quiet;
   return std::make_unique<FfmpegVideoStream>(path, volume);
 }

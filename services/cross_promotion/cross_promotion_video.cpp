@@ -74,7 +74,7 @@ void CrossPromotionVideo::Play(const std::string& path) {
   if (promoVideo) promoVideo->SetActive(true);
   // The game's music waits while the video speaks.
   GameObject* soundManager = GameObject::FindWithTag("SoundManager");
-  music_ = soundManager ? soundManager->GetComponent<AudioSource>() : nullptr;
+  music_ = Ref<AudioSource>(soundManager ? soundManager->GetComponent<AudioSource>() : nullptr);
   if (music_) {
     musicWasMuted_ = music_->mute;
     music_->mute = true;
@@ -116,10 +116,15 @@ void CrossPromotionVideo::FitPicture() {
 }
 
 void CrossPromotionVideo::Close() {
-  stream_.reset();
-  path_.clear();
+  Stop();
   if (promoVideoImage) promoVideoImage->texture = nullptr;
   if (promoVideo) promoVideo->SetActive(false);
+}
+
+// Ends playback without touching the widgets (they may already be gone when the scene unloads).
+void CrossPromotionVideo::Stop() {
+  stream_.reset();
+  path_.clear();
   if (music_) music_->mute = musicWasMuted_;
   music_ = nullptr;
 }
@@ -128,7 +133,7 @@ void CrossPromotionVideo::OpenStore() {
   if (auto* promo = CrossPromotionController::instance) promo->OpenStorePage();
 }
 
-void CrossPromotionVideo::OnDisable() { Close(); }
-void CrossPromotionVideo::OnDestroy() { Close(); }
+void CrossPromotionVideo::OnDisable() { Stop(); }
+void CrossPromotionVideo::OnDestroy() { Stop(); }
 
 }  // namespace Tolvane::CrossPromotion

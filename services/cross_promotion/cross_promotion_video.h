@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "platform/ui/image.h"
 
 class VideoStream;
@@ -59,7 +60,8 @@ class CrossPromotionVideo : public ComponentOf<CrossPromotionVideo> {
   float shownFor_ = 0;  // seconds the video screen has been up
   float startMenuFor_ = 0, endMenuFor_ = 0;
   bool startWindowOver_ = false;
-  AudioSource* music_ = nullptr;  // the game's music, muted while a video plays
+  void Stop();
+  Ref<AudioSource> music_;  // the game's music, muted while a video plays
   bool musicWasMuted_ = false;
 };
 

@@ -72,8 +72,8 @@ void GameFixture::StartGame() {
   EngineConfig config;
   config.headless = true;
   // A small surface keeps the software renderer's share of each frame low.
-  config.width = 180;
-  config.height = 320;
+  config.width = screenWidth;
+  config.height = screenHeight;
   config.dataDir = dataDir;
   config.assetsDir = FRUITSPIN_SOURCE_DIR "/assets";
   config.audio = false;

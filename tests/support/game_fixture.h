@@ -85,6 +85,8 @@ class GameFixture : public ::testing::Test {
   std::string dataDir;             // fresh for each test
   uint64_t seed = 20240601;        // Random is seeded with it before the scene starts
   Clock::Date today{2026, 3, 14};  // the game's date
+  int screenWidth = 180;           // the headless surface (a test that keeps screenshots asks for more)
+  int screenHeight = 320;
 
  private:
   void (*registerScenes_)() = nullptr;

@@ -76,6 +76,7 @@ inline bool WriteTestVideo(const std::string& path, const TestVideo& v, std::str
     if (error) *error = why;
     return false;
   };
+  av_log_set_level(AV_LOG_ERROR);  // the encoders' chatter stays out of the test output
   Writer w;
   if (avformat_alloc_output_context2(&w.out, nullptr, v.vp9 ? "webm" : "mp4", path.c_str()) < 0 || !w.out)
     return fail("no muxer");
