@@ -58,8 +58,26 @@ std::string Bytes(const std::string& name, const std::function<bool(const std::s
   return bytes;
 }
 
-std::string Png(const std::string& name, unsigned colour, int width, int height) {
-  Sprite art = DemoAds::MakeDemoArt(name, colour, width, height);
+// The promoted game's banner: its fruit on a sunset board with a play button.
+const char* kBannerSvg =
+    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 400 100'><defs>"
+    "<linearGradient id='board' x1='0%' y1='0%' x2='100%' y2='0%'>"
+    "<stop offset='0%' stop-color='#7b2ff7'/><stop offset='100%' stop-color='#ff4f8b'/></linearGradient>"
+    "<radialGradient id='shine' cx='35%' cy='30%' r='70%'><stop offset='0%' stop-color='#ffffff' "
+    "stop-opacity='0.7'/><stop offset='100%' stop-color='#ffffff' stop-opacity='0'/></radialGradient></defs>"
+    "<rect x='2' y='2' width='396' height='96' rx='20' fill='url(#board)' stroke='#1b2a4a' stroke-width='4'/>"
+    "<path d='M 20 40 A 38 38 0 0 0 96 40 Z' fill='#3fb950' stroke='#1b2a4a' stroke-width='3'/>"
+    "<path d='M 27 40 A 31 31 0 0 0 89 40 Z' fill='#ff5a5f'/>"
+    "<circle cx='140' cy='52' r='30' fill='#ff9f1c' stroke='#1b2a4a' stroke-width='3'/>"
+    "<circle cx='140' cy='52' r='30' fill='url(#shine)'/>"
+    "<circle cx='200' cy='66' r='16' fill='#d7263d' stroke='#1b2a4a' stroke-width='3'/>"
+    "<circle cx='228' cy='62' r='16' fill='#d7263d' stroke='#1b2a4a' stroke-width='3'/>"
+    "<path d='M 200 50 Q 212 18 236 20 M 228 46 Q 228 30 236 20' fill='none' stroke='#3a7d44' "
+    "stroke-width='4'/>"
+    "<circle cx='340' cy='50' r='34' fill='#ffffff' stroke='#1b2a4a' stroke-width='4'/>"
+    "<path d='M 328 30 L 358 50 L 328 70 Z' fill='#3fb950' stroke='#1b2a4a' stroke-width='3'/></svg>";
+
+std::string Png(const std::string& name, const Sprite& art) {
   return Bytes(name + ".png",
                [&](const std::string& path) { return art && ScreenCapture::SavePng(art->surface, path); });
 }
@@ -80,8 +98,8 @@ class PromotionScreensTest : public GameFixture {
  protected:
   PromotionScreensTest() {
     if (ShotsDir()) {
-      screenWidth = 360;
-      screenHeight = 640;
+      screenWidth = 270;
+      screenHeight = 480;
     }
   }
   static const char* ShotsDir() {
@@ -92,8 +110,10 @@ class PromotionScreensTest : public GameFixture {
   // The server starts with the first launch (the art needs the engine) and serves every launch.
   void BeforeStart() override {
     if (!serverUp_) {
-      server.Answer("/icon.png", 200, Png("promo_icon", 0x7b5cff, 128, 128), "image/png");
-      server.Answer("/banner.png", 200, Png("promo_banner", 0xff7a3d, 600, 150), "image/png");
+      server.Answer("/icon.png", 200, Png("icon", DemoAds::MakeDemoArt("promo_icon", 0x7b5cff, 128, 128)),
+                    "image/png");
+      server.Answer("/banner.png", 200,
+                    Png("banner", SpriteLibrary::FromSvg("promo_banner", kBannerSvg, 600, 150)), "image/png");
       server.Answer("/start.mp4", 200, Video("start.mp4", {.frames = 60, .fps = 15, .sound = true}),
                     "video/mp4");
       server.Answer("/end.webm", 200,
@@ -286,7 +306,10 @@ TEST_F(PromotionScreensTest, EachSwitchOfTheRecordShowsItsPlacementAndNoOther) {
       for (const char* name : kPlacements)
         if (Visible(name)) seen.insert(std::string(name) + "@" + screen);
       if (c.shotScreen && screen == c.shotScreen) {
-        if (Visible("promoVideo")) EXPECT_TRUE(WaitForPictures());
+        if (Visible("promoVideo")) {
+          EXPECT_TRUE(WaitForPictures());
+          RunUntil([this] { return Visible("btnClosePromoVideo"); }, 3.5f);  // the picture with both buttons
+        }
         Shot(c.shot);
       }
       if (video()->Playing()) video()->Close();
