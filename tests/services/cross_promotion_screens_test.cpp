@@ -231,6 +231,16 @@ class PromotionScreensTest : public GameFixture {
     RunFrames(1);
   }
   size_t Opened() const { return Device::OpenedUrls().size(); }
+  // Loads and shows a demo interstitial: a full-screen ad on screen.
+  void ShowAnInterstitial() {
+    Settings::Set("UNITY_load_delay", 0.0);
+    DemoAds::Network& unity = DemoAds::Network::Get("UNITY");
+    bool loaded = false;
+    unity.Load(DemoAds::Format::Interstitial, "demo-unity-interstitial",
+               [&](bool ok, std::string) { loaded = ok; });
+    ASSERT_TRUE(RunUntil([&] { return loaded; }, 2));
+    ASSERT_TRUE(unity.ShowInterstitial(nullptr));
+  }
 
   std::string sound = "on";
   LoopbackServer server;
@@ -434,13 +444,7 @@ TEST_F(PromotionScreensTest, TheEndVideoWaitsForAFullScreenAdThenPlaysMutedWithI
   ToStartMenu();
   Apply(Record({.endVideo = 1}));
   ASSERT_TRUE(WaitForDownloads());
-  Settings::Set("UNITY_load_delay", 0.0);
-  DemoAds::Network& unity = DemoAds::Network::Get("UNITY");
-  bool loaded = false;
-  unity.Load(DemoAds::Format::Interstitial, "demo-unity-interstitial",
-             [&](bool ok, std::string) { loaded = ok; });
-  ASSERT_TRUE(RunUntil([&] { return loaded; }, 2));
-  ASSERT_TRUE(unity.ShowInterstitial(nullptr));
+  ShowAnInterstitial();
   AudioDevice::TakePlayedLog();
 
   ui()->ShowLoseMenu();
@@ -463,6 +467,18 @@ TEST_F(PromotionScreensTest, TheEndVideoWaitsForAFullScreenAdThenPlaysMutedWithI
   ui()->ShowWinMenu();  // the next level's end in the same run: not again
   RunSeconds(2);
   EXPECT_FALSE(Visible("promoVideo"));
+}
+
+TEST_F(PromotionScreensTest, AFullScreenAdThatComesUpClosesTheVideo) {
+  ToStartMenu();
+  Apply(Record({.startVideo = 1}));
+  ASSERT_TRUE(WaitForDownloads());
+  ASSERT_TRUE(RunUntil([this] { return Visible("promoVideo"); }, 1));
+  ShowAnInterstitial();
+  RunFrames(2);
+  EXPECT_FALSE(Visible("promoVideo"));
+  EXPECT_FALSE(video()->Playing());
+  EXPECT_TRUE(Logged("a full-screen ad came up"));
 }
 
 TEST_F(PromotionScreensTest, ABrokenVideoIsSkippedAndDeletedSoTheNextRunDownloadsItAgain) {

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "platform/store/preference_store.h"
+#include "services/cross_promotion/cross_promotion_banner.h"
 #include "services/cross_promotion/cross_promotion_controller.h"
 #include "services/cross_promotion/cross_promotion_icon.h"
 #include "tests/services/loopback_server.h"
@@ -43,6 +44,8 @@ class CrossPromotionTest : public ServicesFixture {
     server.Answer("/icon.png", 200, png, "image/png");
     server.Answer("/junk.png", 200, "this is no image", "image/png");
     server.Answer("/promo/clip.mp4", 200, std::string(5000, 'v'), "video/mp4");
+    server.Answer("/promo/end.mp4", 200, std::string(3000, 'e'), "video/mp4");
+    server.Answer("/banner.png", 200, png, "image/png");
     server.Answer("/promo/broken.mp4", 500, "no");
     server.Route("/promo/cut.mp4", [](const httplib::Request&, httplib::Response& res) {
       res.set_content_provider(100000, "video/mp4", [](size_t offset, size_t, httplib::DataSink& sink) {
@@ -57,6 +60,12 @@ class CrossPromotionTest : public ServicesFixture {
     ServicesFixture::SetUp();
   }
   CrossPromotionController* promo() const { return CrossPromotionController::instance; }
+  // The hub's lookup has failed and its local record (promotion off) is applied, so it cannot
+  // overwrite what a test applies next.
+  void LocalRecordApplied() {
+    ASSERT_TRUE(WaitFor([this] { return Logged("Could not download config file"); }));
+    RunFrames(2);
+  }
   void SetUrl(const std::string& icon, int menuIcon, int endIcon, int enable) {
     promo()->SetUrl(icon, "", "v1", "v2", "com.demo.juicy", "123", 1, 0, menuIcon, endIcon, 1, 0, enable);
   }
@@ -120,6 +129,48 @@ TEST_F(CrossPromotionTest, FailedOrCutOffVideosLeaveNoFileAndNoAnswer) {
   }
 }
 
+TEST_F(CrossPromotionTest, ApplyingARecordCachesTheVideosWhoseSwitchesAreOn) {
+  struct Case {
+    const char* what;
+    int startVideo, endVideo, enable;
+    bool startCached, endCached;
+  } cases[] = {
+      {"both switches on", 1, 1, 1, true, true},
+      {"only the start video", 1, 0, 1, true, false},
+      {"only the end video", 0, 1, 1, false, true},
+      {"promotion off", 1, 1, 0, false, false},
+  };
+  LocalRecordApplied();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Device::PersistentDataPath() + "/clip.mp4");
+    fs::remove(Device::PersistentDataPath() + "/end.mp4");
+    const int startHits = server.Hits("/promo/clip.mp4"), endHits = server.Hits("/promo/end.mp4");
+    promo()->SetUrl("", "", server.Url("/promo/clip.mp4"), server.Url("/promo/end.mp4"), "com.demo.juicy",
+                    "1", c.startVideo, c.endVideo, 0, 0, 0, 0, c.enable);
+    WaitFor([&] {
+      return promo()->videoPath.empty() != c.startCached && promo()->videoPathEndgame.empty() != c.endCached;
+    });
+    RunFrames(5);  // anything else would have been asked for by now
+    EXPECT_EQ(promo()->videoPath, c.startCached ? Device::PersistentDataPath() + "/clip.mp4" : "");
+    EXPECT_EQ(promo()->videoPathEndgame, c.endCached ? Device::PersistentDataPath() + "/end.mp4" : "");
+    EXPECT_EQ(server.Hits("/promo/clip.mp4") - startHits, c.startCached ? 1 : 0);
+    EXPECT_EQ(server.Hits("/promo/end.mp4") - endHits, c.endCached ? 1 : 0);
+  }
+}
+
+TEST_F(CrossPromotionTest, ABrokenVideoIsDeletedAndForgotten) {
+  LocalRecordApplied();
+  promo()->SetUrl("", "", server.Url("/promo/clip.mp4"), "", "com.demo.juicy", "1", 1, 0, 0, 0, 0, 0, 1);
+  ASSERT_TRUE(WaitFor([&] { return !promo()->videoPath.empty(); }));
+  const std::string path = promo()->videoPath;
+  ASSERT_TRUE(fs::exists(path));
+  promo()->DropBrokenVideo(path, "no picture");
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_TRUE(promo()->videoPath.empty());
+  EXPECT_TRUE(Logged("cannot be played (no picture)"));
+}
+
 TEST_F(CrossPromotionTest, CacheNamesMustBePlainFileNames) {
   struct Case {
     std::string url, name;
@@ -179,6 +230,52 @@ TEST_F(PromotionIconTest, OnlyAPlainPackageNameGoesIntoTheStoreAddress) {
   promo()->AndroidAppPackage = "com.demo&x=1";
   icon->Open();
   EXPECT_EQ(Device::OpenedUrls().size(), before + 1);
+}
+
+}  // namespace
+
+namespace {
+
+class PromotionBannerTest : public CrossPromotionTest {
+ protected:
+  void BuildExtra() override {
+    panel = GameObject::Create(GameObject::Def{.name = "panel", .ui = true});
+    GameObject* holder = GameObject::Create(GameObject::Def{.name = "slot", .ui = true});
+    banner = holder->AddComponent<Tolvane::CrossPromotion::CrossPromotionBanner>();
+    banner->face =
+        GameObject::Create(GameObject::Def{.name = "face", .parent = holder->transform(), .ui = true});
+    banner->bannerImage = banner->face->AddComponent<Image>();
+    banner->onEndgame = true;
+    banner->showWith = panel;
+  }
+  void Apply(const std::string& bannerUrl, int settingBanner, int endgameBanner) {
+    promo()->SetUrl("", bannerUrl, "", "", "com.demo.juicy", "1", 0, 0, 0, 0, settingBanner, endgameBanner,
+                    1);
+  }
+  GameObject* panel = nullptr;
+  Tolvane::CrossPromotion::CrossPromotionBanner* banner = nullptr;
+};
+
+TEST_F(PromotionBannerTest, TheSlotShowsOnlyWithItsSwitchItsScreenAndADownloadedImage) {
+  Apply(server.Url("/junk.png"), 1, 1);  // answers no image: a blank, and no slot
+  ASSERT_TRUE(WaitFor([this] { return promo()->appBanner != nullptr; }));
+  RunFrames(2);
+  EXPECT_FALSE(banner->face->activeSelf());
+
+  Apply(server.Url("/banner.png"), 1, 0);  // allowed on the settings panel only
+  ASSERT_TRUE(WaitFor([this] { return promo()->appBanner && promo()->appBanner->width > 1; }));
+  RunFrames(2);
+  EXPECT_FALSE(banner->face->activeSelf());
+
+  Apply(server.Url("/banner.png"), 0, 1);
+  ASSERT_TRUE(WaitFor([this] { return banner->face->activeSelf(); }));
+  EXPECT_EQ(banner->bannerImage->sprite, promo()->appBanner);
+  panel->SetActive(false);  // its screen closes
+  RunFrames(2);
+  EXPECT_FALSE(banner->face->activeSelf());
+  panel->SetActive(true);
+  RunFrames(2);
+  EXPECT_TRUE(banner->face->activeSelf());
 }
 
 }  // namespace
