@@ -31,6 +31,7 @@ constexpr size_t kPicturesAhead = 6;
 constexpr int kMaxSide = 1280;
 constexpr double kMaxSoundSeconds = 300;  // a longer track is cut there (memory bound)
 constexpr int kMaxBadPackets = 50;        // packets the decoder refuses before the file counts as broken
+constexpr const char* kContainers = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";  // MP4 and WebM
 
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -112,7 +113,8 @@ class FfmpegVideoStream final : public VideoStream {
   bool finished_ = false;  // every picture has been queued
   std::string error_;
   std::deque<Picture> pictures_;
-  int width_ = 0, height_ = 0;  // of the queued pictures
+  std::vector<std::vector<uint8_t>> spare_;  // shown pictures' buffers, reused by the decoder
+  int width_ = 0, height_ = 0;               // of the queued pictures
   double duration_ = 0;
   double frameSeconds_ = 1.0 / 30;
   AudioClipRef sound_;
@@ -134,8 +136,15 @@ bool FfmpegVideoStream::OpenInput(Input& in, AVMediaType type, std::string& why)
     return false;
   }
   in.format->interrupt_callback = {&FfmpegVideoStream::Interrupted, this};
-  if (int e = avformat_open_input(&in.format, path_.c_str(), nullptr, nullptr); e < 0) {
-    why = "not a video file (" + AvError(e) + ")";
+  // The file came from the network: only the plain video containers are read, and only from the
+  // file itself (a playlist or reference file could otherwise make FFmpeg open other addresses).
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "format_whitelist", kContainers, 0);
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  const int opened = avformat_open_input(&in.format, path_.c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (opened < 0) {
+    why = "not a video file (" + AvError(opened) + ")";
     return false;
   }
   if (int e = avformat_find_stream_info(in.format, nullptr); e < 0) {
@@ -222,6 +231,14 @@ bool FfmpegVideoStream::Queue(const AVFrame* frame, const AVStream* stream) {
                            width_, height_, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!scaler_) return true;
   Picture picture;
+  {
+    // Reusing a buffer spares both threads a large allocation and its release every picture.
+    std::lock_guard lock(mutex_);
+    if (!spare_.empty()) {
+      picture.rgba = std::move(spare_.back());
+      spare_.pop_back();
+    }
+  }
   picture.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
   uint8_t* planes[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
   int pitches[4] = {width_ * 4, 0, 0, 0};
@@ -314,6 +331,7 @@ void FfmpegVideoStream::Advance(double seconds) {
     // it were not shown in time and are skipped).
     while (state_ == State::Playing && !pictures_.empty() &&
            (pictures_.front().time <= position_ || (shown_ == 0 && !haveDue))) {
+      if (haveDue) spare_.push_back(std::move(due.rgba));
       due = std::move(pictures_.front());
       pictures_.pop_front();
       haveDue = true;
@@ -340,6 +358,8 @@ void FfmpegVideoStream::Advance(double seconds) {
     }
     lastTime_ = due.time;
     ++shown_;
+    std::lock_guard lock(mutex_);
+    spare_.push_back(std::move(due.rgba));
   }
   if (done) {
     state_ = State::Ended;

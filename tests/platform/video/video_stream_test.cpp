@@ -118,6 +118,9 @@ TEST_F(VideoStreamTest, FilesThatAreNoVideoFailWithAReason) {
       {"an empty file", "", true},
       {"the first bytes of an MP4", whole.substr(0, 200), true},
       {"a PNG", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(64, '\0'), true},
+      // A playlist naming another file: FFmpeg would open it, but only MP4 and WebM are read.
+      {"a playlist", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile://" + clip + "\n#EXT-X-ENDLIST\n",
+       true},
       {"no file", "", false},
   };
   for (const auto& c : cases) {
