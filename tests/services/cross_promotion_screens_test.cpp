@@ -266,6 +266,7 @@ TEST_F(PromotionScreensTest, EachSwitchOfTheRecordShowsItsPlacementAndNoOther) {
   // Everything came through the record: both videos are in the cache.
   EXPECT_TRUE(fs::is_regular_file(dataDir + "/start.mp4"));
   EXPECT_TRUE(fs::is_regular_file(dataDir + "/end.webm"));
+  PlayerPrefs::SetInt("level", 2);  // as after level 1, which the win menu then names
 
   struct Case {
     const char* what;
