@@ -110,7 +110,7 @@ int RunFruitSpin(const CommandLine& cl) {
   RegisterDemoScene();
   RegisterGameScenes();
   RegisterGameAutomation();
-  RegisterServicesAutomation();  // after the game's: it adds the mediation's view to `state`
+  RegisterServicesAutomation();
 
   if (!cl.scene.empty()) firstScene = cl.scene;
   // Without a display the engine falls back to the headless back end: then this run is headless.
