@@ -14,6 +14,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/audio/audio_source.h"
