@@ -14,7 +14,7 @@ struct SpriteData {
   SDL_Surface* surface = nullptr;  // RGBA32, owned
   int width = 0;                   // pixels
   int height = 0;
-  bool placeholder = false;        // a magenta checker stands in for art that failed to load
+  bool placeholder = false;  // a magenta checker stands in for art that failed to load
   // A streaming sprite (a video's picture) changes its pixels in place: the writer bumps
   // `revision` and each renderer's texture is refreshed on its next draw.
   bool streaming = false;
