@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -23,11 +24,14 @@ extern "C" {
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/backend/backend.h"
+#include "platform/core/engine.h"
 #include "platform/video/video_stream.h"
 
 namespace {
 
 constexpr size_t kPicturesAhead = 6;
+constexpr std::chrono::seconds kHeadlessWait{1};  // the longest a headless frame waits for a picture
 constexpr int kMaxSide = 1280;
 constexpr double kMaxSoundSeconds = 300;  // a longer track is cut there (memory bound)
 constexpr int kMaxBadPackets = 50;        // packets the decoder refuses before the file counts as broken
@@ -58,6 +62,8 @@ struct Input {
 class FfmpegVideoStream final : public VideoStream {
  public:
   FfmpegVideoStream(std::string path, float volume) : path_(std::move(path)), volume_(volume) {
+    const Backend* backend = Engine::Get().backend();
+    waitForDecoder_ = backend && backend->IsHeadless();
     worker_ = std::thread([this] { Run(); });
   }
   ~FfmpegVideoStream() override {
@@ -93,9 +99,12 @@ class FfmpegVideoStream final : public VideoStream {
   void DecodePictures();
   bool Queue(const AVFrame* frame, const AVStream* stream);
   void Fail(const std::string& why) {
-    std::lock_guard lock(mutex_);
-    error_ = why;
-    failed_ = true;
+    {
+      std::lock_guard lock(mutex_);
+      error_ = why;
+      failed_ = true;
+    }
+    wake_.notify_all();
   }
   static int Interrupted(void* self) {
     return static_cast<FfmpegVideoStream*>(self)->stopFlag_.load() ? 1 : 0;
@@ -121,6 +130,7 @@ class FfmpegVideoStream final : public VideoStream {
   SwsContext* scaler_ = nullptr;  // worker only
 
   // Main thread.
+  bool waitForDecoder_ = false;
   State state_ = State::Opening;
   Sprite sprite_;
   double position_ = 0;
@@ -251,6 +261,8 @@ bool FfmpegVideoStream::Queue(const AVFrame* frame, const AVStream* stream) {
   if (stop_) return false;
   duration_ = std::max(duration_, picture.time + frameSeconds_);
   pictures_.push_back(std::move(picture));
+  lock.unlock();
+  wake_.notify_all();
   return true;
 }
 
@@ -298,8 +310,11 @@ void FfmpegVideoStream::DecodePictures() {
     Fail(badPackets > 0 ? "its pictures cannot be decoded" : "it holds no picture");
     return;
   }
-  std::lock_guard lock(mutex_);
-  finished_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+  }
+  wake_.notify_all();
 }
 
 void FfmpegVideoStream::Run() {
@@ -316,7 +331,17 @@ void FfmpegVideoStream::Advance(double seconds) {
   int width = 0, height = 0;
   AudioClipRef sound;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    // Headless, game time runs far ahead of the wall clock: each frame waits (a bounded while) for
+    // the decoder to reach the picture due, so every picture is shown. In a window late pictures
+    // are skipped to keep up with the sound.
+    if (waitForDecoder_) {
+      const double target = state_ == State::Opening ? 0.0 : position_ + std::max(0.0, seconds);
+      wake_.wait_for(lock, kHeadlessWait, [&] {
+        return failed_ || finished_ || pictures_.size() >= kPicturesAhead ||
+               (!pictures_.empty() && pictures_.back().time >= target);
+      });
+    }
     if (failed_) {
       state_ = State::Failed;
     } else if (state_ == State::Opening) {
@@ -324,7 +349,7 @@ void FfmpegVideoStream::Advance(double seconds) {
       state_ = State::Playing;
       position_ = 0;
       sound = sound_;
-    } else {
+    } else if (!(waitForDecoder_ && pictures_.empty() && !finished_)) {
       position_ += std::max(0.0, seconds);
     }
     // The first picture shows at once; after that the latest whose time has come (the ones before

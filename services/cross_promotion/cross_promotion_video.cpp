@@ -69,7 +69,10 @@ void CrossPromotionVideo::Play(const std::string& path) {
   path_ = path;
   shownFor_ = 0;
   Log::Info("Cross promotion: playing " + path);
-  if (promoVideoImage) promoVideoImage->texture = nullptr;
+  if (promoVideoImage) {
+    promoVideoImage->texture = nullptr;
+    promoVideoImage->gameObject()->SetActive(false);
+  }
   if (btnClosePromoVideo) btnClosePromoVideo->SetActive(false);
   if (promoVideo) promoVideo->SetActive(true);
   // The game's music waits while the video speaks.
@@ -105,7 +108,10 @@ void CrossPromotionVideo::FitPicture() {
   if (!promoVideoImage || !promoVideo) return;
   Sprite picture = stream_->picture();
   promoVideoImage->texture = picture;
-  if (!picture || picture->width <= 0 || picture->height <= 0) return;
+  // Until the first picture is decoded the backdrop shows alone (an empty image draws white).
+  const bool ready = picture && picture->width > 0 && picture->height > 0;
+  if (promoVideoImage->gameObject()->activeSelf() != ready) promoVideoImage->gameObject()->SetActive(ready);
+  if (!ready) return;
   auto* screen = dynamic_cast<RectTransform*>(promoVideo->transform());
   auto* image = dynamic_cast<RectTransform*>(promoVideoImage->transform());
   if (!screen || !image) return;

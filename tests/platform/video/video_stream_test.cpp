@@ -91,8 +91,8 @@ TEST_F(VideoStreamTest, ClipsPlayToTheirEndWithPicturesOnScreen) {
     EXPECT_EQ(stream->state(), VideoStream::State::Ended) << stream->error();
     EXPECT_TRUE(sawSecondField) << "the picture on screen never moved on to the second half";
     EXPECT_GE(stream->position(), 1.0 - kFrame);
-    EXPECT_GT(stream->framesShown(), 1);
-    EXPECT_LE(stream->framesShown(), c.video.frames);
+    // Headless, playback waits for the decoder: no picture is skipped.
+    EXPECT_EQ(stream->framesShown(), c.video.frames);
     Destroy(screen->gameObject()->transform()->Parent()->gameObject());
     Frames();
   }
