@@ -2,7 +2,7 @@
 # Each installs the Debian packages that are missing, configures, builds, then plays or tests.
 
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev \
+  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev zlib1g-dev \
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
 JOBS ?= $(shell nproc)
 
