@@ -304,6 +304,40 @@ TEST_F(HubTest, AnUnreadableFetchedRecordFallsBackToTheLocalOne) {
   EXPECT_EQ(Inter(), (Keys{"ADMOB", "FAN", "UNITY"}));
 }
 
+TEST_F(HubTest, OutsideTextIsLoggedShortAndOnOneLine) {
+  // A lookup answer and a record padded with line breaks: each logs one short line.
+  std::string padding;
+  for (int i = 0; i < 2500; ++i) padding += "\n\t";
+  LoopbackServer outside;
+  outside.Answer("/geo", 200, R"({"countryCode":"VN","city":"a\nb\u0007",)" + padding + R"("isp":"x"})");
+  outside.Answer("/config", 200, ConfigBody(std::string(kRecord) + padding));
+  ASSERT_TRUE(outside.Start());
+  Settings::Set("geolocation_url", outside.Url("/geo"));
+  Settings::Set("remote_config_url", outside.Url("/config"));
+  StartServices();
+  ASSERT_TRUE(WaitFor([this] { return Applied() == 1 && hub()->countryCode.has_value(); }));
+  int outsideLines = 0;
+  for (const auto& line : logLines_) {
+    EXPECT_LT(line.size(), 600u) << line.substr(0, 100);
+    EXPECT_EQ(line.find_first_of("\n\t\x07"), std::string::npos) << line.substr(0, 100);
+    if (line.find("countryCode") != std::string::npos || line.find("timeIntersitialNext") != std::string::npos)
+      ++outsideLines;
+  }
+  EXPECT_EQ(outsideLines, 2);
+}
+
+TEST_F(HubTest, ALookupAnswerOverItsLimitIsAFailedLookup) {
+  LoopbackServer outside;
+  outside.Answer("/geo", 200, R"({"countryCode":"VN","pad":")" + std::string(2 << 20, 'p') + R"("})");
+  ASSERT_TRUE(outside.Start());
+  Settings::Set("geolocation_url", outside.Url("/geo"));
+  StartServices();
+  ASSERT_TRUE(WaitFor([this] { return Applied() == 1; }));
+  EXPECT_TRUE(Logged("larger than the 1048576 bytes allowed"));
+  EXPECT_FALSE(hub()->countryCode.has_value());
+  for (const auto& line : logLines_) EXPECT_LT(line.size(), 600u);
+}
+
 TEST_F(HubTest, DeeplyNestedAnswersAreRefusedAndTheLocalRecordApplied) {
   const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const std::string bodies[] = {
