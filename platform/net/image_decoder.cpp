@@ -12,8 +12,10 @@
 namespace {
 
 uint32_t Be32(const std::string& b, size_t at) {
-  return (uint32_t{static_cast<unsigned char>(b[at])} << 24) | (uint32_t{static_cast<unsigned char>(b[at + 1])} << 16) |
-         (uint32_t{static_cast<unsigned char>(b[at + 2])} << 8) | uint32_t{static_cast<unsigned char>(b[at + 3])};
+  return (uint32_t{static_cast<unsigned char>(b[at])} << 24) |
+         (uint32_t{static_cast<unsigned char>(b[at + 1])} << 16) |
+         (uint32_t{static_cast<unsigned char>(b[at + 2])} << 8) |
+         uint32_t{static_cast<unsigned char>(b[at + 3])};
 }
 
 uint32_t Be16(const std::string& b, size_t at) {
@@ -22,7 +24,8 @@ uint32_t Be16(const std::string& b, size_t at) {
 
 bool PngSize(const std::string& b, uint32_t& w, uint32_t& h) {
   static const char kSignature[] = "\x89PNG\r\n\x1a\n";
-  if (b.size() < 24 || std::memcmp(b.data(), kSignature, 8) != 0 || b.compare(12, 4, "IHDR") != 0) return false;
+  if (b.size() < 24 || std::memcmp(b.data(), kSignature, 8) != 0 || b.compare(12, 4, "IHDR") != 0)
+    return false;
   w = Be32(b, 16);
   h = Be32(b, 20);
   return true;

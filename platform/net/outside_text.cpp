@@ -33,7 +33,8 @@ std::string ForLog(std::string_view text, size_t maxChars) {
   if (used < text.size()) {
     // Never end on half of a UTF-8 character.
     size_t lead = out.size();
-    while (lead > 0 && out.size() - lead < 4 && (static_cast<unsigned char>(out[lead - 1]) & 0xC0) == 0x80) --lead;
+    while (lead > 0 && out.size() - lead < 4 && (static_cast<unsigned char>(out[lead - 1]) & 0xC0) == 0x80)
+      --lead;
     if (lead > 0) {
       const unsigned char first = static_cast<unsigned char>(out[lead - 1]);
       const size_t want = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;

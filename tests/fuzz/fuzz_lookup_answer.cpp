@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (NetworkInfo::FromJson(text, info, error)) (void)OutsideText::ForLog(info.countryCode);
   // What the hub logs of the answer stays one short line.
   const std::string shown = OutsideText::ForLog(text);
-  if (shown.size() > OutsideText::kMaxLogChars + 40 || shown.find('\n') != std::string::npos) __builtin_trap();
+  if (shown.size() > OutsideText::kMaxLogChars + 40 || shown.find('\n') != std::string::npos)
+    __builtin_trap();
   return 0;
 }

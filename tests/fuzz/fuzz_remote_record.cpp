@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::map<std::string, std::string> values;
   FileData record;
   if (RemoteConfigSdk::ParseValues(text, values, error))
-    if (auto it = values.find("mobile_ads_android"); it != values.end()) FileData::FromJson(it->second, record, error);
+    if (auto it = values.find("mobile_ads_android"); it != values.end())
+      FileData::FromJson(it->second, record, error);
   FileData::FromJson(text, record, error);
   if (OutsideText::ForLog(error).size() > OutsideText::kMaxLogChars + 40) __builtin_trap();
   // Any header value gives a wait the clock can hold.

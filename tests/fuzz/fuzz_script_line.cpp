@@ -59,13 +59,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   config.audio = false;
   if (!Engine::Get().Init(config)) std::abort();
   SceneManager::Register("Fuzz", SceneDef{.steps = {}, .build = [] {
-                                            GameObject* canvas = GameObject::Create(GameObject::Def{.name = "Canvas", .ui = true});
+                                            GameObject* canvas = GameObject::Create(
+                                                GameObject::Def{.name = "Canvas", .ui = true});
                                             canvas->AddComponent<Canvas>();
-                                            GameObject* label = GameObject::Create(
-                                                GameObject::Def{.name = "label", .parent = canvas->transform(), .ui = true});
+                                            GameObject* label = GameObject::Create(GameObject::Def{
+                                                .name = "label", .parent = canvas->transform(), .ui = true});
                                             label->AddComponent<Text>()->text = "fuzz";
-                                            GameObject* play = GameObject::Create(
-                                                GameObject::Def{.name = "Play", .parent = canvas->transform(), .ui = true});
+                                            GameObject* play = GameObject::Create(GameObject::Def{
+                                                .name = "Play", .parent = canvas->transform(), .ui = true});
                                             play->AddComponent<Button>();
                                           }});
   SceneManager::LoadScene("Fuzz");

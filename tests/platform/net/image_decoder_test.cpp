@@ -21,10 +21,11 @@ namespace {
 std::string Encoded(int w, int h, bool jpeg) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 30, 200, 30, 255));
-  const std::string path = (fs::temp_directory_path() / ("fruitspin-decoder-" + std::to_string(::getpid()) +
-                                                         (jpeg ? ".jpg" : ".png")))
+  const std::string path = (fs::temp_directory_path() /
+                            ("fruitspin-decoder-" + std::to_string(::getpid()) + (jpeg ? ".jpg" : ".png")))
                                .string();
-  const bool saved = jpeg ? IMG_SaveJPG(surface, path.c_str(), 90) == 0 : ScreenCapture::SavePng(surface, path);
+  const bool saved =
+      jpeg ? IMG_SaveJPG(surface, path.c_str(), 90) == 0 : ScreenCapture::SavePng(surface, path);
   SDL_FreeSurface(surface);
   EXPECT_TRUE(saved);
   std::ifstream in(path, std::ios::binary);

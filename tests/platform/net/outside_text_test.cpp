@@ -17,8 +17,8 @@ TEST(OutsideText, EscapesControlCharactersAndCutsLongTexts) {
       {std::string("a\0b", 3), 300, "a\\x00b"},
       {std::string(10, 'x'), 10, std::string(10, 'x')},
       {std::string(11, 'x'), 10, std::string(10, 'x') + "... (11 bytes in all)"},
-      {"abc\n", 4, "abc... (4 bytes in all)"},                         // an escape is shown whole or not at all
-      {"ab\xc3\xa9z", 3, "ab... (5 bytes in all)"},                    // é is two bytes: not cut in half
+      {"abc\n", 4, "abc... (4 bytes in all)"},       // an escape is shown whole or not at all
+      {"ab\xc3\xa9z", 3, "ab... (5 bytes in all)"},  // é is two bytes: not cut in half
       {"ab\xc3\xa9z", 4, "ab\xc3\xa9... (5 bytes in all)"},
       {"\xe2\x82\xac\xe2\x82\xac", 5, "\xe2\x82\xac... (6 bytes in all)"},  // €€
   };
