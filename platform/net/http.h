@@ -45,8 +45,8 @@ class Http {
   // Downloads to `path`: written to path + ".part" and renamed only when complete and ok,
   // so a failed or cut-off download (also one over `maxBytes`) leaves no file.
   static HttpRequest Download(const std::string& url, const std::string& path,
-                              std::function<void(const HttpResponse&)> onDone = {}, float timeoutSeconds = 60.0f,
-                              size_t maxBytes = kMaxDownloadBytes);
+                              std::function<void(const HttpResponse&)> onDone = {},
+                              float timeoutSeconds = 60.0f, size_t maxBytes = kMaxDownloadBytes);
   static bool IsAllowedUrl(const std::string& url);
   // Step 4 of the frame: runs the completions of finished requests.
   static void DeliverCompleted();

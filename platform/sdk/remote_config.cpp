@@ -63,7 +63,8 @@ bool ParseValues(const std::string& body, std::map<std::string, std::string>& ou
   }
   out.clear();
   for (auto& [k, v] : j.items())
-    out[k] = v.is_string() ? v.get<std::string>() : v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out[k] = v.is_string() ? v.get<std::string>()
+                           : v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return true;
 }
 

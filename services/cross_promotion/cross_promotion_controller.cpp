@@ -11,8 +11,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/device/device.h"
 #include "platform/core/settings.h"
+#include "platform/device/device.h"
 #include "platform/net/http.h"
 #include "platform/net/image_decoder.h"
 #include "platform/net/outside_text.h"
@@ -99,10 +99,12 @@ Routine CrossPromotionController::DownloadImage(std::string url, std::function<v
   HttpRequest request = Http::Get(url, {}, 10.0f, Http::kMaxImageBytes);
   co_await request;
   const HttpResponse& r = request.response();
-  if (!r.ok) Log::Error("Cross promotion: image download failed: " + OutsideText::ForLog(url) + " " + r.error);
+  if (!r.ok)
+    Log::Error("Cross promotion: image download failed: " + OutsideText::ForLog(url) + " " + r.error);
   // A large image takes a while to decode: a worker does it while the frames go on.
   std::future<ImageDecoder::Result> decoding = ImageDecoder::DecodeAsync(r.body);
-  co_await WaitUntil{[&decoding] { return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
+  co_await WaitUntil{
+      [&decoding] { return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
   ImageDecoder::Result image = decoding.get();
   if (r.ok && !image.surface)
     Log::Error("Cross promotion: the image at " + OutsideText::ForLog(url) + " is not shown: " + image.error);
@@ -148,7 +150,8 @@ void CrossPromotionController::GetVideo(const std::string& url, std::function<vo
     return;
   }
   Ref<CrossPromotionController> self(this);
-  const auto maxBytes = static_cast<size_t>(std::clamp(Settings::GetNumber("promo_video_max_mb", 64.0), 0.0, 4096.0) * 1048576.0);
+  const auto maxBytes = static_cast<size_t>(
+      std::clamp(Settings::GetNumber("promo_video_max_mb", 64.0), 0.0, 4096.0) * 1048576.0);
   Http::Download(url, path, [self, url, path, callback](const HttpResponse& r) {
     // The download lands under its final name only when complete, so a failure leaves no file.
     if (!r.ok) {

@@ -198,7 +198,8 @@ class HubLocalRecordTest : public HubTest {
         std::filesystem::create_symlink(entry.path(), assetsDir + "/" + entry.path().filename().string());
     std::ifstream in(FRUITSPIN_SOURCE_DIR "/assets/jsonData.json");
     nlohmann::json local = nlohmann::json::parse(in);
-    local["countries"].push_back({{"code", "VN"}, {"banner", ""}, {"inter", "UNITY"}, {"reward", ""}, {"native", ""}});
+    local["countries"].push_back(
+        {{"code", "VN"}, {"banner", ""}, {"inter", "UNITY"}, {"reward", ""}, {"native", ""}});
     std::ofstream(assetsDir + "/jsonData.json") << local.dump();
   }
 };
@@ -243,7 +244,8 @@ TEST_F(HubTest, ALookupFailureNeverUndoesAnAppliedFetchedRecord) {
     SCOPED_TRACE(c.geo);
     RemoteConfigSdk::RemoteConfig::Reset();
     Start(c.geo, c.config);
-    ASSERT_TRUE(WaitFor([this] { return Logged("Could not download config file ") && Logged("thanh cong roi"); }));
+    ASSERT_TRUE(
+        WaitFor([this] { return Logged("Could not download config file ") && Logged("thanh cong roi"); }));
     RunFrames(10);
     EXPECT_EQ(Applied(), c.applied);
     EXPECT_EQ(Inter(), (Keys{"UNITY"}));  // the fetched record's global entry
@@ -254,8 +256,8 @@ TEST_F(HubTest, ALookupFailureNeverUndoesAnAppliedFetchedRecord) {
 }
 
 TEST_F(HubTest, AnUnreadableRetryAfterMeansTheDefaultWait) {
-  const char* values[] = {"nan", "NaN", "inf", "-inf", "1e308", "-5", "soon", "120abc", "",
-                          "Wed, 21 Oct 2015 07:28:00 GMT"};
+  const char* values[] = {"nan", "NaN",  "inf",    "-inf", "1e308",
+                          "-5",  "soon", "120abc", "",     "Wed, 21 Oct 2015 07:28:00 GMT"};
   for (const char* value : values) {
     SCOPED_TRACE(value);
     {
@@ -280,10 +282,10 @@ TEST_F(HubTest, TheThrottleEndIsWrittenForAnyTimeAtAll) {
   struct Case {
     double seconds;
     const char* text;
-  } cases[] = {{0, "1970-01-01 00:00:00 UTC"},     {1700000000.5, "2023-11-14 22:13:20 UTC"},
-               {nan, "an unknown time"},          {inf, "an unknown time"},
-               {-inf, "an unknown time"},         {-1, "an unknown time"},
-               {1e300, "an unknown time"},        {253402300800.0, "an unknown time"}};
+  } cases[] = {{0, "1970-01-01 00:00:00 UTC"}, {1700000000.5, "2023-11-14 22:13:20 UTC"},
+               {nan, "an unknown time"},       {inf, "an unknown time"},
+               {-inf, "an unknown time"},      {-1, "an unknown time"},
+               {1e300, "an unknown time"},     {253402300800.0, "an unknown time"}};
   for (const auto& c : cases)
     EXPECT_EQ(Tolvane::Services::ServiceController::UtcTimeText(c.seconds), c.text) << c.seconds;
 }
@@ -320,7 +322,8 @@ TEST_F(HubTest, OutsideTextIsLoggedShortAndOnOneLine) {
   for (const auto& line : logLines_) {
     EXPECT_LT(line.size(), 600u) << line.substr(0, 100);
     EXPECT_EQ(line.find_first_of("\n\t\x07"), std::string::npos) << line.substr(0, 100);
-    if (line.find("countryCode") != std::string::npos || line.find("timeIntersitialNext") != std::string::npos)
+    if (line.find("countryCode") != std::string::npos ||
+        line.find("timeIntersitialNext") != std::string::npos)
       ++outsideLines;
   }
   EXPECT_EQ(outsideLines, 2);

@@ -150,10 +150,10 @@ TEST(JsonRecord, DocumentsNestedDeeperThanTheLimitAreRefused) {
       {Nested(100000), true},  // deep enough to overflow the stack when printed or copied
       {"{\"a\":" + Nested(max - 1) + "}", false},
       {"{\"a\":" + Nested(max) + "}", true},
-      {std::string(200000, '['), true},  // unclosed, too
-      {Nested(3, "\"" + std::string(500, '[') + "\""), false},  // brackets in a string do not count
+      {std::string(200000, '['), true},                             // unclosed, too
+      {Nested(3, "\"" + std::string(500, '[') + "\""), false},      // brackets in a string do not count
       {Nested(3, "\"\\\"" + std::string(500, '{') + "\""), false},  // nor after an escaped quote
-      {"[1,2]" + Nested(max - 1), false},  // siblings do not add up
+      {"[1,2]" + Nested(max - 1), false},                           // siblings do not add up
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 80));

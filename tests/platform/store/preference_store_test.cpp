@@ -204,9 +204,14 @@ TEST_F(StoreTest, SaveLeavesOnlyTheStoreFileAndIgnoresALeftoverTemporary) {
 }
 
 TEST_F(StoreTest, AnUnreadableFileIsSetAsideAndTheGameStartsFresh) {
-  const std::string bad[] = {"{\"level\": {\"i\": 3",     "",  "[1, 2, 3]", "null",
-                             "\x89PNG\r\n\x1a\n\xff\xfe", "42",
-                             "{\"level\": {\"i\": 3}, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}"};
+  const std::string bad[] = {
+      "{\"level\": {\"i\": 3",
+      "",
+      "[1, 2, 3]",
+      "null",
+      "\x89PNG\r\n\x1a\n\xff\xfe",
+      "42",
+      "{\"level\": {\"i\": 3}, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}"};
   for (const auto& content : bad) {
     SCOPED_TRACE(content);
     fs::remove_all(dir);
