@@ -80,6 +80,15 @@ class HubTest : public ServicesFixture {
   Keys Banner() const { return AdsController::Keys(ads()->bannerAdsLit); }
   Keys Reward() const { return AdsController::Keys(ads()->rewardedAds); }
   int Applied() const { return CountLogged("Banner all Networks :"); }
+  // Starts with the lookup answering VN and `bad` giving the configuration answer `body`.
+  void StartWithAnswer(LoopbackServer& bad, const std::string& body) {
+    RemoteConfigSdk::RemoteConfig::Reset();
+    bad.Answer("/c", 200, body);
+    ASSERT_TRUE(bad.Start());
+    Settings::Set("geolocation_url", server.Url("/geo-vn"));
+    Settings::Set("remote_config_url", bad.Url("/c"));
+    StartServices();
+  }
   // Starts again on a fresh data folder (for the next case of a table).
   void Restart() {
     TearDown();
@@ -349,13 +358,8 @@ TEST_F(HubTest, DeeplyNestedAnswersAreRefusedAndTheLocalRecordApplied) {
       ConfigBody(R"({"countries": [{"code": "global", "inter": "FAN", "extra": )" + deep + "}]}"),
   };
   for (const auto& body : bodies) {
-    RemoteConfigSdk::RemoteConfig::Reset();
     LoopbackServer bad;
-    bad.Answer("/c", 200, body);
-    ASSERT_TRUE(bad.Start());
-    Settings::Set("geolocation_url", server.Url("/geo-vn"));
-    Settings::Set("remote_config_url", bad.Url("/c"));
-    StartServices();
+    StartWithAnswer(bad, body);
     ASSERT_TRUE(WaitFor([this] { return Applied() == 1; }));
     EXPECT_EQ(Inter(), (Keys{"ADMOB", "FAN", "UNITY"}));
     EXPECT_EQ(CountLogged("nested deeper than"), 1);
@@ -378,18 +382,11 @@ TEST_F(HubTest, BadValuesUnderTheKeyAreLoggedAndTheLocalRecordApplied) {
   };
   for (const auto& v : values) {
     SCOPED_TRACE(v);
-    RemoteConfigSdk::RemoteConfig::Reset();
     LoopbackServer bad;
-    bad.Answer("/c", 200, ConfigBody(v));
-    ASSERT_TRUE(bad.Start());
-    Settings::Set("geolocation_url", server.Url("/geo-vn"));
-    Settings::Set("remote_config_url", bad.Url("/c"));
-    StartServices();
+    StartWithAnswer(bad, ConfigBody(v));
     ASSERT_TRUE(WaitFor([this] { return Applied() == 1; }));
     EXPECT_EQ(Inter(), (Keys{"ADMOB", "FAN", "UNITY"}));
-    TearDown();
-    logLines_.clear();
-    ServicesFixture::SetUp();
+    Restart();
   }
   // A very long but well-formed record is read whole.
   FileData record;
