@@ -142,8 +142,8 @@ bool Engine::Init(const EngineConfig& config) {
     Shutdown();
     return false;
   }
-  Resources::SetAssetsDir(config_.assetsDir.empty() ? std::string(FRUITSPIN_SOURCE_DIR "/assets")
-                                                    : config_.assetsDir);
+  Resources::SetAssetsDir(config_.assetsDir);
+  Log::Info("assets from " + Resources::AssetsDir());
   return true;
 }
 
