@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/run_context.h"
+
 // What a command answers: one line of JSON, or an error that ends the script with status 2.
 struct CommandResult {
   bool ok = true;
@@ -53,16 +55,15 @@ class Automation {
   }
 
  private:
-  static std::map<std::string, CommandHandler>& Commands() {
-    static std::map<std::string, CommandHandler> commands;
-    return commands;
-  }
-  static std::function<int(int)>& AutoplayHook() {
-    static std::function<int(int)> hook;
-    return hook;
-  }
+  // What one run has registered (ended with the run, like the rest of its state).
+  struct Registry {
+    std::map<std::string, CommandHandler> commands;
+    std::function<int(int)> autoplay;
+    std::map<std::string, std::function<nlohmann::json()>> stateFields;
+  };
+  static std::map<std::string, CommandHandler>& Commands() { return RunContext::Get<Registry>().commands; }
+  static std::function<int(int)>& AutoplayHook() { return RunContext::Get<Registry>().autoplay; }
   static std::map<std::string, std::function<nlohmann::json()>>& StateFields() {
-    static std::map<std::string, std::function<nlohmann::json()>> fields;
-    return fields;
+    return RunContext::Get<Registry>().stateFields;
   }
 };

@@ -17,6 +17,7 @@
 #include "platform/core/lifecycle.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/core/run_context.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
@@ -176,6 +177,9 @@ void Engine::Shutdown() {
   }
   Input::Reset();
   ResetTime();
+  // Last: what the subsystems above kept for this run (queued answers, due timers, waiting ads,
+  // registered commands, settings) ends with it.
+  RunContext::End();
   initialized_ = false;
   quitRequested_ = false;
   quitNotified_ = false;
