@@ -316,12 +316,15 @@ TEST_F(HubTest, AnUnreadableFetchedRecordFallsBackToTheLocalOne) {
 }
 
 TEST_F(HubTest, OutsideTextIsLoggedShortAndOnOneLine) {
-  // A lookup answer and a record padded with line breaks: each logs one short line.
+  // A lookup answer and a record padded with line breaks, and a network list of 5000 characters
+  // with a line break in it: each logs one short line.
   std::string padding;
   for (int i = 0; i < 2500; ++i) padding += "\n\t";
+  nlohmann::json record = nlohmann::json::parse(kRecord);
+  record["countries"][0]["banner"] = "ADMOB-FAN-" + std::string(5000, 'Z') + "\n-UNITY";
   LoopbackServer outside;
   outside.Answer("/geo", 200, R"({"countryCode":"VN","city":"a\nb\u0007",)" + padding + R"("isp":"x"})");
-  outside.Answer("/config", 200, ConfigBody(std::string(kRecord) + padding));
+  outside.Answer("/config", 200, ConfigBody(record.dump() + padding));
   ASSERT_TRUE(outside.Start());
   Settings::Set("geolocation_url", outside.Url("/geo"));
   Settings::Set("remote_config_url", outside.Url("/config"));
@@ -332,10 +335,11 @@ TEST_F(HubTest, OutsideTextIsLoggedShortAndOnOneLine) {
     EXPECT_LT(line.size(), 600u) << line.substr(0, 100);
     EXPECT_EQ(line.find_first_of("\n\t\x07"), std::string::npos) << line.substr(0, 100);
     if (line.find("countryCode") != std::string::npos ||
-        line.find("timeIntersitialNext") != std::string::npos)
+        line.find("LevelAllowADS") != std::string::npos)
       ++outsideLines;
   }
   EXPECT_EQ(outsideLines, 2);
+  EXPECT_EQ(Banner(), (Keys{"ADMOB", "FAN", "UNITY"}));  // the list itself is read whole
 }
 
 TEST_F(HubTest, ALookupAnswerOverItsLimitIsAFailedLookup) {
