@@ -205,7 +205,7 @@ void Engine::AdvanceClocks() {
 }
 
 void Engine::RunFrame() {
-  static bool inFrame = false;
+  [[maybe_unused]] static bool inFrame = false;
   assert(!inFrame && "RunFrame was called from inside a frame; drive frames from outside the loop");
   inFrame = true;
   AdvanceClocks();

@@ -2,6 +2,7 @@
 #include "platform/core/settings.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 

@@ -3,6 +3,7 @@
 #include "platform/core/run_context.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <httplib.h>
 
 #include <atomic>
