@@ -1,4 +1,5 @@
 // Fuzzes reading a settings file, both as the defaults and as the player's override file.
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/core/log.h"
