@@ -114,6 +114,7 @@ int RunFruitSpin(const CommandLine& cl) {
   RegisterDemoScene();
   RegisterGameScenes();
   RegisterGameAutomation();
+  RegisterLayoutAutomation();
   RegisterServicesAutomation();  // after the game's: it adds the mediation's view to `state`
 
   if (!cl.scene.empty()) firstScene = cl.scene;
