@@ -266,10 +266,18 @@ void ListPlayArt(std::vector<ArtItem>& out) {
                    .height = 660});
   for (int i = 0; i < WeponArt::kCount; ++i) {
     WeponArt::Look look = WeponArt::LookOf(i);
+    const std::string svg = WeponArt::Svg(look);
     out.push_back({.name = WeponArt::SpriteName(i),
-                   .svg = WeponArt::Svg(look),
+                   .svg = svg,
                    .width = WeponArt::Width(look),
                    .height = WeponArt::Height(look)});
+    // The menus draw the weapon larger than play does (the new-weapon badge at 380 high): their
+    // icon is drawn from the same SVG at that size, so it is not an enlarged play sprite.
+    const int iconHeight = WeponArt::kIconHeight;
+    out.push_back({.name = WeponArt::IconName(i),
+                   .svg = svg,
+                   .width = WeponArt::Width(look) * iconHeight / WeponArt::Height(look),
+                   .height = iconHeight});
   }
   out.push_back({.name = "wheel", .file = "art/play/wheel.svg", .width = 800, .height = 800});
   out.push_back({.name = "twinkle", .file = "art/play/twinkle.svg", .width = 200, .height = 200});

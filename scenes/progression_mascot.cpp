@@ -29,7 +29,7 @@ struct Pose {
 // The panels' poses sit in the top-left corner above their title ribbons; the start menu's stands
 // beside the showcased weapon; the play pose keeps above the banner strip.
 constexpr Pose kPoses[8] = {
-    {"cat_daily", {-370, 700}, {280, 298}}, {"cat_start", {-265, 215}, {290, 309}},
+    {"cat_daily", {-370, 700}, {280, 298}}, {"cat_start", {-385, 235}, {230, 245}},
     {"cat_shop", {-380, 760}, {280, 298}},  {"cat_play", {400, -630}, {230, 245}},
     {"cat_win", {-350, 745}, {290, 308}},   {"cat_countdown", {0, 600}, {330, 351}},
     {"cat_lose", {0, 600}, {330, 351}},     {"cat_missions", {-370, 700}, {280, 298}},

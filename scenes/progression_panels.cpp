@@ -246,7 +246,7 @@ void BuildProgressionPanels(GameSceneRefs& refs) {
   // The weapon icons of the shop, the daily rewards and the level rewards, by weapon index.
   if (refs.uiManager && refs.uiManager->weponSprites.empty())
     for (int i = 0; i < WeponArt::kCount; ++i)
-      refs.uiManager->weponSprites.push_back(SpriteLibrary::Get(WeponArt::SpriteName(i)));
+      refs.uiManager->weponSprites.push_back(SpriteLibrary::Get(WeponArt::IconName(i)));
   Ensure<MissionManager>(refs.central);
   Ensure<DailyBonusManager>(refs.central);
   Ensure<ShopManager>(refs.central);
