@@ -45,8 +45,8 @@ struct FieldLayout {
   float fruitSize = 0.8f;      // about 150 canvas units
   // The bottom 150 canvas units (0.78 world units) are the banner's: the ready pose, 0.61 above the
   // hand on the usual screens (0.25 on 3:2 ones), keeps its handle clear of them.
-  Vec2 weponHolder{0.0f, -3.09f};
-  Vec2 hand{0.0f, -3.7f};
+  Vec2 weponHolder{0.0f, -3.01f};
+  Vec2 hand{0.0f, -3.62f};
   Vec2 boundaryCentre{0.0f, 0.25f};
   Vec2 boundarySize{7.5f, 11.5f};  // wider and taller than the view, so what leaves it is gone
 };

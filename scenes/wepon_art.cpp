@@ -49,7 +49,7 @@ constexpr std::array<Look, kCount> kLooks = {{
     {true, 4, 1, 0xdfe6ee, 0xffc83a, 0xe0e6ee},   // 33
     {false, 4, 1, 0xdfe6ee, 0xa46bff, 0x4fe3ff},  // 34
     {false, 5, 2, 0xffa040, 0xff5fa8, 0xff6fb5},  // 35
-    {true, 0, 2, 0xc89bff, 0xff4d4d, 0xff6fb5},   // 36
+    {true, 0, 2, 0xc89bff, 0xffc83a, 0xff6fb5},   // 36
     {false, 6, 3, 0xff5a6a, 0xc98b5a, 0xb6f03c},  // 37
     {false, 7, 4, 0xbff4ff, 0x3ecf6a, 0xff9a3c},  // 38
     {true, 1, 2, 0xff9f6b, 0xa46bff, 0xff9a3c},   // 39
@@ -210,10 +210,12 @@ std::string Dart(const Look& d) {
         out +=
             Path(p, "M50 38 C 72 50 72 90 56 104 L 44 104 C 28 90 28 50 50 38 Z", "url(#b)", barrelEdge, 4);
         break;
-      default:  // ringed barrel
-        for (int y : {40, 60, 80})
+      default:  // three wide rings on a thin core
+        out += Shape(p, "rect", "x=\"44\" y=\"40\" width=\"12\" height=\"64\" rx=\"4\"", "url(#b)",
+                     barrelEdge, 3);
+        for (int y : {40, 62, 84})
           out +=
-              Shape(p, "rect", "x=\"34\" y=\"" + std::to_string(y) + "\" width=\"32\" height=\"22\" rx=\"8\"",
+              Shape(p, "rect", "x=\"28\" y=\"" + std::to_string(y) + "\" width=\"44\" height=\"16\" rx=\"7\"",
                     "url(#b)", barrelEdge, 4);
         break;
     }
