@@ -137,7 +137,8 @@ void Text::RecordInk(const SpriteDraw& draw) {
   const float sy = draw.dest.height / static_cast<float>(cache_->sprite->height);
   const float left = draw.flipX ? cache_->sprite->width - ink.x - ink.width : ink.x;
   const float top = draw.flipY ? cache_->sprite->height - ink.y - ink.height : ink.y;
-  const Vec2 pivot{draw.dest.x + draw.pivot.x * draw.dest.width, draw.dest.y + draw.pivot.y * draw.dest.height};
+  const Vec2 pivot{draw.dest.x + draw.pivot.x * draw.dest.width,
+                   draw.dest.y + draw.pivot.y * draw.dest.height};
   // Screen y grows downwards, so a counter-clockwise turn is a negative angle here.
   const float a = -draw.rotation * Mathf::Deg2Rad;
   const float c = std::cos(a), s = std::sin(a);

@@ -110,7 +110,7 @@ TEST_F(HudTest, ThirteenLivesStandApartAboveTheBannerWithEachMarkInItsPlace) {
     auto* r = o ? dynamic_cast<RectTransform*>(o->transform()) : nullptr;
     return r ? r->CanvasRect() : Rect{};
   };
-  constexpr float kGap = 8.0f;      // canvas units: 4 pixels at 540 x 960
+  constexpr float kGap = 8.0f;       // canvas units: 4 pixels at 540 x 960
   constexpr float kBanner = 150.0f;  // the banner's strip along the bottom
   const float bottom = Camera::ScreenToCanvas({0, 0}).y;
   for (int i = 0; i < 13; ++i) {
