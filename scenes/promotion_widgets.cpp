@@ -1,7 +1,6 @@
 // Cross-promotion widgets. Each slot is its own object beside the screen's own widgets, clear of
-// their buttons and of the native strip: the end-of-level icon and banner sit at the top of the
-// win and lose menus, left of the coin counter, and the settings banner opens beside the
-// settings strip.
+// their buttons, of the native strip and of the mascot: the end-of-level icon and banner sit
+// above the win and lose cards, and the settings banner opens beside the settings strip.
 #include "scenes/promotion_widgets.h"
 
 #include "platform/core/game_object.h"
@@ -93,14 +92,23 @@ void BuildPromotionWidgets(UIManager* ui) {
   if (ui->startMenu && ui->musicPanel)
     BuildBanner("Setting", ui->startMenu->transform(), At({640, -430}, {780, 230}).Anchor({0, 1}), false,
                 ui->musicPanel->gameObject());
+  // The end-of-level slots go where each menu's mascot pose leaves room above the card: the win
+  // pose stands top left, the lose pose in the middle.
   struct EndMenu {
     GameObject* menu;
     const char* suffix;
+    Place banner, icon;
   };
-  for (const EndMenu& end : {EndMenu{ui->winMenu, "Win"}, EndMenu{ui->loseMenu, "Lose"}}) {
+  const EndMenu ends[] = {
+      {ui->winMenu, "Win", At({-345, -250}, {630, 150}).Anchor({1, 1}),
+       At({-135, -445}, {190, 190}).Anchor({1, 1})},
+      {ui->loseMenu, "Lose", At({345, -100}, {630, 160}).Anchor({0, 1}),
+       At({135, -300}, {190, 190}).Anchor({0, 1})},
+  };
+  for (const EndMenu& end : ends) {
     if (!end.menu) continue;
-    BuildBanner(end.suffix, end.menu->transform(), At({345, -100}, {630, 160}).Anchor({0, 1}), true, nullptr);
-    BuildIcon(end.suffix, end.menu->transform(), At({135, -300}, {190, 190}).Anchor({0, 1}), true);
+    BuildBanner(end.suffix, end.menu->transform(), end.banner, true, nullptr);
+    BuildIcon(end.suffix, end.menu->transform(), end.icon, true);
   }
   BuildVideoScreen(ui);
 }

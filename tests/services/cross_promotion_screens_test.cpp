@@ -295,7 +295,7 @@ TEST_F(PromotionScreensTest, EachSwitchOfTheRecordShowsItsPlacementAndNoOther) {
       {"endgameShowBanner",
        {.endBanner = 1},
        {"buttonCrossPromotionBannerWin@win", "buttonCrossPromotionBannerLose@lose"},
-       "lose",
+       "win",
        "promo_banner_endgame.png"},
       {"startShowVideo", {.startVideo = 1}, {"promoVideo@start"}, "start", "promo_video_start.png"},
       {"endgameShowVideo",
@@ -343,7 +343,7 @@ TEST_F(PromotionScreensTest, EachSwitchOfTheRecordShowsItsPlacementAndNoOther) {
   }
 }
 
-TEST_F(PromotionScreensTest, TheEndOfLevelPlacementsCoverNoButtonAndNoNativeStrip) {
+TEST_F(PromotionScreensTest, TheEndOfLevelPlacementsCoverNoButtonNativeStripOrMascot) {
   ToStartMenu();
   Apply(Record({.endIcon = 1, .endBanner = 1}));
   ASSERT_TRUE(WaitForDownloads());
@@ -357,15 +357,16 @@ TEST_F(PromotionScreensTest, TheEndOfLevelPlacementsCoverNoButtonAndNoNativeStri
   } menus[] = {
       {"Win",
        [&] { ui()->ShowWinMenu(); },
-       {"btnToSpin", "buttonNextLevel", "nativePanel1", "popup", "cash"}},
+       {"btnToSpin", "buttonNextLevel", "nativePanel1", "popup", "cash", "cats4"}},
       {"Lose",
        [&] { ui()->ShowLoseMenu(); },
-       {"btnMenu", "btnContinue", "nativePanel2", "popupLose", "cash"}},
+       {"btnMenu", "btnContinue", "nativePanel2", "popupLose", "cash", "cats6"}},
   };
   for (const auto& m : menus) {
     SCOPED_TRACE(m.suffix);
     m.open();
     RunSeconds(1);  // the buttons have slid in
+    std::vector<Rect> slots;
     for (const std::string slot : {"buttonCrossPromotion", "buttonCrossPromotionBanner"}) {
       GameObject* placed = Widget(slot + m.suffix);
       ASSERT_NE(placed, nullptr) << slot << m.suffix;
@@ -376,7 +377,9 @@ TEST_F(PromotionScreensTest, TheEndOfLevelPlacementsCoverNoButtonAndNoNativeStri
         EXPECT_FALSE(overlaps(a, static_cast<RectTransform*>(o->transform())->CanvasRect()))
             << slot << m.suffix << " covers " << other;
       }
+      slots.push_back(a);
     }
+    EXPECT_FALSE(overlaps(slots[0], slots[1])) << "the icon and the banner overlap";
   }
 }
 
