@@ -88,7 +88,8 @@ void BuildVideoScreen(UIManager* ui) {
 void BuildPromotionWidgets(UIManager* ui) {
   if (!ui) return;
   if (ui->uiSupporting)
-    BuildIcon("", ui->uiSupporting->transform(), At({-130, -300}, {190, 190}).Anchor({1, 0.5f}), false);
+    // Between the title's melon and the gift button, clear of the play prompt.
+    BuildIcon("", ui->uiSupporting->transform(), At({-130, 280}, {190, 190}).Anchor({1, 0.5f}), false);
   if (ui->startMenu && ui->musicPanel)
     BuildBanner("Setting", ui->startMenu->transform(), At({640, -430}, {780, 230}).Anchor({0, 1}), false,
                 ui->musicPanel->gameObject());

@@ -343,43 +343,57 @@ TEST_F(PromotionScreensTest, EachSwitchOfTheRecordShowsItsPlacementAndNoOther) {
   }
 }
 
-TEST_F(PromotionScreensTest, TheEndOfLevelPlacementsCoverNoButtonNativeStripOrMascot) {
+TEST_F(PromotionScreensTest, ThePlacementsCoverNoButtonNativeStripOrMascot) {
   ToStartMenu();
-  Apply(Record({.endIcon = 1, .endBanner = 1}));
+  Apply(Record({1, 1, 1, 1, 0, 0}));
   ASSERT_TRUE(WaitForDownloads());
   auto overlaps = [](Rect a, Rect b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
   };
-  struct Menu {
-    const char* suffix;
+  auto rect = [](GameObject* o) { return static_cast<RectTransform*>(o->transform())->CanvasRect(); };
+  struct Screen {
+    const char* what;
     std::function<void()> open;
-    std::vector<const char*> keepClear;
-  } menus[] = {
-      {"Win",
-       [&] { ui()->ShowWinMenu(); },
+    std::vector<const char*> slots, keepClear;
+  } screens[] = {
+      {"start menu",
+       [&] { ui()->ShowStartMenu(); },
+       {"buttonCrossPromotion"},
+       {"tapToPlay", "buttonGift", "textGiftTime", "btnAdsCoin", "levelPill", "buttonShop", "buttonMissions",
+        "cats1", "settings", "cash"}},
+      {"settings panel",
+       [&] { Tap("buttonSettings"); },
+       {"buttonCrossPromotionBannerSetting"},
+       {"settings", "buttonCrossPromotion", "buttonGift", "btnAdsCoin", "cats1", "cash"}},
+      {"win menu",
+       [&] {
+         Tap("buttonSettings");
+         ui()->HideStartMenu();
+         ui()->ShowWinMenu();
+       },
+       {"buttonCrossPromotionWin", "buttonCrossPromotionBannerWin"},
        {"btnToSpin", "buttonNextLevel", "nativePanel1", "popup", "cash", "cats4"}},
-      {"Lose",
+      {"lose menu",
        [&] { ui()->ShowLoseMenu(); },
+       {"buttonCrossPromotionLose", "buttonCrossPromotionBannerLose"},
        {"btnMenu", "btnContinue", "nativePanel2", "popupLose", "cash", "cats6"}},
   };
-  for (const auto& m : menus) {
-    SCOPED_TRACE(m.suffix);
-    m.open();
-    RunSeconds(1);  // the buttons have slid in
-    std::vector<Rect> slots;
-    for (const std::string slot : {"buttonCrossPromotion", "buttonCrossPromotionBanner"}) {
-      GameObject* placed = Widget(slot + m.suffix);
-      ASSERT_NE(placed, nullptr) << slot << m.suffix;
-      const Rect a = static_cast<RectTransform*>(placed->transform())->CanvasRect();
-      for (const char* other : m.keepClear) {
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.what);
+    screen.open();
+    RunSeconds(1);  // buttons have slid in, the settings panel has opened
+    for (size_t i = 0; i < screen.slots.size(); ++i) {
+      GameObject* placed = Widget(screen.slots[i]);
+      ASSERT_NE(placed, nullptr) << screen.slots[i];
+      for (const char* other : screen.keepClear) {
         GameObject* o = Object(other);
         ASSERT_NE(o, nullptr) << other;
-        EXPECT_FALSE(overlaps(a, static_cast<RectTransform*>(o->transform())->CanvasRect()))
-            << slot << m.suffix << " covers " << other;
+        EXPECT_FALSE(overlaps(rect(placed), rect(o))) << screen.slots[i] << " covers " << other;
       }
-      slots.push_back(a);
+      for (size_t j = i + 1; j < screen.slots.size(); ++j)
+        EXPECT_FALSE(overlaps(rect(placed), rect(Widget(screen.slots[j]))))
+            << screen.slots[i] << " covers " << screen.slots[j];
     }
-    EXPECT_FALSE(overlaps(slots[0], slots[1])) << "the icon and the banner overlap";
   }
 }
 
