@@ -408,9 +408,19 @@ TEST_F(PromotionScreensTest, ATapOnEachPlacementOpensTheStorePage) {
   } steps[] = {
       {[&] { ui()->ShowStartMenu(); }, "buttonCrossPromotion"},
       {[&] { Tap("buttonSettings"); }, "buttonCrossPromotionBannerSetting"},
-      {[&] { ui()->ShowWinMenu(); }, "buttonCrossPromotionWin"},
+      {[&] {
+         Tap("buttonSettings");  // closes the panel; the start menu goes, as when a level starts
+         ui()->HideStartMenu();
+         ui()->ShowWinMenu();
+       },
+       "buttonCrossPromotionWin"},
       {[] {}, "buttonCrossPromotionBannerWin"},
-      {[&] { ui()->ShowLoseMenu(); }, "buttonCrossPromotionLose"},
+      {[&] {
+         ui()->ShowStartMenu();  // closes the win menu
+         ui()->HideStartMenu();
+         ui()->ShowLoseMenu();
+       },
+       "buttonCrossPromotionLose"},
       {[] {}, "buttonCrossPromotionBannerLose"},
   };
   for (const auto& s : steps) {
