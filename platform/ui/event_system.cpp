@@ -186,3 +186,11 @@ void EventSystem::Process() {
 }
 
 void EventSystem::Reset() { state = PointerState{}; }
+
+void EventSystem::CancelPointer() {
+  if (!state.tracking) return;
+  const Ref<GameObject> press = state.press;
+  const PointerEvent e = MakeEvent(state.lastPosition, {0, 0});
+  state = PointerState{};
+  Deliver(press, WantsPointer, [&](Component& c) { c.OnPointerUp(e); });
+}
