@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/automation.h"
+#include "platform/backend/backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -72,6 +73,12 @@ json State() {
   j["fruitsOnTray"] = FruitOnField();
   j["screens"] = VisibleScreenNames();
   j["cat"] = ShownCat();
+  j["time"] = Time::time;
+  if (gc && gc->tray && gc->tray->transform()->ChildCount() > 0)
+    j["trayRotation"] = gc->tray->transform()->GetChild(0)->Rotation();
+  const Engine& engine = Engine::Get();
+  j["paused"] = engine.Paused() ? "application" : engine.PlayPaused() ? "play" : "no";
+  j["fullScreen"] = engine.backend() && engine.backend()->IsFullScreen();
   return j;
 }
 
