@@ -137,14 +137,7 @@ bool WaitForNetwork(float seconds) {
   return true;
 }
 
-// Where a tap on the object lands, in screen pixels (lower-left origin).
-Vec2 ScreenCentre(const GameObject& obj) {
-  if (const auto* rect = dynamic_cast<const RectTransform*>(obj.transform()))
-    return Camera::CanvasToScreen(rect->CanvasRect().Center());
-  return Camera::WorldToScreen(obj.transform()->Position());
-}
-
-Vec2 CanvasCentre(const GameObject& obj) { return Camera::ScreenToCanvas(ScreenCentre(obj)); }
+Vec2 CanvasCentre(const GameObject& obj) { return Camera::ScreenToCanvas(TapPointOf(obj)); }
 
 json PrefsAsJson() {
   json out = json::object();
@@ -233,7 +226,7 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
     if (auto r = WantArgs(args, 1, "tap NAME"); !r.ok) return r;
     GameObject* obj = ScriptRunner::FindVisible(args[0]);
     if (!obj) return CommandResult::Error("cannot tap \"" + args[0] + "\": " + WhyHidden(args[0]));
-    Click(ScreenCentre(*obj));
+    Click(TapPointOf(*obj));
     return CommandResult::Done();
   }
   if (cmd == "tap-at") {

@@ -17,6 +17,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/widget_visibility.h"
 #include "play/game_controller.h"
 #include "play/mover.h"
 #include "play/player_record.h"
@@ -80,12 +81,6 @@ json State() {
   j["paused"] = engine.Paused() ? "application" : engine.PlayPaused() ? "play" : "no";
   j["fullScreen"] = engine.backend() && engine.backend()->IsFullScreen();
   return j;
-}
-
-Vec2 ScreenCentre(const GameObject& obj) {
-  if (const auto* rect = dynamic_cast<const RectTransform*>(obj.transform()))
-    return Camera::CanvasToScreen(rect->CanvasRect().Center());
-  return Camera::WorldToScreen(obj.transform()->Position());
 }
 
 // The horizontal extent of a collider's outline.
@@ -175,7 +170,7 @@ class AutoplayBot : public ComponentOf<AutoplayBot> {
       GameObject* w = ScriptRunner::FindVisible(name);
       if (!w) continue;
       if (auto* b = w->GetComponentInChildren<Button>(); b && !b->interactable) continue;
-      Vec2 at = ScreenCentre(*w);
+      Vec2 at = TapPointOf(*w);
       // Only what a finger would really reach: a panel shrunk away or covered is passed over.
       const std::vector<GameObject*> hits = EventSystem::RaycastAll(at);
       if (hits.empty() || !hits.front()->transform()->IsChildOf(w->transform())) continue;

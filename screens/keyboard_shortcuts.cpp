@@ -30,12 +30,6 @@ bool PressButton(GameObject* object) {
 
 bool Shows(const GameObject* object) { return object && IsVisible(object); }
 
-Vec2 ScreenCentre(const GameObject& object) {
-  if (const auto* rect = dynamic_cast<const RectTransform*>(object.transform()))
-    return Camera::CanvasToScreen(rect->CanvasRect().Center());
-  return Camera::WorldToScreen(object.transform()->Position());
-}
-
 }  // namespace
 
 void KeyboardShortcuts::Start() {
@@ -87,13 +81,13 @@ void KeyboardShortcuts::Escape() {
 void KeyboardShortcuts::Throw() {
   if (!tapRouter) return;
   if (GameObject* field = FrontMostVisible(GraphicRaycasterEx::kTouchArea)) {
-    tapRouter->Route(ScreenCentre(*field));
+    tapRouter->Route(TapPointOf(*field));
     return;
   }
   // Starting a level wants the play area itself under the point, not a panel over it.
   GameObject* play = FrontMostVisible(GraphicRaycasterEx::kPlay);
   if (!play) return;
-  const Vec2 at = ScreenCentre(*play);
+  const Vec2 at = TapPointOf(*play);
   const std::vector<GameObject*> hits = EventSystem::RaycastAll(at);
   if (!hits.empty() && hits.front() == play) tapRouter->Route(at);
 }

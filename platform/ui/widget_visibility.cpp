@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 
 namespace {
 
@@ -81,4 +83,10 @@ std::vector<GameObject*> FindAllNamed(const std::string& name) {
     if (obj->name == name) found.push_back(obj);
   });
   return found;
+}
+
+Vec2 TapPointOf(const GameObject& object) {
+  if (const auto* rect = dynamic_cast<const RectTransform*>(object.transform()))
+    return Camera::CanvasToScreen(rect->CanvasRect().Center());
+  return Camera::WorldToScreen(object.transform()->Position());
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/math.h"
+
 class GameObject;
 
 // "" when the object is visible: it and all its parents are active, no scale on the way up is
@@ -21,3 +23,7 @@ inline GameObject* FrontMostVisible(const std::string& name) {
 }
 // Every object of that name in scene order, visible or not.
 std::vector<GameObject*> FindAllNamed(const std::string& name);
+
+// Where a tap on the object lands: the centre of a widget's rect, or a world object's position,
+// in screen pixels (lower-left origin).
+Vec2 TapPointOf(const GameObject& object);
