@@ -70,6 +70,8 @@ void KeyboardShortcuts::Escape() {
   }
   if (PressButton(FrontMostVisible(kCloseButtons))) return;
   if (!uiManager || !Shows(uiManager->startMenu)) return;
+  // The coin video's reward is still counting in: nothing to close, and no moment to quit.
+  if (uiManager->coinAdsPanel && Shows(uiManager->coinAdsPanel->gameObject())) return;
   // An open settings panel rolls up; one still unrolling is left to finish.
   if (uiManager->isShowingSetting) {
     PressButton(FrontMostVisible("buttonSettings"));

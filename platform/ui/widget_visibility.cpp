@@ -52,6 +52,10 @@ std::string WhyNotVisible(const GameObject* object) {
     const GameObject* at = t->gameObject();
     const std::string who = at == object ? "it" : "its parent \"" + at->name + "\"";
     if (!at->activeSelf()) return who + " is inactive";
+    // A switched-off canvas draws nothing (the game's, while a full-screen ad covers it).
+    if (const Canvas* canvas = at->GetComponent<Canvas>(); canvas && !canvas->enabled())
+      return (at == object ? "its canvas" : "its canvas \"" + at->name + "\"") +
+             std::string(" is switched off");
     const Vec2 s = t->LocalScale();
     if (s.x == 0.0f || s.y == 0.0f) return who + " is scaled to zero";
   }

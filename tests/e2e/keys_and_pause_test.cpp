@@ -227,6 +227,12 @@ TEST_F(AutomatedGameTest, ASkippedVideoSaysWhyNoRewardCame) {
   const int coins = PrefInt("coins");
   Ok("tap btnAdsCoin");
   Ok("wait-for adSkip 2");
+  // The video owns the screen: the start menu behind it is not there for keys or taps.
+  EXPECT_EQ(Do("visible Play"), "false");
+  Ok("key Return");
+  Ok("key Escape");
+  EXPECT_FALSE(Engine::Get().QuitRequested());
+  EXPECT_FALSE(game()->isPlaying);
   Ok("tap adSkip");
   EXPECT_EQ(Do("visible adSkippedNote"), "true");
   EXPECT_EQ(Do("text adSkippedNote"), "\"Watch to the end to get the reward\"");

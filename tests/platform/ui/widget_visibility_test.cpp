@@ -39,6 +39,11 @@ TEST_F(WidgetVisibilityTest, ActiveUnscaledAndDrawnIsVisibleAndEachFaultIsNamed)
          p->transform()->SetLocalScale({0, 0});
        },
        "its parent \"panel\" is scaled to zero"},
+      {"canvas switched off",
+       [](GameObject* p, GameObject*, Image*) {
+         p->transform()->Parent()->gameObject()->GetComponent<Canvas>()->SetEnabled(false);
+       },
+       "its canvas \"Canvas\" is switched off"},
       {"growing in",
        [](GameObject*, GameObject* b, Image*) {
          b->transform()->SetLocalScale({0.01f, 0.01f});
