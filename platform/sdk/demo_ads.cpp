@@ -17,6 +17,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
+#include "platform/sdk/network_keys.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -121,8 +122,8 @@ OverlayState& State() { return RunContext::Get<DemoAdsRun>().overlay; }
 Worker& TheWorker() { return RunContext::Get<DemoAdsRun>().worker; }
 
 unsigned NetworkColour(const std::string& key) {
-  if (key == "ADMOB") return 0x2e9d5b;
-  if (key == "FAN") return 0x3b5fc4;
+  if (key == NetworkKeys::kAdmob) return 0x2e9d5b;
+  if (key == NetworkKeys::kFan) return 0x3b5fc4;
   return 0x3a3f4b;
 }
 
@@ -176,7 +177,7 @@ Transform* Root() {
     s.onRewarded = nullptr;
     s.pending.clear();
     s.covered.clear();
-    for (const char* key : {"ADMOB", "FAN", "UNITY"}) Network::Get(key).ForgetLoads();
+    for (std::string_view key : NetworkKeys::kWithAdapter) Network::Get(std::string(key)).ForgetLoads();
     GameObject* root = GameObject::Create("DemoAdsCanvas");
     root->AddComponent<Canvas>()->sortingOrder = kAdCanvasOrder;
     root->AddComponent<CanvasScaler>();
@@ -289,11 +290,11 @@ Network& Network::Get(const std::string& key) {
 
 void Network::Initialize(const std::string& appId) {
   initialized_ = true;
-  available_ = !appId.empty() && (key_ == "ADMOB" || key_ == "FAN" || key_ == "UNITY");
+  available_ = !appId.empty() && NetworkKeys::HasAdapter(key_);
   if (!available_) Log::Info("Demo network " + key_ + " is unavailable: no id is set in the build settings");
   Root();
   appId_ = appId;
-  autoLoads_ = key_ == "UNITY" && available_;
+  autoLoads_ = key_ == NetworkKeys::kUnity && available_;
   if (autoLoads_) {
     AutoLoad(Format::Interstitial);
     AutoLoad(Format::Rewarded);
@@ -490,8 +491,8 @@ void Network::ResetAll() {
   s.showingKey.clear();
   s.rewardedShowing = false;
   s.script = Script::Random;
-  for (const char* key : {"ADMOB", "FAN", "UNITY"}) {
-    Network& n = Get(key);
+  for (std::string_view key : NetworkKeys::kWithAdapter) {
+    Network& n = Get(std::string(key));
     n.initialized_ = false;
     n.autoLoads_ = false;
     std::fill(std::begin(n.loaded_), std::end(n.loaded_), false);
