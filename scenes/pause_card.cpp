@@ -22,13 +22,13 @@ constexpr int kPauseCanvasOrder = 20;  // over the overlay canvas (10), under th
 constexpr Color kDim = Color{0.02f, 0.04f, 0.12f, 0.72f};
 constexpr Color kGold = Color::Hex(0xffd84a);
 constexpr const char* kKeysCaption =
-    "KEYS\nEsc  close / quit\nSpace  throw / play\nP  pause    F11  full screen\nWheel  shop pages";
+    "KEYS\nEsc  close / quit\nSpace  throw / play\nP  pause\nF11  full screen\nWheel  shop pages";
 
-// The desktop's keys, under the settings strip while it is open (drawn over the mascot).
+// The desktop's keys, shown beside the title while the settings strip is open.
 GameObject* BuildKeysPanel(Transform* canvas) {
-  Image* box = MakeFill("keysPanel", canvas, At({20, -668}, {480, 200}).Anchor({0, 1}).Pivot({0, 1}),
+  Image* box = MakeFill("keysPanel", canvas, At({-20, -550}, {370, 240}).Anchor({1, 1}).Pivot({1, 1}),
                         Color{0.02f, 0.04f, 0.12f, 0.85f}, false);
-  Text* list = MakeText("keysCaption", box->transform(), At({0, 0}, {450, 190}), kKeysCaption, 30);
+  Text* list = MakeText("keysCaption", box->transform(), At({0, 0}, {340, 230}), kKeysCaption, 30);
   list->alignment = TextAnchor::MiddleLeft;
   box->gameObject()->SetActive(false);
   return box->gameObject();
