@@ -305,8 +305,8 @@ void BuildMenus(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   BuildCountDown(refs, ui, canvas);
   BuildLose(refs, ui, canvas);
   BuildWin(refs, ui, canvas);
-  BuildRate(refs, ui, canvas);
   BuildSpin(refs, ui, canvas);
+  BuildRate(refs, ui, canvas);  // after the spin screen: the panel may follow it and must be in front
 }
 
 void BuildRewardScreens(GameSceneRefs& refs, UIManager* ui, Transform* canvas, Transform* overlay) {

@@ -294,6 +294,10 @@ void UIManager::ShowWinMenu() {
   if (gc) gc->DestroyWepon();
   const int stored = StoredLevel();
   if (gc && stored - gc->markLevel == 3 && PlayerPrefs::GetString(PlayerRecord::kRate) != "done") {
+    // The panel comes instead of the win menu, so what the win menu would close goes now: the
+    // spin screen's veil would otherwise sit over the panel and take every tap.
+    HideInfoGameplay();
+    HideSpinUI();
     ShowRatePanel();
     return;
   }

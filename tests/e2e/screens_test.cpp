@@ -53,24 +53,37 @@ Picture Inspect(const std::string& png) {
   p.warmShare = static_cast<double>(warm) / n;
   return p;
 }
-// Runs the game headless on a fresh data folder with this script; the queries' answers (every
-// line other than an action's {"ok":true}) in script order, or nullopt when the run failed.
-std::optional<std::vector<std::string>> RunScript(const std::string& name, const std::string& lines) {
+// Runs the game headless on `data` with this script; the queries' answers (every line other than
+// an action's {"ok":true}) in script order, or nullopt when the run failed. Runs on one folder
+// are launches of one installed app.
+std::optional<std::vector<std::string>> RunScriptOn(const fs::path& data, const std::string& name,
+                                                    const std::string& lines) {
   const fs::path out = e2e::OutputFolder();
-  const fs::path data = fs::temp_directory_path() / ("fruitspin_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(data);
   const fs::path script = out / (name + "_script.txt");
   std::ofstream(script) << lines;
   std::string captured;
   const int status = e2e::RunScriptInProcess(data.string(), script.string(), captured);
   std::ofstream(out / (name + "_answers.txt")) << captured;
-  fs::remove_all(data);
   if (status != 0) return std::nullopt;
   std::vector<std::string> queries;
   std::istringstream answers(captured);
   for (std::string line; std::getline(answers, line);)
     if (!line.empty() && line.front() != '{') queries.push_back(line);
   return queries;
+}
+
+fs::path FreshData(const std::string& name) {
+  const fs::path data = fs::temp_directory_path() / ("fruitspin_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  return data;
+}
+
+// The same on a fresh install.
+std::optional<std::vector<std::string>> RunScript(const std::string& name, const std::string& lines) {
+  const fs::path data = FreshData(name);
+  auto answers = RunScriptOn(data, name, lines);
+  fs::remove_all(data);
+  return answers;
 }
 
 std::string Shot(const std::string& name) { return e2e::FreshShot(name); }
@@ -155,4 +168,35 @@ TEST(ScreensEndToEnd, WatchedCoinVideoPaysSeventyFiveCoins) {
   EXPECT_EQ(after - before, 75);
   EXPECT_EQ((*queries)[3], "false") << "the panel closes after its hold";
   ExpectFinished(panelShot);
+}
+
+// A bonus level that completes on the third level of the run: leaving the wheel must reach the
+// rate panel in front of everything, and closing it the win menu.
+TEST(ScreensEndToEnd, LeavingTheWheelOnTheRateTurnReachesTheRatePanelThenTheWinMenu) {
+  const fs::path data = FreshData("screens_rate");
+  const std::string install =
+      "seed 7\ndate 2026-05-02\nwait-for buttonClaim 20\ntap buttonClaim\nwait-for Play 10\nquit\n";
+  ASSERT_TRUE(RunScriptOn(data, "screens_rate_install", install).has_value());
+  const std::string rateShot = Shot("screens_rate");
+  std::ostringstream s;
+  // Launched at level 3, so the reference level is 3; level 5 then completes into the wheel with
+  // the stored level at 6, three levels on. Generous lives keep the bot from losing a stage.
+  s << "seed 7\ndate 2026-05-02\nset-pref level int 3\nwait-for Play 20\nset-pref level int 5\n";
+  for (int stage = 0; stage < 5; ++stage) s << "set-pref life" << stage << " int 60\n";
+  s << "tap Play\nautoplay on\nwait-for spinUI 300\nautoplay off\nwait 1\n"
+    << "tap buttonSpin\nwait 8\ntap buttonNext\nwait 1\n"
+    << "screenshot " << rateShot << "\n"
+    << "visible ratePanel\nvisible spinUI\n"
+    << "tap buttonCloseRate\nwait 1\n"
+    << "visible ratePanel\nvisible winMenu\ntext levelWin\nquit\n";
+  const auto queries = RunScriptOn(data, "screens_rate", s.str());
+  fs::remove_all(data);
+  ASSERT_TRUE(queries.has_value()) << "the script failed";
+  ASSERT_EQ(queries->size(), 5u);
+  EXPECT_EQ((*queries)[0], "true") << "the rate panel comes up";
+  EXPECT_EQ((*queries)[1], "false") << "the wheel is gone, so nothing covers the panel";
+  EXPECT_EQ((*queries)[2], "false") << "the close button answered";
+  EXPECT_EQ((*queries)[3], "true") << "closing the panel reaches the win menu";
+  EXPECT_EQ((*queries)[4], "\"LEVEL 5\"");
+  ExpectFinished(rateShot);
 }
