@@ -53,35 +53,11 @@ Picture Inspect(const std::string& png) {
   p.warmShare = static_cast<double>(warm) / n;
   return p;
 }
-// Runs the game headless on `data` with this script; the queries' answers (every line other than
-// an action's {"ok":true}) in script order, or nullopt when the run failed. Runs on one folder
-// are launches of one installed app.
-std::optional<std::vector<std::string>> RunScriptOn(const fs::path& data, const std::string& name,
-                                                    const std::string& lines) {
-  const fs::path out = e2e::OutputFolder();
-  const fs::path script = out / (name + "_script.txt");
-  std::ofstream(script) << lines;
-  std::string captured;
-  const int status = e2e::RunScriptInProcess(data.string(), script.string(), captured);
-  std::ofstream(out / (name + "_answers.txt")) << captured;
-  if (status != 0) return std::nullopt;
-  std::vector<std::string> queries;
-  std::istringstream answers(captured);
-  for (std::string line; std::getline(answers, line);)
-    if (!line.empty() && line.front() != '{') queries.push_back(line);
-  return queries;
-}
 
-fs::path FreshData(const std::string& name) {
-  const fs::path data = fs::temp_directory_path() / ("fruitspin_" + name + "_" + std::to_string(::getpid()));
-  fs::remove_all(data);
-  return data;
-}
-
-// The same on a fresh install.
+// Runs the script on a fresh install; the queries' answers in order, or nullopt when it failed.
 std::optional<std::vector<std::string>> RunScript(const std::string& name, const std::string& lines) {
-  const fs::path data = FreshData(name);
-  auto answers = RunScriptOn(data, name, lines);
+  const fs::path data = e2e::FreshData(name);
+  auto answers = e2e::RunScriptAnswers(data, name, lines);
   fs::remove_all(data);
   return answers;
 }
@@ -173,10 +149,10 @@ TEST(ScreensEndToEnd, WatchedCoinVideoPaysSeventyFiveCoins) {
 // A bonus level that completes on the third level of the run: leaving the wheel must reach the
 // rate panel in front of everything, and closing it the win menu.
 TEST(ScreensEndToEnd, LeavingTheWheelOnTheRateTurnReachesTheRatePanelThenTheWinMenu) {
-  const fs::path data = FreshData("screens_rate");
+  const fs::path data = e2e::FreshData("screens_rate");
   const std::string install =
       "seed 7\ndate 2026-05-02\nwait-for buttonClaim 20\ntap buttonClaim\nwait-for Play 10\nquit\n";
-  ASSERT_TRUE(RunScriptOn(data, "screens_rate_install", install).has_value());
+  ASSERT_TRUE(e2e::RunScriptAnswers(data, "screens_rate_install", install).has_value());
   const std::string rateShot = Shot("screens_rate");
   std::ostringstream s;
   // Launched at level 3, so the reference level is 3; level 5 then completes into the wheel with
@@ -189,7 +165,7 @@ TEST(ScreensEndToEnd, LeavingTheWheelOnTheRateTurnReachesTheRatePanelThenTheWinM
     << "visible ratePanel\nvisible spinUI\n"
     << "tap buttonCloseRate\nwait 1\n"
     << "visible ratePanel\nvisible winMenu\ntext levelWin\nquit\n";
-  const auto queries = RunScriptOn(data, "screens_rate", s.str());
+  const auto queries = e2e::RunScriptAnswers(data, "screens_rate", s.str());
   fs::remove_all(data);
   ASSERT_TRUE(queries.has_value()) << "the script failed";
   ASSERT_EQ(queries->size(), 5u);
