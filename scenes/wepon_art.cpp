@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdio>
+#include <iterator>
 
 namespace WeponArt {
 namespace {
@@ -48,6 +49,21 @@ constexpr std::array<const char*, 3> kFlights = {
     "M55 146 L 14 196 L 55 236 L 96 196 Z",
     "M55 150 L 24 238 L 55 224 L 86 238 Z",
 };
+
+// The blades' outlines as convex hulls of their paths above (the curves sampled), kept in step
+// with kKnifeBlades; the serrated blade's teeth reach x 14.
+const std::vector<ArtPoint> kBladeHulls[] = {
+    {{44, 4}, {57.6f, 38}, {66, 84}, {70, 135}, {70, 186}, {22, 186}, {22, 44}},             // chef
+    {{45, 2}, {66, 64}, {62, 186}, {28, 186}, {24, 64}},                                     // dagger
+    {{20, 30}, {26.8f, 13.8f}, {44, 8}, {74, 8}, {74, 186}, {20, 186}},                      // cleaver
+    {{44, 4}, {57.6f, 38}, {66, 84}, {70, 186}, {22, 186}, {14, 160}, {14, 100}, {22, 44}},  // serrated
+    {{70, 4}, {49.6f, 29.9f}, {34.3f, 68.8f}, {25.2f, 120.8f}, {24, 186}, {66, 186}},        // curved
+};
+static_assert(std::size(kBladeHulls) == std::size(kKnifeBlades));
+// A dart's tip and its barrel (a rounded box, its corners cut), as drawn in Dart() below.
+const std::vector<ArtPoint> kDartTip = {{55, 2}, {61, 50}, {49, 50}};
+const std::vector<ArtPoint> kDartBarrel = {{44, 48},  {66, 48},  {74, 56},  {74, 118},
+                                           {66, 126}, {44, 126}, {36, 118}, {36, 56}};
 
 std::string Knife(const Look& k) {
   std::string edge = Hex(Darker(k.blade));
@@ -111,5 +127,10 @@ std::string Svg(const Look& look) { return look.isDarts ? Dart(look) : Knife(loo
 
 int Width(const Look& look) { return look.isDarts ? 110 : 90; }
 int Height(const Look& look) { return look.isDarts ? 240 : 300; }
+
+std::vector<std::vector<ArtPoint>> HitParts(const Look& look) {
+  if (look.isDarts) return {kDartTip, kDartBarrel};
+  return {kBladeHulls[look.shape % std::size(kBladeHulls)]};
+}
 
 }  // namespace WeponArt
