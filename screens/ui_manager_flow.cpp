@@ -6,7 +6,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/image.h"
 #include "play/game_controller.h"
@@ -222,7 +221,7 @@ Routine UIManager::CountDownToLose() {
     if (!countTime) co_return;
     // A video covers the game as it would on a phone, where the game is paused behind it: the
     // countdown holds, so a continue watched to the end never arrives after the lose menu.
-    if (!DemoAds::Network::Showing().empty()) {
+    if (BridgeController::instance && BridgeController::instance->IsFullScreenAdShowing()) {
       co_await NextFrame{};
       continue;
     }

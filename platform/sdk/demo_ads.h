@@ -72,6 +72,8 @@ class Network {
   static bool FinishShowing(bool complete);
   // Which network's full-screen ad is on screen ("" when none).
   static std::string Showing();
+  // Whether this network's interstitial or rewarded video is on screen.
+  bool FullScreenShowing() const { return Showing() == key_; }
   // Waits until the worker thread has delivered everything queued so far (tests).
   static void DrainWorker();
   // Forgets what this network has loaded (its ads went with the last engine run).

@@ -44,6 +44,7 @@ class FanController : public ComponentOf<FanController, AdsNetworkController> {
   bool ShowIntersitial(AdEvent onCloseEvent) override;
   bool IsRewardVideoAvailable() override;
   bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) override;
+  bool IsFullScreenAdShowing() override { return Sdk().FullScreenShowing(); }
 
  private:
   DemoAds::Network& Sdk() const { return DemoAds::Network::Get("FAN"); }

@@ -10,11 +10,32 @@
 #include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
 #include "screens/ui_manager.h"
+#include "services/ads_network/ads_network_controller.h"
 #include "services/services/ads_controller.h"
 #include "services/services/ads_monitor.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
+
+// A network of another make behind the adapter interface: its video covers the screen from the
+// moment it is shown until the test ends it, without the demo SDK knowing.
+class OtherNetwork : public ComponentOf<OtherNetwork, Tolvane::AdsNetwork::AdsNetworkController> {
+ public:
+  std::string NetworkKey() const override { return "OTHER"; }
+  bool IsRewardVideoAvailable() override { return true; }
+  bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) override {
+    onRewardedComplete = std::move(onCompletedEvent);
+    onRewardClose = std::move(onCloseEvent);
+    showing = true;
+    return true;
+  }
+  bool IsFullScreenAdShowing() override { return showing; }
+  void Finish() {
+    showing = false;
+    Run(onRewardedComplete);
+  }
+  bool showing = false;
+};
 
 class GameAdsTest : public GameFixture {
  protected:
@@ -125,6 +146,35 @@ TEST_F(GameAdsTest, VideoContinueHoldsTheCountdownAndResumesTheSameStage) {
   EXPECT_FALSE(game()->canContinue);
   EXPECT_EQ(FruitCount(), fruit) << "the continued stage keeps its tray and fruit";
   EXPECT_TRUE(Visible("infoGameplay"));
+}
+
+// The hold asks the mediation, which asks its adapters: it works for a network the demo SDK
+// knows nothing of.
+TEST_F(GameAdsTest, TheCountdownHoldsBehindAnyNetworksVideo) {
+  ToStartMenu();
+  RunSeconds(2);
+  auto* ads = Tolvane::Services::AdsController::instance;
+  ASSERT_NE(ads, nullptr);
+  auto* other = GameObject::Create("OtherNetwork", ads->transform())->AddComponent<OtherNetwork>();
+  ads->rewardedAds.insert(ads->rewardedAds.begin(), other);
+  ASSERT_TRUE(Tap("Play"));
+  ASSERT_TRUE(WaitUntilThrowable());
+  game()->life = 0;
+  game()->isPlaying = false;
+  game()->uiManager->ShowCountDownMenu();
+  RunSeconds(0.3f);
+  ASSERT_TRUE(Tap("buttonContinueVideo"));
+  ASSERT_TRUE(other->showing);
+  EXPECT_EQ(DemoAds::Network::Showing(), "");
+  RunSeconds(12);  // longer than the countdown
+  EXPECT_FALSE(Visible("loseMenu"));
+  EXPECT_TRUE(game()->AwaitingContinue());
+  other->Finish();
+  EXPECT_TRUE(RunUntil([this] { return game()->isPlaying; }, 2.0f));
+  // Once the video is gone the countdown runs again: a second loss is not held.
+  game()->isPlaying = false;
+  game()->uiManager->ShowCountDownMenu();
+  EXPECT_TRUE(RunUntilVisible("loseMenu", 12));
 }
 
 TEST_F(GameAdsTest, VideoRewardAfterTheLoseMenuIsIgnored) {
