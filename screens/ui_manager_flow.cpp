@@ -271,8 +271,8 @@ void UIManager::ShowLoseMenu() {
     gc->ResetPoint();
     gc->ResetGameplay();
   }
-  SlideY(btnMenu, -50.0f, 0.25f);
-  SlideY(btnContinue, -50.86f, 0.25f);
+  SlideY(btnMenu, kLoseButtonsY, 0.25f);
+  SlideY(btnContinue, kLoseRetryY, 0.25f);
   if (auto* s = Sound()) s->PlaySadSound();
   HideCountDownMenu();
   HideInfoGameplay();
@@ -308,8 +308,8 @@ void UIManager::ShowWinMenu() {
   SetText(coinsReceivedWin, "COINS: " + std::to_string(gc ? gc->coinReceived : 0));
   RaiseHighscore(points);
   Show(popup, true);
-  SlideY(buttonNextLevel, -144.0f, 0.25f);
-  SlideY(btnToSpin, -144.0f, 0.25f);
+  SlideY(buttonNextLevel, kWinButtonsY, 0.25f);
+  SlideY(btnToSpin, kWinButtonsY, 0.25f);
   if (auto* s = Sound()) s->PlayWinSound();
   HideInfoGameplay();
   HideSpinUI();

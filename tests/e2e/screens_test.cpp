@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -175,4 +176,35 @@ TEST(ScreensEndToEnd, LeavingTheWheelOnTheRateTurnReachesTheRatePanelThenTheWinM
   EXPECT_EQ((*queries)[3], "true") << "closing the panel reaches the win menu";
   EXPECT_EQ((*queries)[4], "\"LEVEL 5\"");
   ExpectFinished(rateShot);
+}
+
+// The win menu's native strip: a failed load hides it for that menu only, the next win menu asks
+// again, and a tap on its icon or its action is a touch on the ad (the page opens, the click is
+// counted, the log says what was registered).
+TEST(ScreensEndToEnd, TheNativeStripComesBackAfterAFailedLoadAndTakesTaps) {
+  const fs::path data = e2e::FreshData("screens_native");
+  const std::string stripShot = Shot("screens_native");
+  std::ostringstream s;
+  s << "seed 3\ndate 2026-03-14\nads nofill\nwait-for buttonClaim 20\ntap buttonClaim\nwait-for Play 10\n"
+    << "tap Play\nautoplay on\nwait-for winMenu 240\nautoplay off\nwait 3\nvisible nativeIcon\n"
+    << "ads fill\ntap buttonNextLevel\nautoplay on\nwait-for winMenu 240\nautoplay off\nwait 3\n"
+    << "visible nativeIcon\nscreenshot " << stripShot << "\n"
+    << "tap nativeIcon\ntap nativeActionFace\nwait 1\nstate\nquit\n";
+  const auto answers = e2e::RunScriptAnswers(data, "screens_native", s.str());
+  std::ifstream logFile(data / "fruitspin.log");
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  fs::remove_all(data);
+  ASSERT_TRUE(answers.has_value()) << "the script failed";
+  // `state` answers with an object, which the answers leave out: the clicks are in the log.
+  ASSERT_EQ(answers->size(), 2u);
+  EXPECT_EQ((*answers)[0], "false") << "no fill: nothing of the strip shows";
+  EXPECT_EQ((*answers)[1], "true") << "the next win menu asked again";
+  size_t clicks = 0;
+  const std::string click = "native ad clicked";
+  for (size_t at = log.find(click); at != std::string::npos; at = log.find(click, at + 1)) ++clicks;
+  EXPECT_EQ(clicks, 2u);
+  EXPECT_NE(log.find("Success to register icon image ad asset"), std::string::npos);
+  EXPECT_NE(log.find("Success to register action ad asset"), std::string::npos);
+  EXPECT_NE(log.find("device: open https://"), std::string::npos) << "the advertiser's page opened";
+  ExpectFinished(stripShot);
 }
