@@ -29,6 +29,8 @@ class UIManager : public ComponentOf<UIManager> {
   static constexpr float kLoseRetryY = -50.86f;
   static constexpr float kWinButtonsY = -144.0f;
 
+  // The fill of `settingBG` when the settings panel is rolled up.
+  static constexpr float kSettingClosed = 0.355f;
   // ---- Start menu ----
   GameObject* startMenu = nullptr;
   GameObject* uiSupporting = nullptr;   // companion widgets shown only with the start menu
