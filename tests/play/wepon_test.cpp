@@ -143,7 +143,7 @@ TEST_F(WeponTest, TheDrawnBladeCutsWhatItCoversAndNothingElse) {
     int wepon;
     const char* what;
   };
-  for (const Case c : {Case{0, "knife"}, Case{3, "dart"}, Case{11, "cleaver"}}) {
+  for (const Case c : {Case{0, "knife"}, Case{3, "dart"}, Case{11, "stiletto"}}) {
     SCOPED_TRACE(c.what);
     PlayerPrefs::SetInt("wepon", c.wepon);
     ASSERT_TRUE(StartLevelNow());
@@ -170,5 +170,28 @@ TEST_F(WeponTest, TheDrawnBladeCutsWhatItCoversAndNothingElse) {
     EXPECT_TRUE(onHandle) << "only the handle passed over it";
     if (onHandle) Destroy(onHandle.Get());
     RunFrames(2);
+  }
+}
+
+// Every weapon's hit area comes from its drawing: one convex part for a knife's blade (never
+// below its guard), two for a dart's tip and barrel, all inside the sprite.
+TEST_F(WeponTest, EveryWeaponCutsWithTheOutlineOfItsBladeOrBody) {
+  for (GameObject* w : game()->weponList) {
+    SCOPED_TRACE(w->name);
+    const auto* sprite = w->GetComponent<SpriteRenderer>();
+    const bool dart = w->GetComponent<WeponAnimation>()->isDarts;
+    const auto parts = w->GetComponents<PolygonCollider2D>();
+    EXPECT_EQ(parts.size(), dart ? 2u : 1u);
+    EXPECT_EQ(w->GetComponent<CircleCollider2D>(), nullptr);
+    for (const PolygonCollider2D* part : parts) {
+      EXPECT_GE(part->points.size(), 3u);
+      EXPECT_LE(part->points.size(), 8u);
+      for (Vec2 p : part->points) {
+        EXPECT_LE(std::fabs(p.x), sprite->size.x / 2 + 1e-4f);
+        EXPECT_LE(std::fabs(p.y), sprite->size.y / 2 + 1e-4f);
+        // A knife's guard sits 186 of its 300 pixels down: the grip below it does not cut.
+        if (!dart) EXPECT_GE(p.y, sprite->size.y * (0.5f - 190.0f / 300.0f));
+      }
+    }
   }
 }
