@@ -22,10 +22,12 @@ namespace {
 
 constexpr int kVideoCanvasOrder = 150;  // above the ads' canvas: the video covers the whole screen
 
-void BuildIcon(const std::string& suffix, Transform* parent, const Place& place, bool onEndgame) {
+void BuildIcon(const std::string& suffix, Transform* parent, const Place& place, bool onEndgame,
+               GameObject* hideWith = nullptr) {
   RectTransform* holder = MakeRect("crossPromotion" + suffix, parent, place);
   auto* icon = holder->gameObject()->AddComponent<CrossPromotionIcon>();
   icon->onEndgame = onEndgame;
+  icon->hideWith = hideWith;
   Button* face = MakeButton("buttonCrossPromotion" + suffix, holder, Full(), Face("round_blue"),
                             [icon] { icon->Open(); });
   icon->face = face->gameObject();
@@ -88,8 +90,10 @@ void BuildVideoScreen(UIManager* ui) {
 void BuildPromotionWidgets(UIManager* ui) {
   if (!ui) return;
   if (ui->uiSupporting)
-    // Between the title's melon and the gift button, clear of the play prompt.
-    BuildIcon("", ui->uiSupporting->transform(), At({-130, 280}, {190, 190}).Anchor({1, 0.5f}), false);
+    // Between the title's melon and the gift button, clear of the play prompt; it steps aside
+    // while the settings panel is open (the keys list takes that corner, the banner promotes).
+    BuildIcon("", ui->uiSupporting->transform(), At({-130, 280}, {190, 190}).Anchor({1, 0.5f}), false,
+              ui->musicPanel ? ui->musicPanel->gameObject() : nullptr);
   if (ui->startMenu && ui->musicPanel)
     BuildBanner("Setting", ui->startMenu->transform(), At({640, -430}, {780, 230}).Anchor({0, 1}), false,
                 ui->musicPanel->gameObject());

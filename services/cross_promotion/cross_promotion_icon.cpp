@@ -11,7 +11,7 @@ void CrossPromotionIcon::Update() {
   const int allowed = onEndgame ? CrossPromotionController::EnableIconOnEndgame()
                                 : CrossPromotionController::EnableIconOnMenu();
   const bool show = promo && promo->EnableCrossPromotion && allowed == 1 && promo->appIcon &&
-                    promo->appIcon->width > 1;
+                    promo->appIcon->width > 1 && !(hideWith && hideWith->activeInHierarchy());
   if (show && iconImage && iconImage->texture != promo->appIcon) iconImage->texture = promo->appIcon;
   if (face && face->activeSelf() != show) face->SetActive(show);
 }

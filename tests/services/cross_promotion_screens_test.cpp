@@ -279,7 +279,7 @@ TEST_F(PromotionScreensTest, EachSwitchOfTheRecordShowsItsPlacementAndNoOther) {
       {"nothing", {}, {}, nullptr, nullptr},
       {"menuShowIcon",
        {.menuIcon = 1},
-       {"buttonCrossPromotion@start", "buttonCrossPromotion@settings"},
+       {"buttonCrossPromotion@start"},  // it steps aside for the open settings panel
        "start",
        "promo_icon_menu.png"},
       {"endgameShowIcon",
@@ -364,7 +364,7 @@ TEST_F(PromotionScreensTest, ThePlacementsCoverNoButtonNativeStripOrMascot) {
       {"settings panel",
        [&] { Tap("buttonSettings"); },
        {"buttonCrossPromotionBannerSetting"},
-       {"settings", "buttonCrossPromotion", "buttonGift", "btnAdsCoin", "cats1", "cash"}},
+       {"settings", "keysPanel", "buttonGift", "btnAdsCoin", "cats1", "cash"}},
       {"win menu",
        [&] {
          Tap("buttonSettings");
