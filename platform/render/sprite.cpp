@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -86,6 +87,19 @@ bool IsClosed(const std::string& svg) {
   return end != std::string::npos && end > 0 && svg[end - 1] == '/';
 }
 
+bool AllOpaque(const SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                      static_cast<ptrdiff_t>(y) * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      Uint8 r, g, b, a;
+      SDL_GetRGBA(row[x], s->format, &r, &g, &b, &a);
+      if (a != 255) return false;
+    }
+  }
+  return true;
+}
+
 bool HasVisiblePixel(const SDL_Surface* s) {
   for (int y = 0; y < s->h; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
@@ -100,6 +114,11 @@ bool HasVisiblePixel(const SDL_Surface* s) {
 }
 
 }  // namespace
+
+uint64_t SpriteData::NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 SpriteData::~SpriteData() {
   {
@@ -180,6 +199,7 @@ Sprite SpriteLibrary::FromSurface(const std::string& name, SDL_Surface* surface)
   sprite->surface = surface;
   sprite->width = surface->w;
   sprite->height = surface->h;
+  sprite->opaque = AllOpaque(surface);
   return sprite;
 }
 

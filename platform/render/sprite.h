@@ -1,5 +1,6 @@
 // Sprites: RGBA images rasterised once (from SVG art or drawn in code) and drawn by the renderer.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,9 @@ struct SpriteData {
   int width = 0;                   // pixels
   int height = 0;
   bool placeholder = false;        // a magenta checker stands in for art that failed to load
+  bool opaque = false;             // every pixel has full alpha: drawn without blending
+  // Unique for the life of the process (an address may be reused): how a frame's draw list names it.
+  const uint64_t serial = NextSerial();
   // Textures made from `surface`, one per renderer, created on first draw.
   mutable std::unordered_map<SDL_Renderer*, SDL_Texture*> textures;
   // Copies scaled in advance to a drawn size, for software renderers (which scale slowly while
@@ -29,6 +33,9 @@ struct SpriteData {
   SpriteData(const SpriteData&) = delete;  // owns its surface and textures: share the Sprite instead
   SpriteData& operator=(const SpriteData&) = delete;
   ~SpriteData();
+
+ private:
+  static uint64_t NextSerial();
 };
 using Sprite = std::shared_ptr<SpriteData>;
 
