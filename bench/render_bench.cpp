@@ -1,7 +1,9 @@
-// What a frame of the real game scene costs at 1080 x 1920 with the stage live: drawn by the
-// accelerated renderer in a window (OpenGL; needs a display, e.g. under xvfb-run -a, else it is
-// skipped), drawn by the software renderer, and headless without drawing (nobody reads the pixels).
-// Each prints the median frame time as a counter; the mean is Google Benchmark's own column.
+// What a frame of the real game scene costs at 1080 x 1920: drawn by the accelerated renderer in a
+// window (OpenGL; needs a display, e.g. under xvfb-run -a, else it is skipped), drawn by the
+// software renderer, and headless without drawing (nobody reads the pixels). Two scenes: a live
+// stage (the daily bonus claimed first, so nothing covers play) and the modal frame of a first
+// start (the daily bonus panel over the start menu). Each prints the median frame time as a
+// counter, and the share of frames that drew nothing new; the mean is Google Benchmark's own column.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/button.h"
 #include "play/game_controller.h"
 #include "scenes/game_scene_parts.h"
 
@@ -27,11 +30,20 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Mode { Accelerated, Software, HeadlessUndrawn, HeadlessDrawn };
+enum class Scene { LiveStage, Modal };
+
+// Presses the named button if it is on screen; true when it was.
+bool Press(const char* name) {
+  GameObject* o = GameObject::Find(name);
+  Button* b = o && o->activeInHierarchy() ? o->GetComponent<Button>() : nullptr;
+  if (b) b->Press();
+  return b != nullptr;
+}
 
 // The game scene on a throw-away data folder at full size, for the length of one benchmark.
 class GameAtFullSize {
  public:
-  explicit GameAtFullSize(Mode mode) {
+  GameAtFullSize(Mode mode, Scene scene) {
     data_ = fs::temp_directory_path() / ("fruitspin_render_bench_" + std::to_string(::getpid()));
     fs::create_directories(data_);
     Log::SetQuiet(true);
@@ -58,7 +70,18 @@ class GameAtFullSize {
     RegisterGameScenes();
     SceneManager::LoadScene("Game");
     for (int i = 0; i < 3; ++i) Engine::Get().RunFrame();
-    // Into a live stage: the tray turns, fruit and the weapon are out, the in-play display is up.
+    if (scene == Scene::Modal) {
+      // A fresh data folder: the daily bonus is up over the start menu; its pop-in settles.
+      for (int i = 0; i < 120; ++i) Engine::Get().RunFrame();
+      return;
+    }
+    // The bonus is claimed and closes, then into a live stage: the tray turns, fruit and the
+    // weapon are out, the in-play display is up.
+    for (int i = 0; i < 120; ++i) {
+      Engine::Get().RunFrame();
+      if (Press("buttonClaim")) break;
+    }
+    for (int i = 0; i < 60; ++i) Engine::Get().RunFrame();
     if (GameController* gc = GameController::Instance) gc->StartGame();
     for (int i = 0; i < 180; ++i) Engine::Get().RunFrame();
   }
@@ -79,12 +102,12 @@ double Median(std::vector<double>& v) {
   return v[v.size() / 2];
 }
 
-void BM_GameFrame(benchmark::State& state, Mode mode) {
+void BM_GameFrame(benchmark::State& state, Mode mode, Scene scene) {
   if (mode == Mode::Accelerated && !std::getenv("DISPLAY")) {
     state.SkipWithError("no display: run under xvfb-run -a for the accelerated renderer's figure");
     return;
   }
-  GameAtFullSize game(mode);
+  GameAtFullSize game(mode, scene);
   if (!game.ok()) {
     state.SkipWithError("the engine did not start (see the log)");
     return;
@@ -92,19 +115,30 @@ void BM_GameFrame(benchmark::State& state, Mode mode) {
   Renderer* renderer = Engine::Get().renderer();
   std::vector<double> us;
   us.reserve(4096);
+  int still = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     Engine::Get().RunFrame();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    if (renderer && renderer->unchanged) ++still;
   }
   state.counters["median_us"] = Median(us);
+  state.counters["still_frames"] = us.empty() ? 0.0 : static_cast<double>(still) / static_cast<double>(us.size());
+  state.counters["kept_draws"] = renderer ? renderer->keptDraws : 0;
   state.counters["draw_calls"] = renderer ? renderer->drawCalls : 0;
   state.counters["text_renders"] = renderer ? renderer->textRenders : 0;
 }
-BENCHMARK_CAPTURE(BM_GameFrame, accelerated_1080x1920, Mode::Accelerated)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrame, software_1080x1920, Mode::Software)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrame, headless_drawn_1080x1920, Mode::HeadlessDrawn)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrame, headless_undrawn, Mode::HeadlessUndrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GameFrame, accelerated_1080x1920, Mode::Accelerated, Scene::LiveStage)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, accelerated_modal_1080x1920, Mode::Accelerated, Scene::Modal)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, software_1080x1920, Mode::Software, Scene::LiveStage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, headless_drawn_1080x1920, Mode::HeadlessDrawn, Scene::LiveStage)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, headless_drawn_modal_1080x1920, Mode::HeadlessDrawn, Scene::Modal)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameFrame, headless_undrawn, Mode::HeadlessUndrawn, Scene::LiveStage)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

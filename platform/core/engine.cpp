@@ -142,6 +142,8 @@ bool Engine::Init(const EngineConfig& config) {
     Shutdown();
     return false;
   }
+  // A window's loading frames take as many preparation steps as fit in most of a frame.
+  SceneManager::stepBudgetSeconds = backend_->IsHeadless() ? 0.0 : 0.012;
   Resources::SetAssetsDir(config_.assetsDir.empty() ? std::string(FRUITSPIN_SOURCE_DIR "/assets")
                                                     : config_.assetsDir);
   return true;
@@ -176,6 +178,7 @@ void Engine::Shutdown() {
   }
   Input::Reset();
   ResetTime();
+  SceneManager::stepBudgetSeconds = 0.0;
   initialized_ = false;
   quitRequested_ = false;
   quitNotified_ = false;

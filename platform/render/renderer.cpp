@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/core/lifecycle.h"
 #include "platform/core/scene.h"
 #include "platform/device/device.h"
 #include "platform/render/sprite_renderer.h"
@@ -56,18 +57,6 @@ void Collect(GameObject* object, bool insideCanvas, std::vector<Canvas*>& canvas
   }
   for (auto& child : object->transform()->OwnedChildren())
     Collect(child.get(), insideCanvas, canvases, sprites, gui);
-}
-
-// OnGUI for the enabled components of active objects, in scene order; inactive subtrees (most of
-// the game's panels at any moment) are skipped whole.
-// By index: an OnGUI that adds a component or a child must not pull the list from under the walk.
-void CallOnGui(GameObject* object) {
-  if (!object->activeSelf()) return;
-  const auto& components = object->Components();
-  for (size_t i = 0; i < components.size(); ++i)
-    if (Component* c = components[i].get(); c->enabled()) c->OnGUI();
-  const auto& children = object->transform()->OwnedChildren();
-  for (size_t i = 0; i < children.size(); ++i) CallOnGui(children[i].get());
 }
 
 }  // namespace
@@ -408,11 +397,9 @@ size_t Renderer::PaintKeptPicture() {
   return veil;
 }
 
-// The OnGUI calls of a frame nobody looks at: the drawing walk's order, without its lists.
+// The OnGUI calls of a frame nobody looks at: only components whose class has an OnGUI are called.
 void Renderer::GuiWithoutDrawing() {
-  Scene* scene = SceneManager::ActiveScene();
-  if (!scene) return;
   Gui::BeginSilentPass();
-  for (auto& root : scene->Roots()) CallOnGui(root.get());
+  Lifecycle::GuiOfRunning();
   Gui::EndPass();
 }
