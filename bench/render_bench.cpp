@@ -75,14 +75,19 @@ class GameAtFullSize {
       for (int i = 0; i < 120; ++i) Engine::Get().RunFrame();
       return;
     }
-    // The bonus is claimed and closes, then into a live stage: the tray turns, fruit and the
-    // weapon are out, the in-play display is up.
-    for (int i = 0; i < 120; ++i) {
+    // The bonus is claimed and what it opens is closed, as a player would, until a stage is live:
+    // the tray turns, fruit and the weapon are out, the in-play display is up.
+    for (int i = 0; i < 1200; ++i) {
       Engine::Get().RunFrame();
-      if (Press("buttonClaim")) break;
+      GameController* gc = GameController::Instance;
+      if (gc && gc->isPlaying) break;
+      if (i % 30 != 29) continue;
+      bool pressed = false;
+      for (const char* name : {"adClose", "buttonClaim", "buttonCloseRate"})
+        if (!pressed) pressed = Press(name);
+      GameObject* play = GameObject::Find("Play");
+      if (!pressed && gc && play && play->activeInHierarchy()) gc->StartGame();
     }
-    for (int i = 0; i < 60; ++i) Engine::Get().RunFrame();
-    if (GameController* gc = GameController::Instance) gc->StartGame();
     for (int i = 0; i < 180; ++i) Engine::Get().RunFrame();
   }
   ~GameAtFullSize() {
@@ -128,15 +133,23 @@ void BM_GameFrame(benchmark::State& state, Mode mode, Scene scene) {
   state.counters["draw_calls"] = renderer ? renderer->drawCalls : 0;
   state.counters["text_renders"] = renderer ? renderer->textRenders : 0;
 }
+// A fixed count of frames, as the peer runs: a still frame costs next to nothing, so a timed run
+// would pile up iterations.
 BENCHMARK_CAPTURE(BM_GameFrame, accelerated_1080x1920, Mode::Accelerated, Scene::LiveStage)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 BENCHMARK_CAPTURE(BM_GameFrame, accelerated_modal_1080x1920, Mode::Accelerated, Scene::Modal)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrame, software_1080x1920, Mode::Software, Scene::LiveStage)->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+BENCHMARK_CAPTURE(BM_GameFrame, software_1080x1920, Mode::Software, Scene::LiveStage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 BENCHMARK_CAPTURE(BM_GameFrame, headless_drawn_1080x1920, Mode::HeadlessDrawn, Scene::LiveStage)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 BENCHMARK_CAPTURE(BM_GameFrame, headless_drawn_modal_1080x1920, Mode::HeadlessDrawn, Scene::Modal)
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
 BENCHMARK_CAPTURE(BM_GameFrame, headless_undrawn, Mode::HeadlessUndrawn, Scene::LiveStage)
     ->Unit(benchmark::kMicrosecond);
 

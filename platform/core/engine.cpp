@@ -23,6 +23,7 @@
 #include "platform/net/http.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
 #include "platform/routine/routine_scheduler.h"
 #include "platform/store/preference_store.h"
 #include "platform/tween/tween.h"
@@ -142,8 +143,12 @@ bool Engine::Init(const EngineConfig& config) {
     Shutdown();
     return false;
   }
-  // A window's loading frames take as many preparation steps as fit in most of a frame.
-  SceneManager::stepBudgetSeconds = backend_->IsHeadless() ? 0.0 : 0.012;
+  // A window's loading frames take as many preparation steps as fit in most of a frame; its art is
+  // rasterised for its size (at most the 1080 x 1920 it is drawn for) and kept as textures only.
+  const bool window = !backend_->IsHeadless();
+  SceneManager::stepBudgetSeconds = window ? 0.012 : 0.0;
+  SpriteLibrary::SetArtScale(window ? static_cast<float>(Screen::height) / 1920.0f : 1.0f);
+  SpriteLibrary::SetReleasePixels(window && !config_.softwareRenderer);
   Resources::SetAssetsDir(config_.assetsDir.empty() ? std::string(FRUITSPIN_SOURCE_DIR "/assets")
                                                     : config_.assetsDir);
   return true;
@@ -179,6 +184,8 @@ void Engine::Shutdown() {
   Input::Reset();
   ResetTime();
   SceneManager::stepBudgetSeconds = 0.0;
+  SpriteLibrary::SetArtScale(1.0f);
+  SpriteLibrary::SetReleasePixels(false);
   initialized_ = false;
   quitRequested_ = false;
   quitNotified_ = false;

@@ -13,6 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/lifecycle.h"
+#include "platform/core/time.h"
 #include "platform/core/scene.h"
 #include "platform/device/device.h"
 #include "platform/render/sprite_renderer.h"
@@ -22,6 +23,9 @@
 namespace {
 
 constexpr Color kBackground = Color::Hex(0x0b1f4d);
+// Every few seconds, textures not drawn for ten seconds (at 60 frames a second) are let go.
+constexpr int kReleaseEvery = 300;
+constexpr int kUnusedFrames = 600;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
 
@@ -111,7 +115,7 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
 void Renderer::ExecuteSprite(const SpriteData& sprite, const SpriteDraw& draw) {
   const float fill = Mathf::Clamp01(draw.fillAmount);
   const SpriteData* data = &sprite;
-  if (!data->surface && data->textures.empty()) data = SpriteLibrary::Placeholder().get();
+  if (!data->surface && data->textures.empty() && data->svg.empty()) data = SpriteLibrary::Placeholder().get();
   SDL_Texture* texture = SpriteLibrary::TextureFor(*data, sdl_);
   if (!texture) return;
   // Art with no transparent pixel drawn at full alpha replaces what lies under it: no blending,
@@ -277,6 +281,11 @@ void Renderer::RenderFrame() {
     drawn_ = false;
     GuiWithoutDrawing();
   }
+  // Textures of screens closed for a while go; their art comes back from the cache on reopening.
+  if (SpriteLibrary::ReleasingPixels() && Time::frameCount - lastRelease_ >= kReleaseEvery) {
+    lastRelease_ = Time::frameCount;
+    SpriteLibrary::ReleaseUnused(sdl_, static_cast<long>(Time::frameCount) - kUnusedFrames);
+  }
 }
 
 void Renderer::EnsureDrawn() {
@@ -328,6 +337,10 @@ void Renderer::Record() {
 }
 
 void Renderer::Paint() {
+  // Everything on screen counts as drawn, also when its pixels are already there (a still frame,
+  // the kept picture under a popup): only closed screens' textures are let go.
+  for (size_t i = 0; i < list_.size(); ++i)
+    if (list_[i].sprite) list_[i].sprite->lastDrawn = static_cast<long>(Time::frameCount);
   const uint64_t digest = list_.Digest(list_.size(), Screen::width, Screen::height);
   const Backend* backend = Engine::Get().backend();
   const bool keepsPixels = backend && backend->IsHeadless();  // a window's back buffer is lost on present

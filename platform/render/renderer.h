@@ -76,6 +76,7 @@ class Renderer {
   SDL_Texture* kept_ = nullptr;
   int keptWidth_ = 0, keptHeight_ = 0;
   uint64_t keptDigest_ = 0, lastUnderVeil_ = 0;
+  int lastRelease_ = 0;  // the frame unused textures were last let go
   // The frame's lists, kept between frames so that a frame allocates nothing once they have grown.
   std::vector<Canvas*> canvases_;
   std::vector<SpriteRenderer*> sprites_;

@@ -62,6 +62,7 @@ void Text::Draw(Renderer& renderer) {
     cache_->valid = true;
     cache_->fontMissing = raster.fontMissing;
     cache_->sprite = raster.surface ? SpriteLibrary::FromSurface("text", raster.surface) : nullptr;
+    if (cache_->sprite) cache_->sprite->dropPixels = true;  // drawn from its texture from now on
     ++renderer.textRenders;
   }
   const Color tint = renderer.widgetTint;
