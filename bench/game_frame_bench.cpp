@@ -162,6 +162,7 @@ void BM_LiveStageFrame(benchmark::State& state) {
   // after each throw); the median frame is the steady cost.
   std::sort(frames.begin(), frames.end());
   state.counters["frame_median_us"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
+  state.counters["frames"] = static_cast<double>(frames.size());
   state.counters["components"] = static_cast<double>(Lifecycle::Size());
   size_t live = 0;
   for (size_t i = 0; i < Lifecycle::Size(); ++i)

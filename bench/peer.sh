@@ -53,7 +53,10 @@ bench_figure() {
   "$build/$program" --benchmark_filter="$filter" --benchmark_format=json "$@" 2>/dev/null |
     python3 -c '
 import json, sys
-rows = json.load(sys.stdin).get("benchmarks", [])
+try:
+    rows = json.load(sys.stdin).get("benchmarks", [])
+except ValueError:
+    rows = []
 counter = sys.argv[1]
 pick = [r for r in rows if r.get("aggregate_name") == "median"] or [r for r in rows if "aggregate_name" not in r]
 vals = [r[counter] for r in pick if counter in r and not r.get("error_occurred")]
@@ -91,9 +94,9 @@ record() { echo "$2" >>"$out/$1"; }
 for round in $(seq 1 "$rounds"); do
   echo "== round $round of $rounds"
   record love_direct "$(love_figure frame_ms_median 600 direct)"
-  record ours_live "$(bench_figure render_bench 'accelerated_1080x1920$' median_us)"
+  record ours_live "$(bench_figure render_bench 'accelerated_1080x1920/' median_us)"
   record love_orig "$(love_figure frame_ms_median 600 orig)"
-  record ours_modal "$(bench_figure render_bench 'accelerated_modal_1080x1920$' median_us)"
+  record ours_modal "$(bench_figure render_bench 'accelerated_modal_1080x1920/' median_us)"
   record love_logic "$(love_figure logic_ms_median 3000 logic)"
   record ours_logic "$(bench_figure game_frame_bench 'BM_LiveStageFrame/flung:1/captions:1' frame_median_us)"
   record love_logic_20 "$(love_figure logic_ms_median 3000 logic 9 20 30)"

@@ -20,6 +20,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
+#include "platform/core/time.h"
 #include "platform/device/device.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/button.h"
@@ -69,16 +70,16 @@ class GameAtFullSize {
     if (Renderer* r = Engine::Get().renderer()) r->alwaysDraw = mode == Mode::HeadlessDrawn;
     RegisterGameScenes();
     SceneManager::LoadScene("Game");
-    for (int i = 0; i < 3; ++i) Engine::Get().RunFrame();
+    for (int i = 0; i < 3; ++i) Frame();
     if (scene == Scene::Modal) {
       // A fresh data folder: the daily bonus is up over the start menu; its pop-in settles.
-      for (int i = 0; i < 120; ++i) Engine::Get().RunFrame();
+      for (int i = 0; i < 120; ++i) Frame();
       return;
     }
     // The bonus is claimed and what it opens is closed, as a player would, until a stage is live:
     // the tray turns, fruit and the weapon are out, the in-play display is up.
     for (int i = 0; i < 1200; ++i) {
-      Engine::Get().RunFrame();
+      Frame();
       GameController* gc = GameController::Instance;
       if (gc && gc->isPlaying) break;
       if (i % 30 != 29) continue;
@@ -88,7 +89,7 @@ class GameAtFullSize {
       GameObject* play = GameObject::Find("Play");
       if (!pressed && gc && play && play->activeInHierarchy()) gc->StartGame();
     }
-    for (int i = 0; i < 180; ++i) Engine::Get().RunFrame();
+    for (int i = 0; i < 180; ++i) Frame();
   }
   ~GameAtFullSize() {
     if (ok_) Engine::Get().Shutdown();
@@ -97,6 +98,12 @@ class GameAtFullSize {
   bool ok() const { return ok_; }
 
  private:
+  // A window's clock is real time: the setup frames keep their pace, so the game gets somewhere.
+  static void Frame() {
+    const float start = static_cast<float>(Time::realtimeSinceStartup);
+    Engine::Get().RunFrame();
+    if (Backend* b = Engine::Get().backend(); b && !b->IsHeadless()) b->Pace(start);
+  }
   fs::path data_;
   bool ok_ = false;
 };

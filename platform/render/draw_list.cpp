@@ -15,7 +15,8 @@ uint64_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
 }  // namespace
 
 uint64_t DrawList::Digest(size_t end, int width, int height) const {
-  uint64_t h = Mix(0xcbf29ce484222325ULL, (static_cast<uint64_t>(width) << 32) | static_cast<uint32_t>(height));
+  uint64_t h =
+      Mix(0xcbf29ce484222325ULL, (static_cast<uint64_t>(width) << 32) | static_cast<uint32_t>(height));
   for (size_t i = 0; i < end && i < commands_.size(); ++i) {
     const DrawCommand& c = commands_[i];
     const SpriteDraw& d = c.draw;

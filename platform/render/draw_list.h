@@ -11,10 +11,10 @@
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 struct SpriteDraw {
-  Rect dest{};               // pixels, top-left origin, before rotation
-  Vec2 pivot{0.5f, 0.5f};    // rotation centre as a fraction of dest (0,0 = top left)
-  float rotation = 0;        // degrees counter-clockwise on screen
-  Color color{};             // tint and alpha
+  Rect dest{};             // pixels, top-left origin, before rotation
+  Vec2 pivot{0.5f, 0.5f};  // rotation centre as a fraction of dest (0,0 = top left)
+  float rotation = 0;      // degrees counter-clockwise on screen
+  Color color{};           // tint and alpha
   bool flipX = false;
   bool flipY = false;
   // Partial drawing (image fill): amount 0..1 by method; origin 0 = left/bottom/top for radial.

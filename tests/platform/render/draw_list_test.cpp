@@ -1,6 +1,8 @@
 // Recorded frames: a frame that draws what is already shown touches no pixel, any change is drawn,
 // the scene under a popup's veil is kept as one picture that matches drawing it in full, and art
 // with no transparent pixel replaces what lies under it only when drawn at full alpha.
+#include "platform/render/draw_list.h"
+
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <functional>
 
 #include "platform/device/device.h"
-#include "platform/render/draw_list.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "tests/platform/backend/headless_fixture.h"
@@ -44,8 +45,8 @@ class DrawListTest : public HeadlessFixture {
   static bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
     if (!a || !b || a->w != b->w || a->h != b->h) return false;
     for (int y = 0; y < a->h; ++y)
-      if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
-                      static_cast<size_t>(a->w) * 4) != 0)
+      if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
+                      static_cast<Uint8*>(b->pixels) + y * b->pitch, static_cast<size_t>(a->w) * 4) != 0)
         return false;
     return true;
   }
@@ -82,10 +83,25 @@ TEST_F(DrawListTest, AStillFrameTouchesNoPixelAndAnyChangeIsDrawn) {
     Rgba expected;
   };
   const Change changes[] = {
-      {"colour", [&] { card_->color = Color{0, 1, 0, 1}; }, {0, 600}, kGreen},
-      {"position", [&] { RectOf(card_->gameObject())->anchoredPosition = {0, -600}; }, {0, -600}, kGreen},
+      {"colour",
+       [&] {
+         card_->color = Color{0, 1, 0, 1};
+       },
+       {0, 600},
+       kGreen},
+      {"position",
+       [&] {
+         RectOf(card_->gameObject())->anchoredPosition = {0, -600};
+       },
+       {0, -600},
+       kGreen},
       {"hidden", [&] { card_->gameObject()->SetActive(false); }, {0, -600}, kBlue},
-      {"world sprite moved", [&] { world_->transform()->SetPosition({1.5f, 0}); }, {0, 0}, kBlue},
+      {"world sprite moved",
+       [&] {
+         world_->transform()->SetPosition({1.5f, 0});
+       },
+       {0, 0},
+       kBlue},
       {"screen shaken", [&] { renderer()->Invalidate(); }, {0, 600}, kBlue},
   };
   for (const Change& c : changes) {
@@ -191,11 +207,11 @@ TEST(DrawList, TheVeilIsTheLastFullScreenTranslucentPlainColour) {
   const Sprite white = SpriteLibrary::White();
   const Sprite art = SpriteLibrary::Placeholder();
   const Rect screen{0, 0, 540, 960};
-  list.Add(art, {.dest = screen, .color = {1, 1, 1, 1}});              // opaque art, not a veil
-  list.Add(white, {.dest = screen, .color = {0, 0, 0, 0.5f}});         // a veil
-  list.Add(art, {.dest = {10, 10, 100, 100}, .color = {1, 1, 1, 1}});  // a panel
-  list.Add(nullptr, {.dest = {-5, -5, 600, 1000}, .color = {0, 0, 0, 0.3f}});  // a second veil
-  list.Add(white, {.dest = {0, 0, 540, 900}, .color = {0, 0, 0, 0.5f}});       // short of the screen
+  list.Add(art, {.dest = screen, .color = {1, 1, 1, 1}});                       // opaque art, not a veil
+  list.Add(white, {.dest = screen, .color = {0, 0, 0, 0.5f}});                  // a veil
+  list.Add(art, {.dest = {10, 10, 100, 100}, .color = {1, 1, 1, 1}});           // a panel
+  list.Add(nullptr, {.dest = {-5, -5, 600, 1000}, .color = {0, 0, 0, 0.3f}});   // a second veil
+  list.Add(white, {.dest = {0, 0, 540, 900}, .color = {0, 0, 0, 0.5f}});        // short of the screen
   list.Add(white, {.dest = screen, .rotation = 10, .color = {0, 0, 0, 0.5f}});  // turned
   EXPECT_EQ(list.VeilEnd(540, 960), 4u);
   EXPECT_EQ(list.VeilEnd(1080, 1920), 0u) << "none covers a larger screen";

@@ -17,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kArt =
-    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10' fill='#3080ff'/>"
+    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10' "
+    "fill='#3080ff'/>"
     "<circle cx='5' cy='5' r='4' fill='#ff2000'/></svg>";
 
 bool SamePixels(const SDL_Surface* a, const SDL_Surface* b) {
@@ -68,7 +69,8 @@ TEST_F(SpriteMemory, ArtForASmallerWindowHasFewerPixelsButDrawsAtTheSameSize) {
     Frames();
     int covered = 0;
     for (int x = 0; x < Screen::width; ++x)
-      if (ScreenPixel(x, 480).Near({48, 128, 255, 255}, 40) || ScreenPixel(x, 480).Near({255, 32, 0, 255}, 40))
+      if (ScreenPixel(x, 480).Near({48, 128, 255, 255}, 40) ||
+          ScreenPixel(x, 480).Near({255, 32, 0, 255}, 40))
         ++covered;
     EXPECT_NEAR(covered, 200, 3);
     Destroy(o);
@@ -94,7 +96,8 @@ TEST_F(SpriteMemory, PixelsLetGoComeBackTheSameFromTheCacheOrTheArt) {
   SDL_FreeSurface(reference);
 
   // Pixels made in code have nowhere to come back from.
-  Sprite made = SpriteLibrary::FromSurface("made", SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32));
+  Sprite made =
+      SpriteLibrary::FromSurface("made", SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32));
   SDL_FreeSurface(made->surface);
   made->surface = nullptr;
   EXPECT_FALSE(SpriteLibrary::EnsureSurface(*made));
@@ -106,7 +109,8 @@ TEST_F(SpriteMemory, TexturesOfAClosedScreenAreLetGoAndMadeAgainWhenItReopens) {
   GameObject* screen = MakeWidget("screen", canvas, {0, 0}, {1080, 1920});
   Image* art = MakeImage("art", screen, {0, 0}, {800, 400}, Color{1, 1, 1, 1});
   art->sprite = SpriteLibrary::FromSvg("art", kArt, 800, 400);
-  Sprite made = SpriteLibrary::FromSurface("made", SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32));
+  Sprite made =
+      SpriteLibrary::FromSurface("made", SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32));
   SDL_FillRect(made->surface, nullptr, SDL_MapRGBA(made->surface->format, 0, 255, 0, 255));
   MakeImage("made", screen, {0, 700}, {200, 200}, Color{1, 1, 1, 1})->sprite = made;
   Frames();
