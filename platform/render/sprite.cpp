@@ -119,6 +119,20 @@ SDL_Surface* Rasterise(const std::string& svg, int width, int height) {
   return rgba;
 }
 
+// Destroys the sprite's textures and scaled copies made for `renderer`; true when it had a texture.
+bool DropTextures(const SpriteData& sprite, SDL_Renderer* renderer) {
+  std::erase_if(sprite.scaled, [&](const SpriteData::ScaledTexture& copy) {
+    if (copy.renderer != renderer) return false;
+    SDL_DestroyTexture(copy.texture);
+    return true;
+  });
+  auto it = sprite.textures.find(renderer);
+  if (it == sprite.textures.end()) return false;
+  SDL_DestroyTexture(it->second);
+  sprite.textures.erase(it);
+  return true;
+}
+
 bool SoftwareRenderer(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -231,16 +245,7 @@ int SpriteLibrary::ReleaseUnused(SDL_Renderer* renderer, long before) {
   int released = 0;
   for (const SpriteData* sprite : Textured()) {
     if (sprite->lastDrawn >= before || (!sprite->surface && sprite->svg.empty())) continue;
-    std::erase_if(sprite->scaled, [&](const SpriteData::ScaledTexture& copy) {
-      if (copy.renderer != renderer) return false;
-      SDL_DestroyTexture(copy.texture);
-      return true;
-    });
-    auto it = sprite->textures.find(renderer);
-    if (it == sprite->textures.end()) continue;
-    SDL_DestroyTexture(it->second);
-    sprite->textures.erase(it);
-    ++released;
+    if (DropTextures(*sprite, renderer)) ++released;
   }
   return released;
 }
@@ -375,15 +380,5 @@ SDL_Texture* SpriteLibrary::ScaledTextureFor(const SpriteData& sprite, SDL_Rende
 
 void SpriteLibrary::ForgetRenderer(SDL_Renderer* renderer) {
   std::lock_guard lock(TexturedMutex());
-  for (const SpriteData* sprite : Textured()) {
-    std::erase_if(sprite->scaled, [&](const SpriteData::ScaledTexture& copy) {
-      if (copy.renderer != renderer) return false;
-      SDL_DestroyTexture(copy.texture);
-      return true;
-    });
-    auto it = sprite->textures.find(renderer);
-    if (it == sprite->textures.end()) continue;
-    SDL_DestroyTexture(it->second);
-    sprite->textures.erase(it);
-  }
+  for (const SpriteData* sprite : Textured()) DropTextures(*sprite, renderer);
 }

@@ -13,6 +13,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "tests/platform/backend/headless_fixture.h"
+#include "tests/platform/render/art_samples.h"
 
 namespace {
 
@@ -41,14 +42,6 @@ class DrawListTest : public HeadlessFixture {
     RectOf(veil)->anchorMax = {1, 1};
     veil->AddComponent<Image>()->color = Color{0, 0, 0, 0.5f};
     panel_ = MakeImage("panel", popup, {0, -300}, {400, 300}, Color{1, 1, 1, 1});
-  }
-  static bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
-    if (!a || !b || a->w != b->w || a->h != b->h) return false;
-    for (int y = 0; y < a->h; ++y)
-      if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
-                      static_cast<Uint8*>(b->pixels) + y * b->pitch, static_cast<size_t>(a->w) * 4) != 0)
-        return false;
-    return true;
   }
   // The current frame drawn from nothing: what is shown is forgotten first.
   SDL_Surface* FrameDrawnInFull() {
