@@ -1,9 +1,10 @@
 // The inspector overlay and the automation commands that script the demo networks.
 #include "services/services/ads_monitor.h"
 
+#include <algorithm>
 #include <sstream>
 
-#include "app/automation.h"
+#include "platform/automation/automation.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/sdk/demo_ads.h"
@@ -39,39 +40,45 @@ nlohmann::json AdsMonitorState() {
 }
 
 void RegisterAdsAutomation() {
-  static bool adsRegistered = false;
-  static bool stateWrapped = false;
-  if (!adsRegistered) {
-    adsRegistered = true;
-    Automation::Register("ads", [](const std::vector<std::string>& args) {
-      const std::string what = args.empty() ? "" : args[0];
-      if (what == "fill" || what == "nofill") {
-        DemoAds::Network::SetScript(what == "fill" ? DemoAds::Script::Fill : DemoAds::Script::NoFill);
-        return CommandResult::Done();
-      }
-      if (what == "complete" || what == "skip") {
-        const std::string showing = DemoAds::Network::Showing();
-        if (!DemoAds::Network::FinishShowing(what == "complete"))
-          return CommandResult::Value({{"ok", false}, {"reason", "no ad is on screen"}});
-        return CommandResult::Value({{"ok", true}, {"network", showing}});
-      }
-      return CommandResult::Error("ads: expected fill, nofill, complete or skip");
-    });
-  }
-  // The game's `state` gains the mediation's view of things, once the game has registered it.
-  if (const CommandHandler* state = Automation::Find("state"); state && !stateWrapped) {
-    stateWrapped = true;
-    CommandHandler inner = *state;
-    Automation::Register("state", [inner](const std::vector<std::string>& args) {
-      CommandResult r = inner(args);
-      if (!r.ok) return r;
-      nlohmann::json j = nlohmann::json::parse(r.text, nullptr, false);
-      if (!j.is_object()) return r;
-      j["ads"] = AdsMonitorState();
-      return CommandResult::Value(j);
-    });
-  }
+  Automation::Register("ads", [](const std::vector<std::string>& args) {
+    const std::string what = args.empty() ? "" : args[0];
+    if (what == "fill" || what == "nofill") {
+      DemoAds::Network::SetScript(what == "fill" ? DemoAds::Script::Fill : DemoAds::Script::NoFill);
+      return CommandResult::Done();
+    }
+    if (what == "complete" || what == "skip") {
+      const std::string showing = DemoAds::Network::Showing();
+      if (!DemoAds::Network::FinishShowing(what == "complete"))
+        return CommandResult::Value({{"ok", false}, {"reason", "no ad is on screen"}});
+      return CommandResult::Value({{"ok", true}, {"network", showing}});
+    }
+    return CommandResult::Error("ads: expected fill, nofill, complete or skip");
+  });
+  // The game's `state` carries the mediation's view of things as its "ads" object.
+  Automation::SetStateField("ads", AdsMonitorState);
 }
+
+namespace {
+// Breaks each line at spaces so that no line is longer than `columns` characters.
+std::string Wrapped(const std::string& text, size_t columns) {
+  std::istringstream lines(text);
+  std::string out;
+  for (std::string line; std::getline(lines, line);) {
+    std::string current;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      if (!current.empty() && current.size() + 1 + word.size() > columns) {
+        out += current + "\n";
+        current = "  ";  // a continued line is indented
+      }
+      current += (current.empty() || current == "  " ? "" : " ") + word;
+    }
+    out += current + "\n";
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+}  // namespace
 
 void AdsMonitor::Update() {
   if (Input::GetKeyDown("F2")) visible = !visible;
@@ -95,8 +102,14 @@ void AdsMonitor::OnGUI() {
     text << "\n"
          << static_cast<int>(d["time"].get<float>()) << "s " << d["request"].get<std::string>() << ": "
          << (d["shown"].get<bool>() ? "SHOWN " : "no ") << d["reason"].get<std::string>();
-  const float w = static_cast<float>(Screen::width);
-  Gui::Label({8, 80, w - 16, 600}, text.str(), 14, Color::Hex(0xfff6a0));
+  // Sized to the screen, below the coin counter; wrapped to the screen's width (a bold glyph is
+  // about 0.62 of the size wide).
+  const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+  const int size = std::max(10, static_cast<int>(h / 56));
+  const float margin = w * 0.03f;
+  const auto columns = static_cast<size_t>(std::max(16.0f, (w - 2 * margin) / (0.62f * size)));
+  Gui::Label({margin, h * 0.09f, w - 2 * margin, h * 0.8f}, Wrapped(text.str(), columns), size,
+             Color::Hex(0xfff6a0));
 }
 
 }  // namespace Tolvane::Services
