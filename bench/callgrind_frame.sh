@@ -10,7 +10,7 @@ out="$(mktemp -d /tmp/fruitspin-callgrind-XXXXXX)"
 trap 'rm -rf "$out"' EXIT
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy valgrind --tool=callgrind --collect-atstart=no \
   --callgrind-out-file="$out/cg" "$build/game_frame_bench" \
-  --benchmark_filter='BM_LiveStageFrame/flung:1/captions:1' --benchmark_min_time=0.05 \
+  --benchmark_filter='BM_LiveStageFrame/flung:1/captions:1' --benchmark_min_time=1 \
   --benchmark_format=json >"$out/json" 2>"$out/log"
 instructions="$(sed -n 's/^summary: *//p' "$out/cg" | awk '{print $1}')"
 frames="$(python3 -c 'import json,sys; r=[b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name")=="mean"]; print(r[0]["frames"]*r[0]["repetitions"] if r else 0)' "$out/json")"

@@ -59,7 +59,9 @@ wait "$pid" 2>/dev/null
 for size in 540x960 1080x1920; do
   dir="$work/mem-$size"
   mkdir -p "$dir"
-  /usr/bin/time -f '%M' -o "$work/peak" "$game" --data-dir "$dir" --window "$size" --autoplay 3 >/dev/null 2>&1
+  # At most MEMORY_SECONDS (default 300): a bot that gets stuck still leaves its peak so far.
+  /usr/bin/time -f '%M' -o "$work/peak" timeout -s TERM "${MEMORY_SECONDS:-300}" \
+    "$game" --data-dir "$dir" --window "$size" --autoplay 3 >/dev/null 2>&1
   kb="$(tail -1 "$work/peak")"
   echo "peak_memory_mb_$size $(awk -v k="$kb" 'BEGIN { printf "%.0f", k / 1024 }')"
 done
