@@ -17,9 +17,11 @@
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
+#include "platform/device/device.h"
 #include "platform/sdk/network_keys.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -31,6 +33,8 @@ void AttachDriver(GameObject* root);
 namespace {
 
 constexpr int kAdCanvasOrder = 100;  // above the game's overlay canvas
+constexpr const char* kSkippedNote = "Watch to the end to get the reward";
+constexpr float kSkippedNoteSeconds = 2.5f;  // game time the note stays up
 
 // One thread that runs what the ADMOB network reports, in order, as its real SDK would.
 class Worker {
@@ -128,7 +132,7 @@ unsigned NetworkColour(const std::string& key) {
 RectTransform* MakeWidget(const std::string& name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos,
                           Vec2 size, bool active = true) {
   GameObject* o = GameObject::Create(GameObject::Def{.name = name, .parent = parent, .active = active, .ui = true});
-  auto* rt = static_cast<RectTransform*>(o->transform());
+  auto* rt = RectOf(o);
   rt->anchorMin = anchorMin;
   rt->anchorMax = anchorMax;
   rt->anchoredPosition = pos;
@@ -209,6 +213,14 @@ void UncoverGame() {
   s.covered.clear();
 }
 
+// A video left before its end pays nothing; the player is told why as it closes.
+void ShowSkippedNote() {
+  auto* note = MakeWidget("adSkippedNote", Root(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {900, 170});
+  Fill(note, Color::Hex(0x05070d, 0.85f), false);
+  Caption("adSkippedNoteCaption", note, {0, 0}, {860, 150}, kSkippedNote, 52);
+  Destroy(note->gameObject(), kSkippedNoteSeconds);
+}
+
 void EndFullScreen(bool complete) {
   OverlayState& s = State();
   if (s.showingKey.empty()) return;
@@ -228,6 +240,7 @@ void EndFullScreen(bool complete) {
   s.rewardedShowing = false;
   s.rewardGiven = false;
   UncoverGame();
+  if (wasRewarded && !rewarded) ShowSkippedNote();
   if (closed) closed(rewarded);
   Network::Get(owner).AutoLoad(wasRewarded ? Format::Rewarded : Format::Interstitial);
 }
@@ -265,6 +278,42 @@ class DemoAdsDriver : public ComponentOf<DemoAdsDriver> {
 };
 
 void AttachDriver(GameObject* root) { root->AddComponent<DemoAdsDriver>(); }
+
+// What the network puts on a registered native view: a tap on it is a click on the ad.
+class NativeAdView : public ComponentOf<NativeAdView> {
+ public:
+  std::string networkKey;
+  std::string clickUrl;
+  bool HandlesPointer() const override { return true; }
+  void OnPointerClick(const PointerEvent& /*e*/) override { Network::Get(networkKey).NativeClick(clickUrl); }
+};
+
+bool Network::RegisterNativeView(const NativeAd& ad, GameObject* view) {
+  if (!view) return false;
+  // A view takes touches through its own graphic, as a real SDK needs a clickable view.
+  Graphic* graphic = view->GetComponent<Graphic>();
+  if (!graphic) {
+    Log::Error("Demo network " + key_ + ": native view '" + view->name +
+               "' draws nothing to tap; register an image or a raw image");
+    return false;
+  }
+  graphic->raycastTarget = true;
+  auto* handler = view->GetComponent<NativeAdView>();
+  if (!handler) handler = view->AddComponent<NativeAdView>();
+  handler->networkKey = key_;
+  handler->clickUrl = ad.clickUrl;
+  return true;
+}
+
+void Network::NativeClick(const std::string& clickUrl) {
+  ++nativeClicks_;
+  Log::Info("Demo network " + key_ + ": native ad clicked");
+  if (clickUrl.empty()) {
+    Log::Info("Demo network " + key_ + ": no advertiser page is set (" + key_ + "_native_click_url)");
+    return;
+  }
+  Device::OpenURL(clickUrl);
+}
 
 Network::Network(std::string key) : key_(std::move(key)) {
   rng_ = 2166136261u;
@@ -345,7 +394,7 @@ bool Network::ShowBanner(BannerPosition position) {
   icon->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_icon", 0xffb02e, 120, 120);
   Text* t = Caption("adBannerText", rt, {60, 0}, {860, 140}, key_ + " demo banner: Juicy Match - play free!", 44);
   t->alignment = TextAnchor::MiddleLeft;
-  static_cast<RectTransform*>(t->transform())->anchorMin = {0.5f, 0.5f};
+  RectOf(t->transform())->anchorMin = {0.5f, 0.5f};
   s.banner = rt->gameObject();
   s.bannerOwner = key_;
   return true;
@@ -451,6 +500,7 @@ void Network::LoadNative(const std::string& unitId, std::function<void(bool, Nat
                                ad.images.push_back(MakeDemoArt("demo_native_main", 0xff6f61, 1200, 628));
                                ad.icon = MakeDemoArt("demo_native_icon", 0xffb02e, 128, 128);
                                ad.adChoicesLogo = MakeDemoArt("demo_native_choices", 0x4aa3df, 40, 40);
+                               ad.clickUrl = Settings::GetString(key_ + "_native_click_url");
                                Deliver([done, ad] { done(true, ad, ""); });
                              }});
 }
@@ -488,6 +538,7 @@ void Network::ResetAll() {
     std::fill(std::begin(n.loaded_), std::end(n.loaded_), false);
     std::fill(std::begin(n.loadCount_), std::end(n.loadCount_), 0);
     n.nativeRequests_ = 0;
+    n.nativeClicks_ = 0;
   }
 }
 

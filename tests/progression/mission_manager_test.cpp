@@ -132,7 +132,7 @@ TEST_F(MissionTest, PanelShowsProgressOrTheClaimButton) {
   EXPECT_EQ(TextOf("contentMission2"), "Get 3000  points");
   EXPECT_EQ(TextOf("coinReward1"), "+35");
   // The rows have slid in and the mascot shows its missions pose.
-  EXPECT_FLOAT_EQ(static_cast<RectTransform*>(Object("missions1")->transform())->anchoredPosition.x, 0.0f);
+  EXPECT_FLOAT_EQ(RectOf(Object("missions1"))->anchoredPosition.x, 0.0f);
   EXPECT_TRUE(Visible("cats7"));
 }
 
@@ -240,8 +240,8 @@ TEST_F(MissionTest, ClosingSlidesTheRowsOutAndHidesThePanel) {
   missions()->HideMission();
   EXPECT_FALSE(Visible("mission"));
   RunSeconds(0.4f);
-  EXPECT_FLOAT_EQ(static_cast<RectTransform*>(Object("missions0")->transform())->anchoredPosition.x, -750.0f);
-  EXPECT_FLOAT_EQ(static_cast<RectTransform*>(Object("missions1")->transform())->anchoredPosition.x, 750.0f);
+  EXPECT_FLOAT_EQ(RectOf(Object("missions0"))->anchoredPosition.x, -750.0f);
+  EXPECT_FLOAT_EQ(RectOf(Object("missions1"))->anchoredPosition.x, 750.0f);
   EXPECT_FLOAT_EQ(Object("mission")->transform()->LocalScale().x, 0.0f);
 }
 
@@ -281,4 +281,22 @@ TEST_F(MissionTest, WatchedMissionVideoUpdatesTheRowWithoutReopening) {
   EXPECT_TRUE(Visible("claimButtons1"));
   EXPECT_FALSE(Visible("progressMission1"));
   EXPECT_EQ(Progress(1), 2);
+}
+
+// Whatever reaches a claimed slot's video reward or claim (an old binding, a second path), the
+// slot keeps its mark and is never paid again.
+TEST_F(MissionTest, AClaimedVideoSlotNeverOffersOrPaysItsRewardAgain) {
+  SetMission(0, 3, 1, 1, 100);
+  SetMission(1, 0, 10, 0, 25);
+  SetMission(2, 4, 10, 0, 25);
+  OpenPanel();
+  ASSERT_TRUE(Tap("claimButtons0"));
+  const int coins = PrefInt("coins");
+  missions()->RewardMissionVideo(0);
+  EXPECT_EQ(Progress(0), 2) << "progress still counts";
+  EXPECT_FALSE(Visible("claimButtons0"));
+  EXPECT_TRUE(Visible("claimedButtons0"));
+  EXPECT_FALSE(Visible("progressMission0"));
+  missions()->ClaimMission(0);
+  EXPECT_EQ(PrefInt("coins"), coins);
 }

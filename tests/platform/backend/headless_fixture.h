@@ -56,6 +56,7 @@ class HeadlessFixture : public ::testing::Test {
     config.height = ScreenHeight();
     config.dataDir = dataDir_.string();
     config.audio = false;
+    config.letterbox = Letterboxed();
     Log::SetQuiet(true);  // the errors these tests provoke on purpose stay out of the output
     ASSERT_TRUE(Engine::Get().Init(config));
     // These tests look at the pixels and the draw counts of every frame; the lazy headless
@@ -63,6 +64,8 @@ class HeadlessFixture : public ::testing::Test {
     Engine::Get().renderer()->alwaysDraw = DrawEveryFrame();
   }
   virtual bool DrawEveryFrame() const { return true; }
+  // Off: the screen is the whole surface, for tests of screens that are not 9:16.
+  virtual bool Letterboxed() const { return true; }
   void TearDown() override {
     DropSnapshot();
     Engine::Get().Shutdown();
@@ -88,7 +91,7 @@ class HeadlessFixture : public ::testing::Test {
   // A widget centred at `centre` (canvas units from the parent's centre) of `size`.
   GameObject* MakeWidget(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size) {
     GameObject* o = GameObject::Create(UiDef(name, parent->transform()));
-    auto* rect = static_cast<RectTransform*>(o->transform());
+    auto* rect = RectOf(o);
     rect->anchoredPosition = centre;
     rect->sizeDelta = size;
     return o;
@@ -98,7 +101,6 @@ class HeadlessFixture : public ::testing::Test {
     image->color = color;
     return image;
   }
-  static RectTransform* RectOf(GameObject* o) { return static_cast<RectTransform*>(o->transform()); }
 
   void Frames(int n = 1) {
     DropSnapshot();
