@@ -524,9 +524,8 @@ TEST_F(PromotionScreensTest, ABrokenVideoIsSkippedAndDeletedSoTheNextRunDownload
   EXPECT_TRUE(promo()->videoPath.empty());
   EXPECT_EQ(server.Hits("/broken.mp4"), 1);
 
-  Relaunch();
-  ASSERT_TRUE(WaitForDownloads());
-  EXPECT_EQ(server.Hits("/broken.mp4"), 2);
+  Relaunch();  // the start menu may come up (and the video fail again) before a look at its path
+  EXPECT_TRUE(WaitFor([this] { return server.Hits("/broken.mp4") == 2; }));
 }
 
 }  // namespace
