@@ -2,7 +2,11 @@
 // results wait in a queue until the frame loop delivers them on the main thread (step 4).
 #include "platform/net/http.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/browser_fetch.h"
+#else
 #include <curl/curl.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -47,10 +51,12 @@ HttpState& State() {
   return *state;
 }
 
+#ifndef __EMSCRIPTEN__
 void EnsureCurl() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+#endif
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -74,6 +80,7 @@ std::string ForLog(const std::string& url) {
   return shown;
 }
 
+#ifndef __EMSCRIPTEN__
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   static_cast<std::string*>(user)->append(data, size * count);
   return size * count;
@@ -170,6 +177,7 @@ void DownloadTo(const std::string& url, const std::string& path, long timeoutMs,
   }
   if (!out.ok) std::filesystem::remove(part, ec);
 }
+#endif
 
 void Complete(const std::shared_ptr<HttpRequestState>& req) {
   std::lock_guard lock(State().mutex);
@@ -189,19 +197,51 @@ void ReapWorkers() {
   std::erase_if(workers, [](const Worker& w) { return !w.thread.joinable(); });
 }
 
+// A new request, counted in flight. False when its address is refused: that is answered at once,
+// but delivered like any other result so callers have one path.
+bool Admit(const std::shared_ptr<HttpRequestState>& req, const std::string& url,
+           std::function<void(const HttpResponse&)> onDone) {
+  req->url = url;
+  req->onDone = std::move(onDone);
+  ++State().inFlight;
+  if (Http::IsAllowedUrl(url)) return true;
+  req->result.error = "refused address \"" + ForLog(url) + "\": only http:// and https:// are allowed";
+  Complete(req);
+  return false;
+}
+
+#ifdef __EMSCRIPTEN__
+// The page has no threads: the browser fetches, and its answer waits in the queue like a
+// worker's. A download's body is written to the ".part" file and renamed, as on the desktop.
+HttpRequest StartFetch(const std::string& url, std::function<void(const HttpResponse&)> onDone, long timeoutMs,
+                       const std::string& path = "") {
+  auto req = std::make_shared<HttpRequestState>();
+  if (!Admit(req, url, std::move(onDone))) return HttpRequest(req);
+  BrowserFetch(url, timeoutMs, [req, path](HttpResponse r) {
+    if (r.ok && !path.empty()) {
+      const std::string part = path + ".part";
+      FILE* file = std::fopen(part.c_str(), "wb");
+      const bool written = file && std::fwrite(r.body.data(), 1, r.body.size(), file) == r.body.size();
+      std::error_code ec;
+      if (file && std::fclose(file) == 0 && written) std::filesystem::rename(part, path, ec);
+      if (!file || !written || ec) {
+        r.ok = false;
+        r.error = "cannot write the download to " + path;
+        std::filesystem::remove(part, ec);
+      }
+      r.body.clear();
+    }
+    req->result = std::move(r);
+    Complete(req);
+  });
+  return HttpRequest(req);
+}
+#else
 HttpRequest Start(const std::string& url, std::function<void(const HttpResponse&)> onDone,
                   std::function<void(HttpResponse&)> work) {
   auto req = std::make_shared<HttpRequestState>();
-  req->url = url;
-  req->onDone = std::move(onDone);
+  if (!Admit(req, url, std::move(onDone))) return HttpRequest(req);
   HttpState& s = State();
-  ++s.inFlight;
-  if (!Http::IsAllowedUrl(url)) {
-    // Refused at once, but delivered like any other result so callers have one path.
-    req->result.error = "refused address \"" + ForLog(url) + "\": only http:// and https:// are allowed";
-    Complete(req);
-    return HttpRequest(req);
-  }
   EnsureCurl();
   ReapWorkers();
   auto finished = std::make_shared<std::atomic<bool>>(false);
@@ -213,6 +253,7 @@ HttpRequest Start(const std::string& url, std::function<void(const HttpResponse&
   s.workers.push_back(Worker{std::move(thread), finished});
   return HttpRequest(req);
 }
+#endif
 
 const HttpResponse& EmptyResponse() {
   static const HttpResponse empty;
@@ -243,8 +284,12 @@ bool Http::IsAllowedUrl(const std::string& url) {
 HttpRequest Http::Get(const std::string& url, std::function<void(const HttpResponse&)> onDone,
                       float timeoutSeconds) {
   long timeoutMs = TimeoutMs(timeoutSeconds);
+#ifdef __EMSCRIPTEN__
+  return StartFetch(url, std::move(onDone), timeoutMs);
+#else
   return Start(url, std::move(onDone),
                [url, timeoutMs](HttpResponse& out) { Transfer(url, timeoutMs, nullptr, out); });
+#endif
 }
 
 HttpRequest Http::Download(const std::string& url, const std::string& path,
@@ -259,8 +304,12 @@ HttpRequest Http::Download(const std::string& url, const std::string& path,
     Complete(req);
     return HttpRequest(req);
   }
+#ifdef __EMSCRIPTEN__
+  return StartFetch(url, std::move(onDone), timeoutMs, path);
+#else
   return Start(url, std::move(onDone),
                [url, path, timeoutMs](HttpResponse& out) { DownloadTo(url, path, timeoutMs, out); });
+#endif
 }
 
 void Http::DeliverCompleted() {
