@@ -20,7 +20,9 @@ fetch() {
   local dir
   dir=$(find "$SRC" -maxdepth 1 -type d -name "$2-*" | head -1)
   if [ -z "$dir" ]; then
-    (cd "$SRC" && apt-get source -qq "$pkg" >/dev/null 2>&1) || {
+    # A source line added a moment ago needs fresh package lists first.
+    (cd "$SRC" && apt-get source -qq "$pkg" >/dev/null 2>&1) ||
+      (apt-get update -qq && cd "$SRC" && apt-get source -qq "$pkg" >/dev/null 2>&1) || {
       echo "web deps: 'apt-get source $pkg' failed: is there a deb-src line in /etc/apt/sources.list.d?" >&2
       exit 1
     }

@@ -100,7 +100,9 @@ class CanvasBackend final : public Backend {
   }
   SDL_Surface* ReadPixels() override { return ReadRendererPixels(sdl_); }
   void Pace(float /*frameStartSeconds*/) override {}  // the browser paces animation frames
-  bool IsHeadless() const override { return false; }
+  // While automation runs frames inside one call nobody sees them but the last, so they count
+  // as headless: the renderer skips drawing what no capture reads.
+  bool IsHeadless() const override { return manualClock; }
 
  private:
   // The largest 9:16 area of the canvas's pixels; the page's style makes that nearly all of it.
