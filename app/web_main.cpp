@@ -3,6 +3,7 @@
 // drives the frames. window.fruitspin.run(line) reaches fruitspin_run below.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -32,6 +33,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fruitspin_run(const char* line) {
 }
 
 int main() {
+  // The page's files live in memory: a cache of drawn art there would only cost memory and time.
+  setenv("FRUITSPIN_ART_CACHE", "off", /*overwrite=*/0);
   CommandLine cl;
   cl.dataDir = kDataDir;
   std::error_code ec;

@@ -68,7 +68,8 @@ target_link_options(fruitspin PRIVATE ${WEB_FLAGS}
 )
 set_property(TARGET fruitspin APPEND PROPERTY LINK_DEPENDS
   "${WEB_PAGE_DIR}/shell.html" "${CMAKE_SOURCE_DIR}/platform/backend/web/library_web_backend.js")
-# The page's other files (icon, style, script) go beside index.html.
-add_custom_command(TARGET fruitspin POST_BUILD
+# The page's other files (icon, style, script) go beside index.html, copied at every build.
+add_custom_target(web_page_files ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${FRUITSPIN_WEB_SITE}"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${WEB_PAGE_DIR}/icon.svg" "${WEB_PAGE_DIR}/page.js"
-          "${WEB_PAGE_DIR}/page.css" "$<TARGET_FILE_DIR:fruitspin>")
+          "${WEB_PAGE_DIR}/page.css" "${FRUITSPIN_WEB_SITE}")
