@@ -182,20 +182,33 @@ async function firstVisit(browser, url) {
   await game.run("autoplay off");
   check(after !== null, `the bot finishes the stage (stage ${stage} -> ${after && after.stage})`);
 
-  // Frame time of the live stage, in the page, over 600 animation frames.
+  // Frame time of the live stage, in the page, over 600 animation frames: the time between frames
+  // and the time the game's own frame takes inside each (the rest is the browser drawing).
+  await game.run("autoplay on");
   const frames = await game.page.evaluate(() => new Promise((resolve) => {
-    const times = [];
-    const step = (t) => {
-      times.push(t);
-      if (times.length <= 600) requestAnimationFrame(step);
-      else resolve(times);
-    };
-    requestAnimationFrame(step);
+    const raf = window.requestAnimationFrame;
+    const gaps = [], costs = [];
+    let last = null;
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      const start = performance.now();
+      cb(t);
+      costs.push(performance.now() - start);
+      if (last !== null) gaps.push(t - last);
+      last = t;
+      if (gaps.length >= 600) {
+        window.requestAnimationFrame = raf;
+        resolve({gaps, costs});
+      }
+    });
   }));
-  const gaps = frames.slice(1).map((t, i) => t - frames[i]).sort((a, b) => a - b);
-  const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
-  note(`frame time at ${viewport.w}x${viewport.h} over 600 frames: mean ${mean.toFixed(2)} ms, ` +
-       `median ${gaps[300].toFixed(2)} ms, 95th ${gaps[570].toFixed(2)} ms`);
+  await game.run("autoplay off");
+  const stat = (xs) => {
+    const v = [...xs].sort((a, b) => a - b);
+    return `mean ${(v.reduce((a, b) => a + b, 0) / v.length).toFixed(2)} ms, median ${v[v.length >> 1].toFixed(2)} ms, ` +
+           `95th ${v[Math.floor(v.length * 0.95)].toFixed(2)} ms`;
+  };
+  note(`live stage at ${viewport.w}x${viewport.h} over 600 frames: between frames ${stat(frames.gaps)}; ` +
+       `the game's frame ${stat(frames.costs)}`);
 
   await game.page.waitForTimeout(300);
   const png = await game.page.screenshot();
