@@ -14,7 +14,7 @@ WEB_SITE := build/web
 WEB_NODE := build/web-test
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: play test deps build-release build-test bench clean web web-packages web-serve web-node
+.PHONY: play test deps build-release build-test bench package clean web web-packages web-serve web-node
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -84,6 +84,13 @@ web-node: web-packages
 	@mkdir -p $(WEB_NODE)
 	@cmp -s tests/web/package.json $(WEB_NODE)/package.json && [ -d $(WEB_NODE)/node_modules/playwright-core ] || \
 	  { cp tests/web/package.json $(WEB_NODE)/ && cd $(WEB_NODE) && npm install --no-audit --no-fund --silent; }
+
+# A Debian package of the release build (dpkg-shlibdeps, from dpkg-dev, names its library Depends).
+package: build-release
+	@dpkg-query -W -f='$${Status}\n' dpkg-dev 2>/dev/null | grep -q 'install ok installed' || \
+	  { [ "$$(id -u)" = 0 ] && apt-get install -y -qq dpkg-dev || { echo "Run as root: apt-get install -y dpkg-dev"; exit 1; }; }
+	cd build/release && cpack -G DEB
+	@ls build/release/*.deb
 
 clean:
 	rm -rf build

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 
 struct HttpRequestState {
   std::string url;
@@ -44,12 +45,9 @@ struct HttpState {
   std::atomic<bool> cancelling{false};
 };
 
-// Never destroyed: a worker still running at exit must not meet a destroyed queue (or a
-// joinable std::thread being destroyed, which ends the program).
-HttpState& State() {
-  static HttpState* state = new HttpState();
-  return *state;
-}
+// Ended with the run, after Http::Shutdown has joined the workers; answers still queued then are
+// dropped with it.
+HttpState& State() { return RunContext::Get<HttpState>(); }
 
 #ifndef __EMSCRIPTEN__
 void EnsureCurl() {

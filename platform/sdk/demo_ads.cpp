@@ -16,6 +16,7 @@
 #endif
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
@@ -36,10 +37,12 @@ constexpr int kAdCanvasOrder = 100;  // above the game's overlay canvas
 // One thread that runs what the ADMOB network reports, in order, as its real SDK would.
 class Worker {
  public:
+  // Reports not yet started are dropped: they belong to a run that is over.
   ~Worker() {
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
+      queue_.clear();
     }
     cv_.notify_all();
     if (thread_.joinable()) thread_.join();
@@ -81,10 +84,6 @@ class Worker {
   bool stop_ = false;
 };
 
-Worker& TheWorker() {
-  static Worker worker;
-  return worker;
-}
 
 struct PendingLoad {
   float due = 0;
@@ -111,10 +110,16 @@ struct OverlayState {
   std::vector<Ref<Canvas>> covered;  // game canvases switched off while a full-screen ad is up
 };
 
-OverlayState& State() {
-  static OverlayState state;
-  return state;
-}
+// One run's demo networks. The worker is declared last, so it is stopped (its queue run to the
+// end) while the overlay and the networks its reports reach are still there.
+struct DemoAdsRun {
+  OverlayState overlay;
+  std::map<std::string, std::unique_ptr<Network>> networks;
+  Worker worker;
+};
+
+OverlayState& State() { return RunContext::Get<DemoAdsRun>().overlay; }
+Worker& TheWorker() { return RunContext::Get<DemoAdsRun>().worker; }
 
 unsigned NetworkColour(const std::string& key) {
   if (key == "ADMOB") return 0x2e9d5b;
@@ -269,8 +274,7 @@ Network::Network(std::string key) : key_(std::move(key)) {
 }
 
 Network& Network::Get(const std::string& key) {
-  static std::map<std::string, std::unique_ptr<Network>> networks;
-  auto& slot = networks[key];
+  auto& slot = RunContext::Get<DemoAdsRun>().networks[key];
   if (!slot) slot = std::make_unique<Network>(key);
   return *slot;
 }
