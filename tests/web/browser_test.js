@@ -182,6 +182,22 @@ async function firstVisit(browser, url) {
   await game.run("autoplay off");
   check(after !== null, `the bot finishes the stage (stage ${stage} -> ${after && after.stage})`);
 
+  // The vibration switch gates the browser's vibrate call: a missed throw vibrates only when on.
+  const vibrations = () => game.page.evaluate(() => window.vibrations);
+  const missFor = async (seconds) => {
+    const before = {life: (await game.state()).life, vibrations: await vibrations()};
+    await game.run("autoplay miss");
+    await game.run(`wait ${seconds}`);
+    await game.run("autoplay off");
+    return {thrown: before.life - (await game.state()).life, vibrations: (await vibrations()) - before.vibrations};
+  };
+  await game.run("set-pref vibrate string off");
+  const off = await missFor(1);
+  await game.run("set-pref vibrate string on");
+  const on = await missFor(1);
+  check(off.thrown > 0 && off.vibrations === 0, `with vibration off a miss does not vibrate (${off.thrown} thrown, ${off.vibrations} vibrations)`);
+  check(on.thrown > 0 && on.vibrations > 0, `with vibration on a miss vibrates (${on.thrown} thrown, ${on.vibrations} vibrations)`);
+
   // Frame time of the live stage, in the page, over 600 animation frames: the time between frames
   // and the time the game's own frame takes inside each (the rest is the browser drawing).
   await game.run("autoplay on");

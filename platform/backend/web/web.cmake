@@ -39,23 +39,8 @@ target_link_libraries(fruitspin_engine PUBLIC web_libraries)
 # Assets and the font are packed at their own absolute paths inside the page's file system.
 target_compile_definitions(fruitspin_engine PUBLIC FRUITSPIN_SOURCE_DIR="")
 
-# The layers as on the desktop (CMakeLists.txt), one target each.
-file(GLOB_RECURSE SERVICES_SOURCES CONFIGURE_DEPENDS services/*.cpp)
-add_library(fruitspin_services STATIC ${SERVICES_SOURCES})
-target_link_libraries(fruitspin_services PUBLIC fruitspin_engine)
-
-file(GLOB_RECURSE GAME_SOURCES CONFIGURE_DEPENDS play/*.cpp screens/*.cpp progression/*.cpp)
-add_library(fruitspin_game STATIC ${GAME_SOURCES})
-target_link_libraries(fruitspin_game PUBLIC fruitspin_engine fruitspin_services)
-
-file(GLOB_RECURSE SCENES_SOURCES CONFIGURE_DEPENDS scenes/*.cpp)
-add_library(fruitspin_scenes STATIC ${SCENES_SOURCES})
-target_link_libraries(fruitspin_scenes PUBLIC fruitspin_game fruitspin_services)
-
-file(GLOB_RECURSE APP_LIB_SOURCES CONFIGURE_DEPENDS app/*.cpp)
-list(FILTER APP_LIB_SOURCES EXCLUDE REGEX ".*/app/(web_)?main\\.cpp$")
-add_library(fruitspin_app STATIC ${APP_LIB_SOURCES})
-target_link_libraries(fruitspin_app PUBLIC fruitspin_scenes)
+set(FRUITSPIN_APP_LIBRARIES "")  # CLI11 is headers only, found in the deps' include folder
+include(cmake/layers.cmake)
 
 set(WEB_PAGE_DIR "${CMAKE_SOURCE_DIR}/web")
 set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
