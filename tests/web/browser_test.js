@@ -150,25 +150,59 @@ async function firstVisit(browser, url) {
   const claimed = await game.state();
   check(claimed.coins > before.coins, `claiming the daily bonus adds coins (${before.coins} -> ${claimed.coins})`);
 
-  // Start the stage by a real mouse click on "Play", then throw by a mouse click and by a touch.
+  // Start the stage by a real mouse click on "Play".
   await game.page.waitForTimeout(600);  // the menu's buttons come in with a short animation
   let p = await game.canvasPoint(0, -150);
   await game.page.mouse.click(p.x, p.y);
   let s = await game.untilState((x) => x.isPlaying && x.canThrow);
-  check(s !== null, "a click on the canvas starts the stage");
+  check(s !== null, `a click on the canvas starts the stage (${s && s.life} lives)`);
   if (s) {
     const audio = await game.page.evaluate(() => window.Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
     check(audio === "running", `the sound runs after the first tap (${audio})`);
-    p = await game.canvasPoint(0, -500);
-    await game.page.mouse.click(p.x, p.y);
-    const thrown = await game.untilState((x) => x.life < s.life);
-    check(thrown !== null, "a mouse click throws the weapon");
-    s = await game.untilState((x) => x.isPlaying && x.canThrow);
-    if (s) {
-      await game.page.touchscreen.tap(p.x, p.y);
-      check((await game.untilState((x) => x.life < s.life)) !== null, "a touch throws the weapon");
-    }
   }
+
+  // Throws by real taps on the canvas, a mouse click and a touch in turn. The vibration switch
+  // gates the browser's vibrate call: with it on, the taps go on until one misses and vibrates;
+  // with it off, no throw vibrates.
+  const vibrations = () => game.page.evaluate(() => window.vibrations);
+  const throwByTap = async (touch) => {
+    const ready = await game.untilState((x) => x.isPlaying && x.canThrow);
+    if (!ready) return false;
+    p = await game.canvasPoint(0, -500);
+    if (touch) await game.page.touchscreen.tap(p.x, p.y);
+    else await game.page.mouse.click(p.x, p.y);
+    const thrown = await game.untilState((x) => x.life < ready.life);
+    await game.run("wait 1.5");  // the weapon flies out and reports a miss
+    return thrown !== null;
+  };
+  await game.run("set-pref vibrate string on");
+  let shaken = await vibrations();
+  const by = {mouse: 0, touch: 0};
+  for (let i = 0; i < 10 && (i < 2 || (await vibrations()) === shaken); i++) {
+    const touch = i % 2 === 1;
+    if (!(await throwByTap(touch))) break;
+    by[touch ? "touch" : "mouse"]++;
+  }
+  check(by.mouse > 0, "a mouse click on the canvas throws the weapon");
+  check(by.touch > 0, "a touch on the canvas throws the weapon");
+  check((await vibrations()) > shaken, `with vibration on a missed throw vibrates (${by.mouse + by.touch} thrown)`);
+  await game.run("set-pref vibrate string off");
+  shaken = await vibrations();
+  let thrownOff = 0;
+  for (let i = 0; i < 3; i++) thrownOff += (await throwByTap(i % 2 === 1)) ? 1 : 0;
+  check(thrownOff > 0 && (await vibrations()) === shaken, `with vibration off no throw vibrates (${thrownOff} thrown)`);
+  await game.run("set-pref vibrate string on");
+
+  // A picture of the live stage: the game, not a blank or an error page.
+  await game.page.waitForTimeout(300);
+  const png = await game.page.screenshot();
+  require("fs").writeFileSync(path.join(process.env.FRUITSPIN_WEB_SHOT_DIR || require("os").tmpdir(), "fruitspin-web.png"), png);
+  const stats = await pictureStats(game.page, png);
+  const shown = await game.state();
+  check(stats.colours > 200 && stats.sd > 25 && stats.blue > 0.2 && stats.warm > 0.005,
+        `the screenshot shows the game (${stats.colours} colours, sd ${stats.sd.toFixed(1)}, ` +
+        `${(stats.blue * 100).toFixed(0)}% blue, ${(stats.warm * 100).toFixed(1)}% warm; ` +
+        `screens ${shown.screens.join(",")}, ad "${shown.ads.showing}")`);
 
   // The rest of the stage by the bot, through the automation hook, frames on the manual clock.
   const stage = (await game.state()).stage;
@@ -181,22 +215,6 @@ async function firstVisit(browser, url) {
   }
   await game.run("autoplay off");
   check(after !== null, `the bot finishes the stage (stage ${stage} -> ${after && after.stage})`);
-
-  // The vibration switch gates the browser's vibrate call: a missed throw vibrates only when on.
-  const vibrations = () => game.page.evaluate(() => window.vibrations);
-  const missFor = async (seconds) => {
-    const before = {life: (await game.state()).life, vibrations: await vibrations()};
-    await game.run("autoplay miss");
-    await game.run(`wait ${seconds}`);
-    await game.run("autoplay off");
-    return {thrown: before.life - (await game.state()).life, vibrations: (await vibrations()) - before.vibrations};
-  };
-  await game.run("set-pref vibrate string off");
-  const off = await missFor(1);
-  await game.run("set-pref vibrate string on");
-  const on = await missFor(1);
-  check(off.thrown > 0 && off.vibrations === 0, `with vibration off a miss does not vibrate (${off.thrown} thrown, ${off.vibrations} vibrations)`);
-  check(on.thrown > 0 && on.vibrations > 0, `with vibration on a miss vibrates (${on.thrown} thrown, ${on.vibrations} vibrations)`);
 
   // Frame time of the live stage, in the page, over 600 animation frames: the time between frames
   // and the time the game's own frame takes inside each (the rest is the browser drawing).
@@ -226,15 +244,8 @@ async function firstVisit(browser, url) {
   note(`live stage at ${viewport.w}x${viewport.h} over 600 frames: between frames ${stat(frames.gaps)}; ` +
        `the game's frame ${stat(frames.costs)}`);
 
-  await game.page.waitForTimeout(300);
-  const png = await game.page.screenshot();
-  require("fs").writeFileSync(path.join(process.env.FRUITSPIN_WEB_SHOT_DIR || require("os").tmpdir(), "fruitspin-web.png"), png);
-  const stats = await pictureStats(game.page, png);
-  check(stats.colours > 200 && stats.sd > 25 && stats.blue > 0.2 && stats.warm > 0.005,
-        `the screenshot shows the game (${stats.colours} colours, sd ${stats.sd.toFixed(1)}, ` +
-        `${(stats.blue * 100).toFixed(0)}% blue, ${(stats.warm * 100).toFixed(1)}% warm)`);
-
-  // The same progress after a reload.
+  // The same progress after a reload, once the coin animations have paid out.
+  await game.run("wait 3");
   const kept = await game.state();
   await game.saved();
   const reloadStart = Date.now();

@@ -59,7 +59,8 @@ EM_JS(void, fs_sync_to_storage, (), {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void fruitspin_persist_done(int ok) {
   persistRunning = false;
-  if (!ok) Log::Error("storage: the browser refused to save the progress to IndexedDB (private mode or full?)");
+  if (!ok)
+    Log::Error("storage: the browser refused to save the progress to IndexedDB (private mode or full?)");
   if (persistAgain) {
     persistAgain = false;  // one more copy carries every save made meanwhile
     persistRunning = true;

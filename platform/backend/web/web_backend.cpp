@@ -1,6 +1,8 @@
 // The web back end: SDL's canvas in the page (sized by the page's CSS to a 9:16 box, its pixels
 // at the device's pixel ratio), WebGL through SDL's renderer, the browser's animation frames as
 // the frame loop, and pointer, touch and key events on the same input path as the window.
+#include "platform/backend/web/web_backend.h"
+
 #include <SDL2/SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -13,7 +15,6 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/backend_common.h"
 #include "platform/backend/web/deferred_work.h"
-#include "platform/backend/web/web_backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -45,7 +46,7 @@ class CanvasBackend final : public Backend {
     Close();
     web_backend_link_audio();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as touches only
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");                 // fingers arrive as touches only
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");  // the page keeps its other keys
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       Log::Error(std::string("Web back end: no video (") + SDL_GetError() + ").");
