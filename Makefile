@@ -2,9 +2,12 @@
 # Each installs the Debian packages that are missing, configures, builds, then plays or tests.
 
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev \
+  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev zlib1g-dev \
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
+# The fuzz targets need clang and its libFuzzer runtime.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
 # The web build (`make web`): Debian's Emscripten, the sources of the libraries it links, and
 # Debian's Chromium with Playwright's protocol client (npm) for the browser test.
@@ -14,7 +17,8 @@ WEB_SITE := build/web
 WEB_NODE := build/web-test
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: play test deps build-release build-test bench package clean web web-packages web-serve web-node
+.PHONY: play test deps deps-fuzz build-release build-test build-fuzz fuzz bench package clean web web-packages \
+  web-serve web-node
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -28,6 +32,10 @@ deps:
 	    exit 1; \
 	  fi; \
 	fi
+
+# The same check and install, for the fuzz build's packages.
+deps-fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 
 build-release: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFRUITSPIN_TESTS=OFF >/dev/null
@@ -46,8 +54,18 @@ play: build-release
 	  ./build/release/fruitspin --headless --autoplay 3; \
 	fi
 
-test: build-test web web-node
+# Coverage-guided fuzzing of the parsers of outside data, in a clang build of its own.
+build-fuzz: deps deps-fuzz
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRUITSPIN_FUZZ=ON \
+	  -DFRUITSPIN_TESTS=OFF -DFRUITSPIN_BENCH=OFF >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
+
+test: build-test build-fuzz web web-node
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
+	bash tests/fuzz/run.sh build/fuzz 10
+
+fuzz: build-fuzz
+	bash tests/fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFRUITSPIN_TESTS=OFF >/dev/null

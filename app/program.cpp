@@ -110,6 +110,7 @@ int RunFruitSpin(const CommandLine& cl) {
   RegisterDemoScene();
   RegisterGameScenes();
   RegisterGameAutomation();
+  RegisterLayoutAutomation();
   RegisterServicesAutomation();
 
   if (!cl.scene.empty()) firstScene = cl.scene;

@@ -116,6 +116,7 @@ void BuildGameScene() {
   BuildScreens(refs);
   BuildProgressionPanels(refs);
   BuildServices(refs);
+  BuildPauseCard(refs);
   WireGameScene(refs);
 
   auto& listed = ListedScreens();

@@ -23,6 +23,7 @@
 #include "play/graphic_raycaster_ex.h"
 #include "play/initialization.h"
 #include "play/mover.h"
+#include "play/player_record.h"
 #include "play/revolving.h"
 #include "play/spinner.h"
 #include "play/trajectory_creation.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr int kFruitKinds = 10;
 constexpr int kTrayKinds = 9;
 constexpr float kPixelsPerUnit = 192.0f;  // canvas units per world unit
 
@@ -43,8 +43,10 @@ struct FieldLayout {
   float trayDiameter = 3.35f;  // about 640 canvas units
   float slotRadius = 1.3f;     // fruit sit on the rim
   float fruitSize = 0.8f;      // about 150 canvas units
-  Vec2 weponHolder{0.0f, -3.3f};
-  Vec2 hand{0.0f, -4.3f};
+  // The bottom 150 canvas units (0.78 world units) are the banner's: the ready pose, 0.61 above the
+  // hand on the usual screens (0.25 on 3:2 ones), keeps its handle clear of them.
+  Vec2 weponHolder{0.0f, -3.01f};
+  Vec2 hand{0.0f, -3.62f};
   Vec2 boundaryCentre{0.0f, 0.25f};
   Vec2 boundarySize{7.5f, 11.5f};  // wider and taller than the view, so what leaves it is gone
 };
@@ -52,12 +54,7 @@ constexpr FieldLayout kField;
 
 // The tray's motion tuning shared by every tray, and the stage show's pause.
 struct MotionTuning {
-  float speedAround = 3.0f;
-  float acceleration = 6.0f;
-  float maxSpeedFS = 7.0f;
-  float maxSpeedTO = 8.0f;
-  float maxSpeedFB = 8.0f;
-  float maxSpeedFS2 = 9.0f;
+  SpinLimits spin = kSpinLimits;
   float timeWaitToContinue = 0.6f;
   float stageWait = 1.0f;   // Initialization.timeWait
   float trayGrowth = 4.0f;  // TrayAnimation.speed: full size in a quarter second
@@ -70,7 +67,6 @@ struct WeponTuning {
   float knifeSpin = -900.0f;  // degrees per second (clockwise)
   float dartSpin = -540.0f;
   float original = 0.0f;
-  float cutRadius = 0.13f;  // local units (about a blade's width)
   Vec2 glowSize{1.1f, 1.1f};
 };
 constexpr WeponTuning kWepon;
@@ -118,7 +114,7 @@ SpriteRenderer* AddSprite(GameObject* o, const std::string& sprite, Vec2 size, i
 
 std::vector<GameObject*> BuildWholeFruit(Transform* templates) {
   std::vector<GameObject*> fruit;
-  for (int k = 0; k < kFruitKinds; ++k) {
+  for (int k = 0; k < PlayerRecord::kFruitKinds; ++k) {
     GameObject* f = MakeObject(Numbered("Fruit", k), templates, {}, true, "Fruit");
     AddSprite(f, Numbered("fruit", k), {kField.fruitSize, kField.fruitSize}, 3);
     f->AddComponent<CircleCollider2D>()->radius = kField.fruitSize * 0.42f;
@@ -131,7 +127,7 @@ std::vector<GameObject*> BuildWholeFruit(Transform* templates) {
 
 std::vector<GameObject*> BuildCutFruit(Transform* templates) {
   std::vector<GameObject*> cut;
-  for (int k = 0; k < kFruitKinds; ++k) {
+  for (int k = 0; k < PlayerRecord::kFruitKinds; ++k) {
     GameObject* root = MakeObject(Numbered("FruitCut", k), templates);
     auto* fc = root->AddComponent<FruitCut>();
     fc->orderFruit = k;
@@ -198,9 +194,14 @@ void BuildWepons(GameController* gc, Transform* world) {
     GameObject* w =
         MakeObject(Numbered("Wepon", i), holder->transform(), {0.0f, kWepon.original}, false, "Wepon");
     AddSprite(w, WeponArt::SpriteName(i), size, 6);
-    // A round area at the weapon's middle: the weapon spins in flight, and a long box turning
-    // with it would cut fruit well off its line.
-    w->AddComponent<CircleCollider2D>()->radius = kWepon.cutRadius;
+    // What cuts is what is drawn cutting: one area per part of the art (the blade, or a dart's
+    // tip and barrel), turning with the sprite; the physics sweeps them through fast throws.
+    for (const auto& part : WeponArt::HitParts(look)) {
+      auto* area = w->AddComponent<PolygonCollider2D>();
+      for (WeponArt::ArtPoint p : part)
+        area->points.push_back({(p.x - WeponArt::Width(look) / 2.0f) / kPixelsPerUnit,
+                                (WeponArt::Height(look) / 2.0f - p.y) / kPixelsPerUnit});
+    }
     GameObject* glow = MakeObject("effect", w->transform(), {}, false);
     AddSprite(glow, "twinkle", kWepon.glowSize, 5)->color.a = 0.55f;
     auto* anim = w->AddComponent<WeponAnimation>();
@@ -247,7 +248,7 @@ GameObject* BuildWheel(Spinner* spinner, Transform* canvas) {
 }  // namespace
 
 void ListPlayArt(std::vector<ArtItem>& out) {
-  for (int k = 0; k < kFruitKinds; ++k) {
+  for (int k = 0; k < PlayerRecord::kFruitKinds; ++k) {
     out.push_back({.name = Numbered("fruit", k),
                    .file = "art/play/" + Numbered("fruit", k) + ".svg",
                    .width = 160,
@@ -264,10 +265,18 @@ void ListPlayArt(std::vector<ArtItem>& out) {
                    .height = 660});
   for (int i = 0; i < WeponArt::kCount; ++i) {
     WeponArt::Look look = WeponArt::LookOf(i);
+    const std::string svg = WeponArt::Svg(look);
     out.push_back({.name = WeponArt::SpriteName(i),
-                   .svg = WeponArt::Svg(look),
+                   .svg = svg,
                    .width = WeponArt::Width(look),
                    .height = WeponArt::Height(look)});
+    // The menus draw the weapon larger than play does (the new-weapon badge at 380 high): their
+    // icon is drawn from the same SVG at that size, so it is not an enlarged play sprite.
+    const int iconHeight = WeponArt::kIconHeight;
+    out.push_back({.name = WeponArt::IconName(i),
+                   .svg = svg,
+                   .width = WeponArt::Width(look) * iconHeight / WeponArt::Height(look),
+                   .height = iconHeight});
   }
   out.push_back({.name = "wheel", .file = "art/play/wheel.svg", .width = 800, .height = 800});
   out.push_back({.name = "twinkle", .file = "art/play/twinkle.svg", .width = 200, .height = 200});
@@ -283,12 +292,12 @@ void BuildPlayObjects(GameSceneRefs& refs) {
   refs.gameController = gc;
   refs.initialization = init;
   refs.spinner = spinner;
-  gc->speedAround = kMotion.speedAround;
-  gc->acceleration = kMotion.acceleration;
-  gc->maxSpeedFS = kMotion.maxSpeedFS;
-  gc->maxSpeedTO = kMotion.maxSpeedTO;
-  gc->maxSpeedFB = kMotion.maxSpeedFB;
-  gc->maxSpeedFS2 = kMotion.maxSpeedFS2;
+  gc->speedAround = kMotion.spin.speedAround;
+  gc->acceleration = kMotion.spin.acceleration;
+  gc->maxSpeedFS = kMotion.spin.maxSpeedFS;
+  gc->maxSpeedTO = kMotion.spin.maxSpeedTO;
+  gc->maxSpeedFB = kMotion.spin.maxSpeedFB;
+  gc->maxSpeedFS2 = kMotion.spin.maxSpeedFS2;
   gc->timeWaitToContinue = kMotion.timeWaitToContinue;
 
   GameObject* anchor = MakeObject("TrayAnchor", world, kField.trayAnchor, true, "Tray");

@@ -24,6 +24,13 @@ class DailyBonusManager;
 
 class UIManager : public ComponentOf<UIManager> {
  public:
+  // Where the lose and win menus' buttons rest: anchored y of their top edge in their strip.
+  static constexpr float kLoseButtonsY = -50.0f;
+  static constexpr float kLoseRetryY = -50.86f;
+  static constexpr float kWinButtonsY = -144.0f;
+
+  // The fill of `settingBG` when the settings panel is rolled up.
+  static constexpr float kSettingClosed = 0.355f;
   // ---- Start menu ----
   GameObject* startMenu = nullptr;
   GameObject* uiSupporting = nullptr;   // companion widgets shown only with the start menu
@@ -196,6 +203,8 @@ class UIManager : public ComponentOf<UIManager> {
   void StartCountDownGift();
   void ResetCountDownGift(bool resetAll);
   void ClaimGift();
+  // Closes the gift panel before its wait ends (Escape); the gift is paid all the same.
+  void CloseGiftPanel();
   void ShowCompleteLevel(bool canSpin);
   void ShowFrenzyInform();
 

@@ -28,7 +28,6 @@ constexpr float kFirstGiftWait = 180.0f;
 // The longest wait of the ladder: a stored remainder above it cannot come from the game.
 constexpr float kLongestGiftWait = 1800.0f;
 constexpr float kFrenzySeconds = 1.0f;
-constexpr float kBonusSeconds = 8.0f;
 
 struct WeponGift {
   int completedLevel;
@@ -159,6 +158,10 @@ Routine UIManager::ShowReward(int rewardValue) {
   StartCoroutine(MoveGiftToCoin());
   if (auto* gc = Controller()) gc->ReceiveCoin(rewardValue, 1.5f);
   co_await WaitForSeconds{3.0f};
+  CloseGiftPanel();
+}
+
+void UIManager::CloseGiftPanel() {
   Show(tapToPlay, true);
   Show(textCoinGift, false);
   Show(giftPanel, false);
@@ -262,7 +265,7 @@ Routine UIManager::FrenzyCountDown() {
 
 void UIManager::ShowCountDownTimeBonus() {
   countTime = true;
-  time = kBonusSeconds;
+  time = Initialization::kBonusSeconds;
   // Started from inside the frenzy routine, which ends right after: it hands over the handle
   // rather than stopping itself.
   timeRoutine_ = StartCoroutine(CountDownTimeBonus());

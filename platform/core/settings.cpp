@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/run_context.h"
+#include "platform/net/json_record.h"
 
 namespace {
 
@@ -29,9 +30,8 @@ bool ReadObject(const std::string& path, json& out, std::string& error) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  out = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-  if (out.is_discarded()) {
-    error = "settings file " + path + " is not valid JSON";
+  if (std::string why; !JsonRecord::Parse(text.str(), out, why)) {
+    error = "settings file " + path + " is not valid JSON (" + why + ")";
     return false;
   }
   if (!out.is_object()) {

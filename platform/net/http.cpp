@@ -16,11 +16,13 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/run_context.h"
+#include "platform/net/outside_text.h"
 
 struct HttpRequestState {
   std::string url;
@@ -28,6 +30,7 @@ struct HttpRequestState {
   HttpResponse response;  // main thread only: filled at delivery
   HttpResponse result;    // worker only, until it hands the state over
   bool done = false;      // main thread only
+  uint64_t number = 0;    // main thread only: the order it was started in, from 1
 };
 
 namespace {
@@ -42,6 +45,8 @@ struct HttpState {
   std::deque<std::shared_ptr<HttpRequestState>> completed;  // guarded by mutex
   std::vector<Worker> workers;                              // main thread only
   int inFlight = 0;                                         // main thread only
+  uint64_t started = 0;                                     // main thread only
+  std::set<uint64_t> undelivered;                           // main thread only
   std::atomic<bool> cancelling{false};
 };
 
@@ -72,20 +77,30 @@ std::string Trim(const std::string& s) {
 // Addresses may carry ids or keys in their query; logs and errors show only the part before it.
 std::string ForLog(const std::string& url) {
   size_t cut = url.find_first_of("?#");
-  std::string shown = cut == std::string::npos ? url : url.substr(0, cut) + "?...";
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';  // one log line per failure
-  return shown;
+  return OutsideText::ForLog(cut == std::string::npos ? url : url.substr(0, cut) + "?...");
 }
 
 #ifndef __EMSCRIPTEN__
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
-}
+// Where a transfer's body goes, and how much of it may come.
+struct BodySink {
+  std::string* text = nullptr;  // the body in memory, or
+  FILE* file = nullptr;         // the body into a file
+  size_t limit = 0;
+  size_t received = 0;  // decompressed bytes so far
+  bool overLimit = false;
+};
 
-size_t OnFileBody(char* data, size_t size, size_t count, void* user) {
-  return std::fwrite(data, size, count, static_cast<FILE*>(user)) * size;
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t n = size * count;
+  if (n > sink->limit - sink->received) {
+    sink->overLimit = true;
+    return 0;  // anything short of n aborts the transfer
+  }
+  sink->received += n;
+  if (sink->file) return std::fwrite(data, 1, n, sink->file);
+  sink->text->append(data, n);
+  return n;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -107,7 +122,7 @@ int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 // Runs one transfer. With `file` set the body goes there instead of into the response.
-void Transfer(const std::string& url, long timeoutMs, FILE* file, HttpResponse& out) {
+void Transfer(const std::string& url, long timeoutMs, size_t maxBytes, FILE* file, HttpResponse& out) {
   CURL* curl = curl_easy_init();
   if (!curl) {
     out.error = "could not start a transfer (libcurl init failed)";
@@ -129,21 +144,21 @@ void Transfer(const std::string& url, long timeoutMs, FILE* file, HttpResponse& 
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &out.headers);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  if (file) {
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnFileBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
-  } else {
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
-  }
+  // The write callback sees the body after decompression, so the limit counts what is kept.
+  BodySink sink{.text = &out.body, .file = file, .limit = maxBytes};
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
 
   CURLcode code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
-  if (code == CURLE_ABORTED_BY_CALLBACK && State().cancelling.load()) {
+  if (sink.overLimit) {
+    out.error = "the answer is larger than the " + std::to_string(maxBytes) + " bytes allowed for it";
+    std::string().swap(out.body);
+  } else if (code == CURLE_ABORTED_BY_CALLBACK && State().cancelling.load()) {
     out.error = "cancelled: the game is shutting down";
   } else if (code != CURLE_OK) {
     out.error = std::string(curl_easy_strerror(code));
-    if (errorBuffer[0]) out.error += std::string(" (") + errorBuffer + ")";
+    if (errorBuffer[0]) out.error += " (" + OutsideText::ForLog(errorBuffer) + ")";
   } else if (out.status < 200 || out.status >= 300) {
     out.error = "HTTP status " + std::to_string(out.status);
   } else {
@@ -152,14 +167,15 @@ void Transfer(const std::string& url, long timeoutMs, FILE* file, HttpResponse& 
   curl_easy_cleanup(curl);
 }
 
-void DownloadTo(const std::string& url, const std::string& path, long timeoutMs, HttpResponse& out) {
+void DownloadTo(const std::string& url, const std::string& path, long timeoutMs, size_t maxBytes,
+                HttpResponse& out) {
   const std::string part = path + ".part";
   FILE* file = std::fopen(part.c_str(), "wb");
   if (!file) {
     out.error = "cannot write " + part + " (does the folder exist and is it writable?)";
     return;
   }
-  Transfer(url, timeoutMs, file, out);
+  Transfer(url, timeoutMs, maxBytes, file, out);
   bool closed = std::fclose(file) == 0;
   std::error_code ec;
   if (out.ok && !closed) {
@@ -176,6 +192,13 @@ void DownloadTo(const std::string& url, const std::string& path, long timeoutMs,
   if (!out.ok) std::filesystem::remove(part, ec);
 }
 #endif
+
+// Counts a request as started (main thread).
+void Number(HttpRequestState& req) {
+  req.number = ++State().started;
+  State().undelivered.insert(req.number);
+  ++State().inFlight;
+}
 
 void Complete(const std::shared_ptr<HttpRequestState>& req) {
   std::lock_guard lock(State().mutex);
@@ -201,7 +224,7 @@ bool Admit(const std::shared_ptr<HttpRequestState>& req, const std::string& url,
            std::function<void(const HttpResponse&)> onDone) {
   req->url = url;
   req->onDone = std::move(onDone);
-  ++State().inFlight;
+  Number(*req);
   if (Http::IsAllowedUrl(url)) return true;
   req->result.error = "refused address \"" + ForLog(url) + "\": only http:// and https:// are allowed";
   Complete(req);
@@ -212,10 +235,15 @@ bool Admit(const std::shared_ptr<HttpRequestState>& req, const std::string& url,
 // The page has no threads: the browser fetches, and its answer waits in the queue like a
 // worker's. A download's body is written to the ".part" file and renamed, as on the desktop.
 HttpRequest StartFetch(const std::string& url, std::function<void(const HttpResponse&)> onDone, long timeoutMs,
-                       const std::string& path = "") {
+                       size_t maxBytes, const std::string& path = "") {
   auto req = std::make_shared<HttpRequestState>();
   if (!Admit(req, url, std::move(onDone))) return HttpRequest(req);
-  BrowserFetch(url, timeoutMs, [req, path](HttpResponse r) {
+  BrowserFetch(url, timeoutMs, [req, path, maxBytes](HttpResponse r) {
+    if (r.body.size() > maxBytes) {  // the browser reads the whole answer first; it is kept to the limit after
+      r.ok = false;
+      r.error = "the answer is larger than the " + std::to_string(maxBytes) + " bytes allowed for it";
+      std::string().swap(r.body);
+    }
     if (r.ok && !path.empty()) {
       const std::string part = path + ".part";
       FILE* file = std::fopen(part.c_str(), "wb");
@@ -280,33 +308,36 @@ bool Http::IsAllowedUrl(const std::string& url) {
 }
 
 HttpRequest Http::Get(const std::string& url, std::function<void(const HttpResponse&)> onDone,
-                      float timeoutSeconds) {
+                      float timeoutSeconds, size_t maxBytes) {
   long timeoutMs = TimeoutMs(timeoutSeconds);
 #ifdef __EMSCRIPTEN__
-  return StartFetch(url, std::move(onDone), timeoutMs);
+  return StartFetch(url, std::move(onDone), timeoutMs, maxBytes);
 #else
-  return Start(url, std::move(onDone),
-               [url, timeoutMs](HttpResponse& out) { Transfer(url, timeoutMs, nullptr, out); });
+  return Start(url, std::move(onDone), [url, timeoutMs, maxBytes](HttpResponse& out) {
+    Transfer(url, timeoutMs, maxBytes, nullptr, out);
+  });
 #endif
 }
 
 HttpRequest Http::Download(const std::string& url, const std::string& path,
-                           std::function<void(const HttpResponse&)> onDone, float timeoutSeconds) {
+                           std::function<void(const HttpResponse&)> onDone, float timeoutSeconds,
+                           size_t maxBytes) {
   long timeoutMs = TimeoutMs(timeoutSeconds);
   if (path.empty()) {
     auto req = std::make_shared<HttpRequestState>();
     req->url = url;
     req->onDone = std::move(onDone);
     req->result.error = "download of " + ForLog(url) + " has no destination path";
-    ++State().inFlight;
+    Number(*req);
     Complete(req);
     return HttpRequest(req);
   }
 #ifdef __EMSCRIPTEN__
-  return StartFetch(url, std::move(onDone), timeoutMs, path);
+  return StartFetch(url, std::move(onDone), timeoutMs, maxBytes, path);
 #else
-  return Start(url, std::move(onDone),
-               [url, path, timeoutMs](HttpResponse& out) { DownloadTo(url, path, timeoutMs, out); });
+  return Start(url, std::move(onDone), [url, path, timeoutMs, maxBytes](HttpResponse& out) {
+    DownloadTo(url, path, timeoutMs, maxBytes, out);
+  });
 #endif
 }
 
@@ -322,7 +353,9 @@ void Http::DeliverCompleted() {
     req->response = std::move(req->result);
     req->done = true;
     --s.inFlight;
-    if (!req->response.ok) Log::Info("Http: " + ForLog(req->url) + " failed: " + req->response.error);
+    s.undelivered.erase(req->number);
+    if (!req->response.ok)
+      Log::Info("Http: " + ForLog(req->url) + " failed: " + OutsideText::ForLog(req->response.error));
     if (req->onDone) {
       auto fn = std::move(req->onDone);  // runs once; frees what it captured afterwards
       fn(req->response);
@@ -341,3 +374,10 @@ void Http::Shutdown() {
 }
 
 int Http::InFlight() { return State().inFlight; }
+
+uint64_t Http::Started() { return State().started; }
+
+bool Http::DeliveredUpTo(uint64_t started) {
+  const auto& undelivered = State().undelivered;
+  return undelivered.empty() || *undelivered.begin() > started;
+}

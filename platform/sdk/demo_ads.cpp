@@ -20,8 +20,11 @@
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
+#include "platform/device/device.h"
+#include "platform/sdk/network_keys.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -33,6 +36,8 @@ void AttachDriver(GameObject* root);
 namespace {
 
 constexpr int kAdCanvasOrder = 100;  // above the game's overlay canvas
+constexpr const char* kSkippedNote = "Watch to the end to get the reward";
+constexpr float kSkippedNoteSeconds = 2.5f;  // game time the note stays up
 
 // One thread that runs what the ADMOB network reports, in order, as its real SDK would.
 class Worker {
@@ -122,8 +127,8 @@ OverlayState& State() { return RunContext::Get<DemoAdsRun>().overlay; }
 Worker& TheWorker() { return RunContext::Get<DemoAdsRun>().worker; }
 
 unsigned NetworkColour(const std::string& key) {
-  if (key == "ADMOB") return 0x2e9d5b;
-  if (key == "FAN") return 0x3b5fc4;
+  if (key == NetworkKeys::kAdmob) return 0x2e9d5b;
+  if (key == NetworkKeys::kFan) return 0x3b5fc4;
   return 0x3a3f4b;
 }
 
@@ -177,7 +182,7 @@ Transform* Root() {
     s.onRewarded = nullptr;
     s.pending.clear();
     s.covered.clear();
-    for (const char* key : {"ADMOB", "FAN", "UNITY"}) Network::Get(key).ForgetLoads();
+    for (std::string_view key : NetworkKeys::kWithAdapter) Network::Get(std::string(key)).ForgetLoads();
     GameObject* root = GameObject::Create("DemoAdsCanvas");
     root->AddComponent<Canvas>()->sortingOrder = kAdCanvasOrder;
     root->AddComponent<CanvasScaler>();
@@ -211,6 +216,14 @@ void UncoverGame() {
   s.covered.clear();
 }
 
+// A video left before its end pays nothing; the player is told why as it closes.
+void ShowSkippedNote() {
+  auto* note = MakeWidget("adSkippedNote", Root(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {900, 170});
+  Fill(note, Color::Hex(0x05070d, 0.85f), false);
+  Caption("adSkippedNoteCaption", note, {0, 0}, {860, 150}, kSkippedNote, 52);
+  Destroy(note->gameObject(), kSkippedNoteSeconds);
+}
+
 void EndFullScreen(bool complete) {
   OverlayState& s = State();
   if (s.showingKey.empty()) return;
@@ -230,6 +243,7 @@ void EndFullScreen(bool complete) {
   s.rewardedShowing = false;
   s.rewardGiven = false;
   UncoverGame();
+  if (wasRewarded && !rewarded) ShowSkippedNote();
   if (closed) closed(rewarded);
   Network::Get(owner).AutoLoad(wasRewarded ? Format::Rewarded : Format::Interstitial);
 }
@@ -268,6 +282,42 @@ class DemoAdsDriver : public ComponentOf<DemoAdsDriver> {
 
 void AttachDriver(GameObject* root) { root->AddComponent<DemoAdsDriver>(); }
 
+// What the network puts on a registered native view: a tap on it is a click on the ad.
+class NativeAdView : public ComponentOf<NativeAdView> {
+ public:
+  std::string networkKey;
+  std::string clickUrl;
+  bool HandlesPointer() const override { return true; }
+  void OnPointerClick(const PointerEvent& /*e*/) override { Network::Get(networkKey).NativeClick(clickUrl); }
+};
+
+bool Network::RegisterNativeView(const NativeAd& ad, GameObject* view) {
+  if (!view) return false;
+  // A view takes touches through its own graphic, as a real SDK needs a clickable view.
+  Graphic* graphic = view->GetComponent<Graphic>();
+  if (!graphic) {
+    Log::Error("Demo network " + key_ + ": native view '" + view->name +
+               "' draws nothing to tap; register an image or a raw image");
+    return false;
+  }
+  graphic->raycastTarget = true;
+  auto* handler = view->GetComponent<NativeAdView>();
+  if (!handler) handler = view->AddComponent<NativeAdView>();
+  handler->networkKey = key_;
+  handler->clickUrl = ad.clickUrl;
+  return true;
+}
+
+void Network::NativeClick(const std::string& clickUrl) {
+  ++nativeClicks_;
+  Log::Info("Demo network " + key_ + ": native ad clicked");
+  if (clickUrl.empty()) {
+    Log::Info("Demo network " + key_ + ": no advertiser page is set (" + key_ + "_native_click_url)");
+    return;
+  }
+  Device::OpenURL(clickUrl);
+}
+
 Network::Network(std::string key) : key_(std::move(key)) {
   rng_ = 2166136261u;
   for (char c : key_) rng_ = (rng_ ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -281,11 +331,11 @@ Network& Network::Get(const std::string& key) {
 
 void Network::Initialize(const std::string& appId) {
   initialized_ = true;
-  available_ = !appId.empty() && (key_ == "ADMOB" || key_ == "FAN" || key_ == "UNITY");
+  available_ = !appId.empty() && NetworkKeys::HasAdapter(key_);
   if (!available_) Log::Info("Demo network " + key_ + " is unavailable: no id is set in the build settings");
   Root();
   appId_ = appId;
-  autoLoads_ = key_ == "UNITY" && available_;
+  autoLoads_ = key_ == NetworkKeys::kUnity && available_;
   if (autoLoads_) {
     AutoLoad(Format::Interstitial);
     AutoLoad(Format::Rewarded);
@@ -385,7 +435,8 @@ bool Network::ShowInterstitial(std::function<void()> onClosed) {
   Caption("adTitle", card, {-70, 500}, {640, 110}, key_ + " demo ad", 64);
   Caption("adBody", card, {0, -260}, {780, 180}, "Juicy Match: swap fruit, clear boards, win prizes!", 46);
   MakeButton("adInstall", card, {0, -470}, {460, 150}, "INSTALL", 0xff9f1c, true);
-  Button* close = MakeButton("adClose", card, {360, 540}, {130, 130}, "X", 0xd94040, true);
+  // Inside the card's rounded corner, not over it.
+  Button* close = MakeButton("adClose", card, {335, 515}, {130, 130}, "X", 0xd94040, true);
   s.fullScreen = dim->gameObject();
   s.showingKey = key_;
   CoverGame();
@@ -456,6 +507,7 @@ void Network::LoadNative(const std::string& unitId, std::function<void(bool, Nat
                                ad.images.push_back(MakeDemoArt("demo_native_main", 0xff6f61, 1200, 628));
                                ad.icon = MakeDemoArt("demo_native_icon", 0xffb02e, 128, 128);
                                ad.adChoicesLogo = MakeDemoArt("demo_native_choices", 0x4aa3df, 40, 40);
+                               ad.clickUrl = Settings::GetString(key_ + "_native_click_url");
                                Deliver([done, ad] { done(true, ad, ""); });
                              }});
 }
@@ -491,13 +543,14 @@ void Network::ResetAll() {
   s.showingKey.clear();
   s.rewardedShowing = false;
   s.script = Script::Random;
-  for (const char* key : {"ADMOB", "FAN", "UNITY"}) {
-    Network& n = Get(key);
+  for (std::string_view key : NetworkKeys::kWithAdapter) {
+    Network& n = Get(std::string(key));
     n.initialized_ = false;
     n.autoLoads_ = false;
     std::fill(std::begin(n.loaded_), std::end(n.loaded_), false);
     std::fill(std::begin(n.loadCount_), std::end(n.loadCount_), 0);
     n.nativeRequests_ = 0;
+    n.nativeClicks_ = 0;
   }
 }
 

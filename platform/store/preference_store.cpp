@@ -20,6 +20,7 @@
 #include "platform/backend/web/browser.h"
 #endif
 #include "platform/core/log.h"
+#include "platform/net/json_record.h"
 
 namespace {
 
@@ -168,9 +169,8 @@ void PreferenceStore::Load() {
     if (!in || in.bad()) {
       problem = "it cannot be read";
     } else {
-      doc = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-      if (doc.is_discarded())
-        problem = "it is not valid JSON";
+      if (std::string why; !JsonRecord::Parse(text.str(), doc, why))
+        problem = "it is not valid JSON (" + why + ")";
       else if (!doc.is_object())
         problem = "it does not hold a JSON object";
     }

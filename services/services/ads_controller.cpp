@@ -8,6 +8,8 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/net/outside_text.h"
+#include "platform/sdk/network_keys.h"
 #include "platform/store/preference_store.h"
 #include "services/ads_network/admob_controller.h"
 #include "services/ads_network/fan_controller.h"
@@ -28,10 +30,10 @@ std::string Num(float v) {
 }  // namespace
 
 AdsController::AdType AdsController::GetType(const std::string& input) {
-  if (input == "ADMOB") return AdType::Admob;
-  if (input == "APPLOVIN") return AdType::Applovin;
-  if (input == "FAN") return AdType::AudienceNetwork;
-  if (input == "UNITY") return AdType::UnityAds;
+  if (input == NetworkKeys::kAdmob) return AdType::Admob;
+  if (input == NetworkKeys::kApplovin) return AdType::Applovin;
+  if (input == NetworkKeys::kFan) return AdType::AudienceNetwork;
+  if (input == NetworkKeys::kUnity) return AdType::UnityAds;
   return AdType::Off;
 }
 
@@ -45,6 +47,13 @@ float AdsController::TimeShowAdReplay() { return PlayerPrefs::GetFloat("TimeShow
 void AdsController::SetTimeShowAdReplay(float v) { PlayerPrefs::SetFloat("TimeShowAdReplay", v); }
 int AdsController::RemoteAds() { return PlayerPrefs::GetInt("RemoteAds", 1); }
 void AdsController::SetRemoteAds(int v) { PlayerPrefs::SetInt("RemoteAds", v); }
+
+bool AdsController::IsFullScreenAdShowing() const {
+  // Every adapter, listed or not: an ad shown before a new record rebuilt the lists still counts.
+  for (auto* adapter : gameObject()->GetComponentsInChildren<AdsNetworkController>(true))
+    if (adapter->IsFullScreenAdShowing()) return true;
+  return false;
+}
 
 AdsNetwork::AdmobController* AdsController::Admob() const {
   return gameObject()->GetComponentInChildren<AdsNetwork::AdmobController>(true);
@@ -107,9 +116,9 @@ void AdsController::SetAdsData(const std::string& bannerValue, const std::string
   bannerAdsLit.clear();
   intersitialAds.clear();
   rewardedAds.clear();
-  Log::Info("Banner all Networks :" + bannerValue);
-  Log::Info("Inter all Networks :" + interValue);
-  Log::Info("Reward all Networks :" + rewardValue);
+  Log::Info("Banner all Networks :" + OutsideText::ForLog(bannerValue));
+  Log::Info("Inter all Networks :" + OutsideText::ForLog(interValue));
+  Log::Info("Reward all Networks :" + OutsideText::ForLog(rewardValue));
   if (!bannerValue.empty()) {
     bannerAdsLit = BuildList(bannerValue);
     bannerisLoad = true;
@@ -233,7 +242,7 @@ void AdsController::LoadNative(GameObject* registerIconObject, GameObject* regis
                                GameObject* registerCallActionObject,
                                std::function<void(const NativeAdsModel&)> nativeDone,
                                std::function<void()> nativeFail) {
-  if (nativeAdsValue != "ADMOB") return;
+  if (nativeAdsValue != NetworkKeys::kAdmob) return;
   auto* admob = Admob();
   if (!admob) return;
   admob->registerIconObject = registerIconObject;

@@ -13,10 +13,11 @@
 
 class GameControllerTest : public StageFixture {
  protected:
-  // A level whose every stage is the 8-slot tray held still.
+  // A level whose every stage is the 4-slot tray held still (a spinning blade can pass clear of
+  // four fruit, not of eight).
   void SetUp() override {
     StageFixture::SetUp();
-    SetAllStages({.tray = 0, .pattern = 0, .speed = 4, .lives = 5});
+    SetAllStages({.tray = 7, .pattern = 0, .speed = 4, .lives = 5});
   }
   UIManager* ui() const { return game()->uiManager; }
 };
@@ -84,7 +85,7 @@ TEST_F(GameControllerTest, ComboCaptionsFollowEachFurtherCut) {
 }
 
 TEST_F(GameControllerTest, LastLifeMissLosesTheStageAndHidesTheWeapon) {
-  SetStage(0, {.tray = 0, .lives = 1});
+  SetStage(0, {.tray = 7, .lives = 1});
   ASSERT_TRUE(StartLevelNow());
   HoldClear();
   game()->Play();
@@ -114,7 +115,7 @@ TEST_F(GameControllerTest, TheLastLifeThatCutsTheLastFruitClearsTheStage) {
 }
 
 TEST_F(GameControllerTest, OneContinuePerLevelByCoins) {
-  SetAllStages({.tray = 0, .lives = 1});
+  SetAllStages({.tray = 7, .lives = 1});
   PlayerPrefs::SetInt("coins", 99);
   ASSERT_TRUE(StartLevelNow());
   HoldClear();
@@ -145,7 +146,7 @@ TEST_F(GameControllerTest, OneContinuePerLevelByCoins) {
 }
 
 TEST_F(GameControllerTest, AVideoThatIsNotWatchedDoesNotContinue) {
-  SetStage(0, {.tray = 0, .lives = 1});
+  SetStage(0, {.tray = 7, .lives = 1});
   ASSERT_TRUE(StartLevelNow());
   HoldClear();
   game()->Play();
