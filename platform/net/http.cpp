@@ -234,12 +234,13 @@ bool Admit(const std::shared_ptr<HttpRequestState>& req, const std::string& url,
 #ifdef __EMSCRIPTEN__
 // The page has no threads: the browser fetches, and its answer waits in the queue like a
 // worker's. A download's body is written to the ".part" file and renamed, as on the desktop.
-HttpRequest StartFetch(const std::string& url, std::function<void(const HttpResponse&)> onDone, long timeoutMs,
-                       size_t maxBytes, const std::string& path = "") {
+HttpRequest StartFetch(const std::string& url, std::function<void(const HttpResponse&)> onDone,
+                       long timeoutMs, size_t maxBytes, const std::string& path = "") {
   auto req = std::make_shared<HttpRequestState>();
   if (!Admit(req, url, std::move(onDone))) return HttpRequest(req);
   BrowserFetch(url, timeoutMs, [req, path, maxBytes](HttpResponse r) {
-    if (r.body.size() > maxBytes) {  // the browser reads the whole answer first; it is kept to the limit after
+    // The browser hands over the whole answer; the limit is applied to it afterwards.
+    if (r.body.size() > maxBytes) {
       r.ok = false;
       r.error = "the answer is larger than the " + std::to_string(maxBytes) + " bytes allowed for it";
       std::string().swap(r.body);
