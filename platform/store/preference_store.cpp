@@ -16,6 +16,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/browser.h"
+#endif
 #include "platform/core/log.h"
 #include "platform/net/json_record.h"
 
@@ -196,6 +199,9 @@ void PreferenceStore::Load() {
     setAside_ = aside;
     Log::Error("prefs: " + path_ + " was set aside as " + aside + " because " + problem +
                (dropped > 0 ? "; its readable entries are kept" : "; the game starts fresh"));
+#ifdef __EMSCRIPTEN__
+    Browser::PersistFiles();  // the page's files live in memory until copied to IndexedDB
+#endif
   } else {
     Log::Error("prefs: " + path_ + " is unusable (" + problem + ") and could not be set aside (" +
                ErrnoText() + "); check the permissions of " + FolderOf(path_));
@@ -290,5 +296,8 @@ bool PreferenceStore::Save() {
     ::close(dir);
   }
   dirty_ = false;
+#ifdef __EMSCRIPTEN__
+  Browser::PersistFiles();
+#endif
   return true;
 }
