@@ -24,6 +24,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 #include "platform/routine/routine_scheduler.h"
+#include "platform/store/data_folder.h"
 #include "platform/store/preference_store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/event_system.h"
@@ -40,32 +41,6 @@ std::string DefaultDataDir() {
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::string(home) + "/.local/share/fruitspin";
   return "fruitspin-data";
-}
-
-// Creates the folder and proves it can be written; the reason on failure.
-bool PrepareDataDir(const std::string& dir, std::string& why) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    why = ec.message();
-    return false;
-  }
-  const fs::path probe = fs::path(dir) / ".write-test";
-  {
-    std::ofstream out(probe);
-    if (!(out << "ok")) {
-      why = "it cannot be written";
-      return false;
-    }
-  }
-  fs::remove(probe, ec);
-  return true;
-}
-
-std::string MakeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "fruitspin-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return "";
-  return pattern;
 }
 
 void ResetTime() {
@@ -100,14 +75,15 @@ bool Engine::Init(const EngineConfig& config) {
   if (config_.dataDir.empty()) config_.dataDir = DefaultDataDir();
 
   std::string why;
-  if (!PrepareDataDir(config_.dataDir, why)) {
+  if (!DataFolder::Prepare(config_.dataDir, why)) {
     Log::Error("cannot use the data folder " + config_.dataDir + " (" + why +
                "); pass a writable folder with --data-dir");
     return false;
   }
   // From here on a failure is undone by Shutdown (temporary folder, log, store, audio).
   initialized_ = true;
-  tempDir_ = MakeTempDir();
+  DataFolder::RemoveStaleTempDirs();  // of runs that were killed
+  tempDir_ = DataFolder::MakeTempDir();
   if (tempDir_.empty()) Log::Error("cannot create a temporary folder under /tmp; temporary files will fail");
   Device::SetPaths(config_.dataDir, tempDir_);
   Log::OpenFile((fs::path(config_.dataDir) / "fruitspin.log").string());

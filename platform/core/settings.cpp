@@ -3,7 +3,6 @@
 
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "platform/core/log.h"
 
@@ -23,9 +22,16 @@ bool ReadObject(const std::string& path, json& out, std::string& error) {
     error = "settings file " + path + " cannot be opened";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  out = json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+  // Read at most one byte past the bound, so an endless file (a device, a pipe) cannot fill memory.
+  std::string text(Settings::kMaxFileBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > Settings::kMaxFileBytes) {
+    error = "settings file " + path + " is larger than " + std::to_string(Settings::kMaxFileBytes) +
+            " bytes; a settings file holds a few addresses and ids";
+    return false;
+  }
+  out = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (out.is_discarded()) {
     error = "settings file " + path + " is not valid JSON";
     return false;

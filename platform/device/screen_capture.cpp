@@ -3,7 +3,12 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <filesystem>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,11 +17,13 @@
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/render/renderer.h"
+#include "platform/store/safe_file.h"
 
 namespace {
 
 std::vector<std::string> pendingFiles;
 std::vector<std::function<void(Sprite)>> pendingSprites;
+std::set<std::string> lastWritten;  // files the last capture wrote
 
 }  // namespace
 
@@ -48,9 +55,13 @@ void ScreenCapture::EndOfFrame() {
   SDL_Surface* frame = backend ? backend->ReadPixels() : nullptr;
   if (!frame)
     Log::Error("Screen capture: the frame could not be read (no back end is open); screenshots are skipped.");
-  for (const auto& path : files)
-    if (frame && !SavePng(frame, path))
-      Log::Error("Screenshot: could not write " + path + "; check that the folder is writable.");
+  lastWritten.clear();
+  for (const auto& path : files) {
+    if (frame && SavePng(frame, path))
+      lastWritten.insert(path);
+    else if (frame)
+      Log::Error("Screenshot: could not write " + path + "; check that the folder exists and is writable.");
+  }
   for (auto& done : sprites) {
     SDL_Surface* copy = frame ? SDL_DuplicateSurface(frame) : nullptr;
     done(copy ? SpriteLibrary::FromSurface("screenshot", copy) : SpriteLibrary::Placeholder());
@@ -60,12 +71,33 @@ void ScreenCapture::EndOfFrame() {
 
 bool ScreenCapture::SavePng(SDL_Surface* surface, const std::string& path) {
   if (!surface || path.empty()) return false;
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  std::error_code ec;
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (IMG_SavePNG(surface, path.c_str()) != 0) {
+  // Written beside the target under a name of its own, then renamed over it: the target is never
+  // unlinked or followed, and no folder is created.
+  std::string tmp;
+  const int fd = SafeFile::CreateTemporary(path, tmp);
+  if (fd < 0) {
+    Log::Error("PNG: cannot write beside " + path + " (" + std::strerror(errno) + "); does the folder exist?");
+    return false;
+  }
+  FILE* file = ::fdopen(fd, "wb");
+  SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+  if (!rw) {
+    if (file) std::fclose(file); else ::close(fd);
+    ::unlink(tmp.c_str());
+    Log::Error("PNG: " + path + ": cannot open the temporary file");
+    return false;
+  }
+  if (IMG_SavePNG_RW(surface, rw, /*freedst=*/1) != 0) {
+    ::unlink(tmp.c_str());
     Log::Error("PNG: " + path + ": " + IMG_GetError());
+    return false;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    Log::Error("PNG: cannot put " + path + " in place (" + std::strerror(errno) + ")");
+    ::unlink(tmp.c_str());
     return false;
   }
   return true;
 }
+
+bool ScreenCapture::WasWritten(const std::string& path) { return lastWritten.count(path) != 0; }

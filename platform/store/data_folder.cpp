@@ -1,0 +1,113 @@
+// The data folder's lock and write probe, and the run's temporary folder.
+#include "platform/store/data_folder.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/store/safe_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLockName = "fruitspin.lock";
+constexpr const char* kTempPrefix = "fruitspin-";
+
+bool MakeFolder(const std::string& dir, std::string& why) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace DataFolder {
+
+bool Prepare(const std::string& dir, std::string& why) {
+  if (!MakeFolder(dir, why)) return false;
+  std::string probe;
+  int fd = SafeFile::CreateTemporary((fs::path(dir) / ".write-test").string(), probe);
+  if (fd < 0) {
+    why = std::string("it cannot be written: ") + std::strerror(errno);
+    return false;
+  }
+  std::string error;
+  const bool written = SafeFile::WriteAll(fd, "ok", error);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  if (!written) {
+    why = "it cannot be written: " + error;
+    return false;
+  }
+  return true;
+}
+
+std::string MakeTempDir() {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / (kTempPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) return "";
+  return pattern;
+}
+
+void RemoveStaleTempDirs() {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kTempPrefix, 0) != 0) continue;
+    // Only this game's own pattern, "fruitspin-<pid>-XXXXXX": other tools' folders are left alone.
+    const char* first = name.data() + std::strlen(kTempPrefix);
+    const char* last = name.data() + name.size();
+    long pid = 0;
+    auto [end2, err] = std::from_chars(first, last, pid);
+    if (err != std::errc() || end2 == first || last - end2 != 7 || *end2 != '-' || pid <= 0) continue;
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    if (SafeFile::ProcessAlive(static_cast<pid_t>(pid))) continue;
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
+}
+
+}  // namespace DataFolder
+
+DataFolderLock::Result DataFolderLock::Acquire(const std::string& dir, std::string& why) {
+  Release();
+  if (!MakeFolder(dir, why)) return Result::Failed;
+  const std::string path = (fs::path(dir) / kLockName).string();
+  int fd = SafeFile::Open(path, O_RDWR | O_CREAT);
+  if (fd < 0) {
+    why = std::string("its lock file ") + path + " cannot be opened: " + std::strerror(errno);
+    return Result::Failed;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return Result::Busy;
+    why = std::string("its lock file ") + path + " cannot be locked: " + std::strerror(err);
+    return Result::Failed;
+  }
+  fd_ = fd;
+  return Result::Locked;
+}
+
+void DataFolderLock::Release() {
+  if (fd_ < 0) return;
+  ::close(fd_);  // closing the only descriptor drops the flock
+  fd_ = -1;
+}
