@@ -5,8 +5,9 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev \
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
 JOBS ?= $(shell nproc)
+LEVELS ?= 300
 
-.PHONY: play test deps build-release build-test bench clean
+.PHONY: play test deps build-release build-test bench soak clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -39,6 +40,12 @@ play: build-release
 
 test: build-test
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The sanitizer build plays LEVELS levels with lost and continued stages; fails on a sanitizer
+# report, memory growth or a stuck level (tests/reliability/soak.py).
+soak: build-test
+	@command -v python3 >/dev/null || $(MAKE) --no-print-directory deps PACKAGES=python3
+	python3 tests/reliability/soak.py build/test/fruitspin $(LEVELS)
 
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFRUITSPIN_TESTS=OFF >/dev/null

@@ -144,11 +144,8 @@ void Engine::Shutdown() {
     PlayerPrefs::Use(nullptr);
     store_.reset();
     Log::CloseFile();
-    if (!tempDir_.empty()) {
-      std::error_code ec;
-      fs::remove_all(tempDir_, ec);
-      tempDir_.clear();
-    }
+    DataFolder::RemoveTempDir(tempDir_);
+    tempDir_.clear();
   }
   Input::Reset();
   ResetTime();

@@ -73,6 +73,10 @@ bool ScreenCapture::SavePng(SDL_Surface* surface, const std::string& path) {
   if (!surface || path.empty()) return false;
   // Written beside the target under a name of its own, then renamed over it: the target is never
   // unlinked or followed, and no folder is created.
+  if (SafeFile::IsSymlink(path)) {
+    Log::Error("PNG: " + path + " is a symbolic link, which the game does not follow; not written (remove the link)");
+    return false;
+  }
   std::string tmp;
   const int fd = SafeFile::CreateTemporary(path, tmp);
   if (fd < 0) {

@@ -2,6 +2,9 @@
 // results wait in a queue until the frame loop delivers them on the main thread (step 4).
 #include "platform/net/http.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/store/safe_file.h"
 
 struct HttpRequestState {
   std::string url;
@@ -149,7 +153,10 @@ void Transfer(const std::string& url, long timeoutMs, FILE* file, HttpResponse& 
 
 void DownloadTo(const std::string& url, const std::string& path, long timeoutMs, HttpResponse& out) {
   const std::string part = path + ".part";
-  FILE* file = std::fopen(part.c_str(), "wb");
+  // Never through a symbolic link: the download lands in the data folder.
+  const int fd = SafeFile::Open(part, O_WRONLY | O_CREAT | O_TRUNC);
+  FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file && fd >= 0) ::close(fd);
   if (!file) {
     out.error = "cannot write " + part + " (does the folder exist and is it writable?)";
     return;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -20,6 +21,30 @@ namespace {
 
 constexpr const char* kLockName = "fruitspin.lock";
 constexpr const char* kTempPrefix = "fruitspin-";
+constexpr const char* kTempLock = ".owner";  // flocked by the run that owns the folder
+// A folder without its lock file is taken for a dead run's only when it is older than this (its
+// owner may be between making it and locking it).
+constexpr auto kUnlockedGrace = std::chrono::minutes(1);
+
+// The lock of this run's temporary folder, held until RemoveTempDir.
+int& TempLockFd() {
+  static int fd = -1;
+  return fd;
+}
+
+// Whether the run that made `dir` has ended: its lock is free (a process id alone can be reused, or
+// belong to another container sharing /tmp).
+bool OwnerEnded(const fs::path& dir) {
+  int fd = ::open((dir / kTempLock).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    std::error_code ec;
+    const auto age = fs::file_time_type::clock::now() - fs::last_write_time(dir, ec);
+    return !ec && age > kUnlockedGrace;
+  }
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
+}
 
 bool MakeFolder(const std::string& dir, std::string& why) {
   std::error_code ec;
@@ -60,7 +85,23 @@ std::string MakeTempDir() {
   if (ec) base = "/tmp";
   std::string pattern = (base / (kTempPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) return "";
+  int fd = ::open((fs::path(pattern) / kTempLock).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (TempLockFd() >= 0) ::close(TempLockFd());
+    TempLockFd() = fd;
+  } else if (fd >= 0) {
+    ::close(fd);
+  }
   return pattern;
+}
+
+void RemoveTempDir(const std::string& dir) {
+  if (dir.empty()) return;
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  if (TempLockFd() >= 0) ::close(TempLockFd());
+  TempLockFd() = -1;
 }
 
 void RemoveStaleTempDirs() {
@@ -78,7 +119,7 @@ void RemoveStaleTempDirs() {
     if (err != std::errc() || end2 == first || last - end2 != 7 || *end2 != '-' || pid <= 0) continue;
     struct stat st {};
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
-    if (SafeFile::ProcessAlive(static_cast<pid_t>(pid))) continue;
+    if (SafeFile::ProcessAlive(static_cast<pid_t>(pid)) || !OwnerEnded(it->path())) continue;
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);
   }

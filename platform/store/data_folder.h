@@ -9,9 +9,13 @@ namespace DataFolder {
 // Creates `dir` if needed and proves it can be written with a uniquely named probe file that is
 // removed again. False with the reason in `why`.
 bool Prepare(const std::string& dir, std::string& why);
-// Makes this run's temporary folder, <tmp>/fruitspin-<pid>-XXXXXX ("" on failure).
+// Makes this run's temporary folder, <tmp>/fruitspin-<pid>-XXXXXX ("" on failure), and locks it
+// for as long as the run lasts.
 std::string MakeTempDir();
-// Removes <tmp>/fruitspin-<pid>-* folders of this user whose process no longer runs.
+// Removes this run's temporary folder and drops its lock.
+void RemoveTempDir(const std::string& dir);
+// Removes <tmp>/fruitspin-<pid>-* folders of this user whose run has ended (its process is gone
+// and the folder's lock is free).
 void RemoveStaleTempDirs();
 
 }  // namespace DataFolder

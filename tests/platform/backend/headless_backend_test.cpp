@@ -92,15 +92,18 @@ TEST_F(HeadlessBackendTest, SavePngReportsFailure) {
   SDL_FreeSurface(s);
 }
 
-TEST_F(HeadlessBackendTest, SavePngRenamesIntoPlaceFollowsNoLinkAndMakesNoFolder) {
+TEST_F(HeadlessBackendTest, SavePngRenamesIntoPlaceRefusesALinkAndMakesNoFolder) {
   namespace fs = std::filesystem;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
   const fs::path target = dataDir_ / "someone-elses.txt";
   std::ofstream(target.string()) << "precious";
   const fs::path shot = dataDir_ / "shot.png";
+  ASSERT_TRUE(ScreenCapture::SavePng(s, shot.string()));
+  ASSERT_TRUE(ScreenCapture::SavePng(s, shot.string()));  // an earlier shot is replaced
+  fs::remove(shot);
   fs::create_symlink(target, shot);
-  EXPECT_TRUE(ScreenCapture::SavePng(s, shot.string()));
-  EXPECT_FALSE(fs::is_symlink(shot));
+  EXPECT_FALSE(ScreenCapture::SavePng(s, shot.string()));  // refused, never followed
+  EXPECT_TRUE(fs::is_symlink(shot));
   std::ifstream in(target.string());
   std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(kept, "precious");

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -92,20 +93,33 @@ TEST_F(DataFolderTest, AFileWhereTheFolderShouldBeCannotBePrepared) {
 
 TEST_F(DataFolderTest, TemporaryFoldersOfEndedRunsAreRemovedOthersKept) {
   const fs::path tmp = fs::temp_directory_path();
+  // An ended run's folder with its lock file (free now), and an old one without.
   const fs::path stale = tmp / ("fruitspin-" + std::to_string(DeadPid()) + "-AbC123");
-  const fs::path mine = DataFolder::MakeTempDir();
-  const fs::path foreign = tmp / ("fruitspin-" + std::to_string(DeadPid()) + "-notours-folder");
   fs::create_directories(stale / "inside");
+  std::ofstream((stale / ".owner").string()) << "";
+  const fs::path unlocked = tmp / ("fruitspin-" + std::to_string(DeadPid()) + "-XyZ789");
+  fs::create_directories(unlocked);
+  fs::last_write_time(unlocked, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  // A live run whose process id this process cannot see (another container): its lock is held.
+  const fs::path elsewhere = DataFolder::MakeTempDir();
+  ASSERT_FALSE(elsewhere.empty());
+  const fs::path disguised = tmp / ("fruitspin-" + std::to_string(DeadPid()) + "-Live00");
+  fs::rename(elsewhere, disguised);
+  const fs::path foreign = tmp / ("fruitspin-" + std::to_string(DeadPid()) + "-notours-folder");
   fs::create_directories(foreign);
-  ASSERT_FALSE(mine.empty());
-  EXPECT_EQ(mine.filename().string().rfind("fruitspin-" + std::to_string(::getpid()) + "-", 0), 0u);
 
   DataFolder::RemoveStaleTempDirs();
   EXPECT_FALSE(fs::exists(stale));
-  EXPECT_TRUE(fs::exists(mine));     // this process still runs
-  EXPECT_TRUE(fs::exists(foreign));  // not the game's pattern
-  fs::remove_all(mine);
+  EXPECT_FALSE(fs::exists(unlocked));
+  EXPECT_TRUE(fs::exists(disguised));  // its lock is held
+  EXPECT_TRUE(fs::exists(foreign));    // not the game's pattern
+  DataFolder::RemoveTempDir(disguised.string());
+  EXPECT_FALSE(fs::exists(disguised));
   fs::remove_all(foreign);
+
+  const fs::path mine = DataFolder::MakeTempDir();
+  EXPECT_EQ(mine.filename().string().rfind("fruitspin-" + std::to_string(::getpid()) + "-", 0), 0u);
+  DataFolder::RemoveTempDir(mine.string());
 }
 
 TEST_F(DataFolderTest, NoFollowOpensRefuseLinksAndTemporariesAreExclusive) {
