@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/platform/store/temp_folder_fixture.h"
+
 namespace {
 TEST(EngineLog, LinesGoToTheFileAndTheSink) {
   const auto path =
@@ -50,32 +52,7 @@ TEST(EngineLog, AnUnopenableFileIsReportedAndLoggingGoesOn) {
 }  // namespace
 
 namespace {
-class LogFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/fruitspin-logfile-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    Log::SetQuiet(true);
-    Log::SetSink([this](bool isError, std::string_view line) {
-      if (isError) errors.emplace_back(line);
-    });
-  }
-  void TearDown() override {
-    Log::CloseFile();
-    Log::SetSink({});
-    Log::SetQuiet(false);
-    std::filesystem::remove_all(dir);
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string dir;
-  std::vector<std::string> errors;
-};
+class LogFileTest : public TempFolderTest {};
 
 TEST_F(LogFileTest, ALinkWhereTheLogShouldBeIsRefusedAndItsTargetUntouched) {
   const std::string target = dir + "/someone-elses.txt";

@@ -12,45 +12,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/core/log.h"
 #include "platform/store/safe_file.h"
+#include "tests/platform/store/temp_folder_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class DataFolderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/fruitspin-folder-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    Log::SetQuiet(true);
-    Log::SetSink([this](bool isError, std::string_view line) {
-      if (isError) errors.emplace_back(line);
-    });
-  }
-  void TearDown() override {
-    Log::SetSink({});
-    Log::SetQuiet(false);
-    fs::remove_all(dir);
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string dir;
-  std::vector<std::string> errors;
-};
-
-pid_t DeadPid() {
-  pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
-}
+class DataFolderTest : public TempFolderTest {};
 
 TEST_F(DataFolderTest, OnlyOneLockOnAFolderAtATime) {
   DataFolderLock first, second;

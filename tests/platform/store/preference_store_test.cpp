@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "tests/platform/store/temp_folder_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -195,14 +196,6 @@ TEST_F(StoreTest, WritesWithoutASaveAreNotOnDisk) {
   EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 10);
 }
 
-// The id of a process that has ended.
-pid_t DeadPid() {
-  pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
-}
-
 // Writes to files beyond `bytes` fail (EFBIG) while it lives: a full disk, for root too.
 struct FileSizeLimit {
   explicit FileSizeLimit(rlim_t bytes) {
@@ -281,7 +274,7 @@ TEST_F(StoreTest, AFullDiskKeepsTheRecordInMemoryAndTheNextSaveWritesIt) {
     EXPECT_FALSE(store.LastSaveError().empty());
   }
   EXPECT_EQ(errors.size(), 1u);
-  EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 50);  // the old record is intact
+  EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 50);             // the old record is intact
   EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prefs.json"});  // no half-written temporary
   EXPECT_EQ(store.GetInt("coins"), 60);
   ASSERT_TRUE(store.Save());  // space again: nothing was lost
