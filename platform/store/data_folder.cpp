@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -22,9 +21,6 @@ namespace {
 constexpr const char* kLockName = "fruitspin.lock";
 constexpr const char* kTempPrefix = "fruitspin-";
 constexpr const char* kTempLock = ".owner";  // flocked by the run that owns the folder
-// A folder without its lock file is taken for a dead run's only when it is older than this (its
-// owner may be between making it and locking it).
-constexpr auto kUnlockedGrace = std::chrono::minutes(1);
 
 // The lock of this run's temporary folder, held until RemoveTempDir.
 int& TempLockFd() {
@@ -32,15 +28,12 @@ int& TempLockFd() {
   return fd;
 }
 
-// Whether the run that made `dir` has ended: its lock is free (a process id alone can be reused, or
-// belong to another container sharing /tmp).
-bool OwnerEnded(const fs::path& dir) {
+// Whether the run that made `dir` has ended: its lock is free (the lock tells even when the process
+// id was reused, or belongs to another container sharing /tmp). A folder without its lock file
+// (the run was killed between making it and locking it) goes by the process id.
+bool OwnerEnded(const fs::path& dir, pid_t pid) {
   int fd = ::open((dir / kTempLock).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
-    std::error_code ec;
-    const auto age = fs::file_time_type::clock::now() - fs::last_write_time(dir, ec);
-    return !ec && age > kUnlockedGrace;
-  }
+  if (fd < 0) return !SafeFile::ProcessAlive(pid);
   const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
   ::close(fd);
   return free;
@@ -119,7 +112,7 @@ void RemoveStaleTempDirs() {
     if (err != std::errc() || end2 == first || last - end2 != 7 || *end2 != '-' || pid <= 0) continue;
     struct stat st {};
     if (::lstat(it->path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
-    if (SafeFile::ProcessAlive(static_cast<pid_t>(pid)) || !OwnerEnded(it->path())) continue;
+    if (!OwnerEnded(it->path(), static_cast<pid_t>(pid))) continue;
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);
   }

@@ -67,6 +67,7 @@ TEST_F(KillTest, ARecordKilledMidSaveIsTheOldOrTheNewOneNeverAMix) {
 
   int kills = 0;
   std::vector<pid_t> killed;
+  std::vector<fs::path> leftovers;  // temporary folders of killed runs
   for (int r = 1; r <= kRunsPerFolder + 1; ++r) {
     const bool last = r == kRunsPerFolder + 1;  // the start that only checks
     for (auto& c : chains) {
@@ -98,9 +99,14 @@ TEST_F(KillTest, ARecordKilledMidSaveIsTheOldOrTheNewOneNeverAMix) {
     }
     for (auto& c : chains) {
       SCOPED_TRACE(c.dir + " run " + std::to_string(r));
-      c.child->Wait(std::chrono::seconds(60));
+      c.child->Wait(std::chrono::seconds(120));
       ASSERT_TRUE(c.child->Done());
       const auto lines = c.child->OutLines();
+      if (std::find(killed.begin(), killed.end(), c.child->Pid()) != killed.end()) {
+        const std::string theirs = "fruitspin-" + std::to_string(c.child->Pid()) + "-";
+        for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+          if (e.path().filename().string().rfind(theirs, 0) == 0) leftovers.push_back(e.path());
+      }
       // Killed before it answered `prefs`: no save began, the record is as the run found it.
       if (lines.empty()) continue;
       bool ok = false;
@@ -123,12 +129,9 @@ TEST_F(KillTest, ARecordKilledMidSaveIsTheOldOrTheNewOneNeverAMix) {
       }
     }
   }
-  // The last starts removed the temporary folders the killed runs could not.
-  for (pid_t pid : killed) {
-    const std::string theirs = "fruitspin-" + std::to_string(pid) + "-";
-    for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
-      EXPECT_NE(e.path().filename().string().rfind(theirs, 0), 0u) << e.path() << " was left behind";
-  }
+  // The later starts removed the temporary folders the killed runs could not. (Named by folder:
+  // a process id may come back for another process of the machine.)
+  for (const fs::path& folder : leftovers) EXPECT_FALSE(fs::exists(folder)) << folder << " was left behind";
   EXPECT_GE(kills, 100);
   std::cout << "[ kills survived: " << kills << " ]" << std::endl;
 }

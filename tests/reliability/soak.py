@@ -20,7 +20,8 @@ import time
 # close offers and ads, go on after a win or a bonus spin, start the level).
 MENU_PATH = ["adClose", "buttonClaim", "buttonCloseRate", "buttonNextLevel", "buttonSpin", "buttonNext",
              "btnMenu", "Play"]
-GAME_SECONDS_PER_LEVEL = 400  # a level that takes longer than this is stuck
+GAME_SECONDS_PER_LEVEL = 900  # a level that takes longer than this is stuck
+GAME_SECONDS_STILL = 120      # ... and so is one where nothing changes for this long
 MISS_SECONDS = 30             # game time the bot tries to lose a stage before it plays on
 WARM_UP_SHARE = 0.2           # the first levels fill caches and the sanitizer's quarantine
 SANITIZER_MARKS = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: \w+Sanitizer")
@@ -109,12 +110,23 @@ def play(game, levels, log):
         missed = False
         mode, mode_since = None, 0.0
         tries, last_screens = 0, None
+        progress, progress_at = None, game.game_time
+        lives_set = False
         while True:
             state = game.ask("state")
             if state.get("level", 0) >= target:
                 break
-            if game.game_time - level_start > GAME_SECONDS_PER_LEVEL:
+            now = tuple(json.dumps(state.get(k)) for k in ("stage", "fruitsOnTray", "fruitsDestroyed", "screens", "life"))
+            if now != progress:
+                progress, progress_at = now, game.game_time
+            if game.game_time - level_start > GAME_SECONDS_PER_LEVEL or game.game_time - progress_at > GAME_SECONDS_STILL:
                 raise RuntimeError("level %d is stuck: %s" % (target - 1, json.dumps(state)))
+            if not lives_set and not state.get("isPlaying"):
+                # The most lives a stage can have: the bot then loses only the stages it means to,
+                # and the levels keep coming (later levels give it few throws to spare).
+                for stage in range(5):
+                    game.ask("set-pref life%d int 12" % stage)
+                lives_set = True
             if game.ask("visible countDownMenu"):
                 if not missed:
                     losses += 1

@@ -62,14 +62,14 @@ TEST_F(DataFolderTest, AFileWhereTheFolderShouldBeCannotBePrepared) {
 
 TEST_F(DataFolderTest, TemporaryFoldersOfEndedRunsAreRemovedOthersKept) {
   const fs::path tmp = fs::temp_directory_path();
-  // An ended run's folder with its lock file (free now), and an old one without.
+  // An ended run's folder with its lock file (free now), and one killed before it was locked.
   const fs::path stale = tmp / ("fruitspin-" + std::to_string(DeadPid()) + "-AbC123");
   fs::create_directories(stale / "inside");
   std::ofstream((stale / ".owner").string()) << "";
   const fs::path unlocked = tmp / ("fruitspin-" + std::to_string(DeadPid()) + "-XyZ789");
   fs::create_directories(unlocked);
-  fs::last_write_time(unlocked, fs::file_time_type::clock::now() - std::chrono::hours(1));
-  // A live run whose process id this process cannot see (another container): its lock is held.
+  // A live run whose process id this process cannot see (another container) or that an ended run
+  // had before: its lock is held.
   const fs::path elsewhere = DataFolder::MakeTempDir();
   ASSERT_FALSE(elsewhere.empty());
   const fs::path disguised = tmp / ("fruitspin-" + std::to_string(DeadPid()) + "-Live00");
