@@ -112,6 +112,7 @@ def play(game, levels, log):
         tries, last_screens = 0, None
         progress, progress_at = None, game.game_time
         lives_set = False
+        was_in_countdown = False
         while True:
             state = game.ask("state")
             if state.get("level", 0) >= target:
@@ -127,9 +128,11 @@ def play(game, levels, log):
                 for stage in range(5):
                     game.ask("set-pref life%d int 12" % stage)
                 lives_set = True
-            if game.ask("visible countDownMenu"):
-                if not missed:
-                    losses += 1
+            in_countdown = was_in_countdown
+            was_in_countdown = game.ask("visible countDownMenu")
+            if was_in_countdown:
+                if not in_countdown:
+                    losses += 1  # a stage lost (on purpose or not), counted once
                 missed = True
                 if game.ask("visible buttonContinueCoins") and state.get("canContinue"):
                     game.ask("tap buttonContinueCoins")
@@ -197,7 +200,7 @@ def main():
         failures.append("sanitizer reports:\n  " + "\n  ".join(reports[:20]))
     skip = int(len(samples) * WARM_UP_SHARE)
     growth = slope(samples[skip:])
-    print("soak: %d levels in %.0f s (%.1f s a level), %d stages lost on purpose, %d continued; "
+    print("soak: %d levels in %.0f s (%.1f s a level), %d stages lost, %d continued; "
           "RSS %d KB first, %d KB last, slope %.1f KB/level after %d warm-up levels (bound %.0f)"
           % (len(samples), seconds, seconds / max(len(samples), 1), losses, continues,
              samples[0][1] if samples else 0, samples[-1][1] if samples else 0, growth, skip, args.max_slope_kb))
