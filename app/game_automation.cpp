@@ -256,7 +256,9 @@ int RunAutoplay(int levels) {
 void RegisterGameAutomation() {
   Automation::Register("state", [](const std::vector<std::string>& args) {
     if (!args.empty()) return CommandResult::Error("usage: state");
-    return CommandResult::Value(State());
+    json state = State();
+    Automation::AddStateFields(state);
+    return CommandResult::Value(state);
   });
   Automation::Register("autoplay", AutoplayCommand);
   Automation::SetAutoplay(RunAutoplay);

@@ -14,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
+#include "platform/core/resources.h"
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
@@ -28,11 +29,6 @@ namespace {
 // A headless run without a script or the bot shows the first scene for this long, then writes a
 // screenshot into the data folder, so `fruitspin --headless` has something to show for itself.
 constexpr float kHeadlessShowSeconds = 5.0f;
-
-std::string AssetsDir() {
-  if (const char* dir = std::getenv("FRUITSPIN_ASSETS_DIR"); dir && *dir) return dir;
-  return FRUITSPIN_SOURCE_DIR "/assets";
-}
 
 // The game's loading scene, which loads the game scene; --scene picks another (such as "Demo").
 constexpr const char* kFirstScene = "Loading";
@@ -118,7 +114,7 @@ int RunFruitSpin(const CommandLine& cl) {
   }
 
   std::string error;
-  const std::string assets = AssetsDir();
+  const std::string assets = Resources::DefaultAssetsDir();
   if (!Settings::Load(assets + "/build_settings.json", cl.settingsFile, error)) {
     std::cerr << "fruitspin: " << error << "\n";
     return 1;
@@ -153,7 +149,7 @@ int RunFruitSpin(const CommandLine& cl) {
   RegisterDemoScene();
   RegisterGameScenes();
   RegisterGameAutomation();
-  RegisterServicesAutomation();  // after the game's: it adds the mediation's view to `state`
+  RegisterServicesAutomation();
   Automation::Register("save-status", SaveStatus);
 
   if (!cl.scene.empty()) firstScene = cl.scene;

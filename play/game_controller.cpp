@@ -181,7 +181,7 @@ void GameController::Play() {
   if (!mover || !anim) return;
   canThrow = false;
   mover->isActive = true;
-  CheckMission(this, 4, 0);
+  CheckMission(this, MissionManager::kThrow, 0);
   anim->ChangeToSpin();
   if (life > INT_MIN) life -= 1;  // a field set from outside may sit at the floor
   if (life >= 0 && life <= kLastLifeIcon && uiManager) uiManager->UpdateLife(life);
@@ -190,17 +190,17 @@ void GameController::Play() {
 void GameController::Score() {
   if (!isCombo) {
     currentPoint += curLevel;
-    CheckMission(this, 5, curLevel);
+    CheckMission(this, MissionManager::kPoints, curLevel);
     canScore = true;
     isCombo = true;
     canShowCombo = true;
     if (uiManager) uiManager->ShowTextScore(curLevel);
   } else {
     bonusPoint += 1;
-    CheckMission(this, 2, bonusPoint + 1);
+    CheckMission(this, MissionManager::kFruitAtOnce, bonusPoint + 1);
     if (canScore) {
       if (uiManager) uiManager->AssignTextScore(3 * curLevel);
-      CheckMission(this, 5, 2 * curLevel);
+      CheckMission(this, MissionManager::kPoints, 2 * curLevel);
       canScore = false;
       currentPoint += 2 * curLevel;
     }
@@ -263,7 +263,7 @@ void GameController::WatchVideoToContinue() {
                                                  return;
                                                }
                                                gc->ContinueGame();
-                                               CheckMission(gc, 3, 0);
+                                               CheckMission(gc, MissionManager::kContinueByVideo, 0);
                                              }),
                                              nullptr);
 }
@@ -283,7 +283,7 @@ void GameController::ContinueGameByCoin(int coin) {
 
 void GameController::NextLevel() {
   life = kLevelCompleteLives;
-  CheckMission(this, 1, 0);
+  CheckMission(this, MissionManager::kLevelCompleted, 0);
   int next = StoredLevel() + 1;
   PlayerPrefs::SetInt(PR::kLevel, next);
   PlayerPrefs::Save();

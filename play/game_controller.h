@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "play/spin_limits.h"
 
 class GameObject;
 class Transform;
@@ -47,12 +48,12 @@ class GameController : public ComponentOf<GameController> {
   GameObject* twinkleEffect2 = nullptr;  // showcase sparkle of dart-type weapons
   // Shared tray-motion tuning, copied by each tray: degrees per frame, acceleration in degrees
   // per frame per second, and the pause between spin phases in seconds.
-  float speedAround = 3.0f;
-  float acceleration = 6.0f;
-  float maxSpeedFS = 7.0f;
-  float maxSpeedTO = 8.0f;
-  float maxSpeedFB = 8.0f;
-  float maxSpeedFS2 = 9.0f;
+  float speedAround = kSpinLimits.speedAround;
+  float acceleration = kSpinLimits.acceleration;
+  float maxSpeedFS = kSpinLimits.maxSpeedFS;
+  float maxSpeedTO = kSpinLimits.maxSpeedTO;
+  float maxSpeedFB = kSpinLimits.maxSpeedFB;
+  float maxSpeedFS2 = kSpinLimits.maxSpeedFS2;
   float timeWaitToContinue = 1.0f;
 
   void Awake() override;

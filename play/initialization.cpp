@@ -26,8 +26,6 @@ constexpr int kGentleLevels = 5;
 constexpr int kStageCoinsMin = 2;
 constexpr int kStageCoinsMax = 15;
 constexpr float kStageCoinsDelay = 0.7f;
-// The bonus stage lasts this long (its own timer on the screens ends the stage).
-constexpr float kBonusSeconds = 8.0f;
 
 struct PatternChoice {
   int pattern;
@@ -70,7 +68,8 @@ void Initialization::CreateLevel(int level) {
   for (int i = 0; i < kStagesPerLevel; ++i) {
     int t = Random::RangeInt(0, kinds - 1);
     PlayerPrefs::SetInt(PR::Key(PR::kTray, i), t);
-    int b = Random::RangeInt(0, 10);  // drawn for every stage, used only where the table applies
+    // Drawn for every stage, used only where the table applies.
+    int b = Random::RangeInt(0, static_cast<int>(std::size(kByDraw)) - 1);
     bool useTable = i == kStagesPerLevel - 1 || (i >= 1 && level > kGentleLevels);
     const PatternChoice& choice = useTable ? kByDraw[b] : kSteady;
     int s = Random::RangeInt(choice.minSpeed, choice.maxSpeed);
@@ -111,7 +110,7 @@ void Initialization::Update() {
     int c = Random::RangeInt(kStageCoinsMin, kStageCoinsMax);
     gc->coinReceived += c;
     if (flyCoin) {
-      if (Text* text = flyCoin->GetComponentInChildren<Text>(true)) text->text = "+" + std::to_string(c);
+      if (Text* text = flyCoin->GetComponentInChildren<Text>(true)) text->text = std::string(1, '+') + std::to_string(c);
       auto* fly = flyCoin->GetComponent<FlyCoinAnimation>();
       if (fly) fly->Reset();
       flyCoin->SetActive(true);

@@ -11,6 +11,8 @@ class Transform;
 
 class Initialization : public ComponentOf<Initialization> {
  public:
+  // The bonus stage lasts this long; the screens' bonus timer counts the same seconds down.
+  static constexpr float kBonusSeconds = 8.0f;
   std::vector<GameObject*> candidates;                      // tray templates, index = tray kind
   std::array<int, 9> amount = {8, 6, 9, 6, 5, 3, 5, 4, 6};  // fruit slots of each tray kind
   GameObject* fruitGuns = nullptr;                          // the bonus stage's template (fruit launchers)

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/core/component.h"
+#include "play/spin_limits.h"
 
 class GameController;
 struct TrayPhase;  // one step of a spin pattern (trajectory_creation.cpp)
@@ -11,12 +12,12 @@ struct TrayPhase;  // one step of a spin pattern (trajectory_creation.cpp)
 class TrajectoryCreation : public ComponentOf<TrajectoryCreation> {
  public:
   float speed = 0.0f;         // degrees per frame; the sign is the sense of turning
-  float speedAround = 3.0f;   // pattern 0's steady speed
-  float acceleration = 6.0f;  // degrees per frame, per second
-  float maxSpeedFS = 7.0f;    // limit of pattern 1
-  float maxSpeedTO = 8.0f;    // limit of pattern 2
-  float maxSpeedFB = 8.0f;    // limit of patterns 3 and 5
-  float maxSpeedFS2 = 9.0f;   // limit of pattern 4
+  float speedAround = kSpinLimits.speedAround;  // copied from GameController at start
+  float acceleration = kSpinLimits.acceleration;
+  float maxSpeedFS = kSpinLimits.maxSpeedFS;
+  float maxSpeedTO = kSpinLimits.maxSpeedTO;
+  float maxSpeedFB = kSpinLimits.maxSpeedFB;
+  float maxSpeedFS2 = kSpinLimits.maxSpeedFS2;
   float timeWait = 1.0f;      // seconds of the pause ending a phase
   GameController* gameController = nullptr;
 

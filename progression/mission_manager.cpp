@@ -26,9 +26,6 @@ constexpr MissionWording kWording[MissionManager::kKinds] = {
     {"Hit ", " fruits at once"}, {"Watch Video to continue ", "  times"},
     {"Throw ", "  knives"},      {"Get ", "  points"},
 };
-constexpr int kKindAtOnce = 2;
-constexpr int kKindVideo = 3;
-constexpr int kKindPoints = 5;
 
 std::string SlotKey(const char* base, int slot) { return PlayerRecord::Key(base, slot); }
 int StoredKind(int slot) { return PlayerPrefs::GetInt(SlotKey(PlayerRecord::kKindMission, slot)); }
@@ -92,10 +89,10 @@ void MissionManager::UpdateMissionContent(int order, int value) {
   const std::string key = SlotKey(PlayerRecord::kProgressMission, order);
   const int progress = PlayerPrefs::GetInt(key);
   switch (StoredKind(order)) {
-    case kKindAtOnce:
+    case kFruitAtOnce:
       if (value == StoredTarget(order)) PlayerPrefs::SetInt(key, value);
       break;
-    case kKindPoints:
+    case kPoints:
       PlayerPrefs::SetInt(key, progress + value);
       break;
     default:
@@ -165,7 +162,7 @@ void MissionManager::ShowContentMission() {
                  " is outside 0-5; its row keeps its old text until the next daily set");
     }
     // A kind-2 mission's progress is 0 or its target, so the panel reads it as 0 or 1 of 1.
-    const int shown = kind == kKindAtOnce ? 1 : target;
+    const int shown = kind == kFruitAtOnce ? 1 : target;
 
     GameObject* label = coinReward[slot];
     SetActive(label, true);
@@ -208,7 +205,7 @@ void MissionManager::StartVisibleBounces(bool restart) {
 
 void MissionManager::DoMission(int order) {
   if (!ValidSlot(order)) return;
-  if (StoredKind(order) == kKindVideo) {
+  if (StoredKind(order) == kContinueByVideo) {
     DoMissionWatchVideo(order);
     return;
   }
@@ -227,7 +224,7 @@ void MissionManager::DoMissionWatchVideo(int order) {
 }
 
 void MissionManager::RewardMissionVideo(int order) {
-  CheckMission(kKindVideo, 1);
+  CheckMission(kContinueByVideo, 1);
   const int progress = StoredProgress(order);
   const int target = StoredTarget(order);
   if (progress < target) {

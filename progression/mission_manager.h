@@ -15,7 +15,16 @@ class Image;
 class MissionManager : public ComponentOf<MissionManager> {
  public:
   static constexpr int kSlots = 3;
-  static constexpr int kKinds = 6;
+  // The mission kinds, as play reports them to CheckMission(kind, value).
+  enum Kind : int {
+    kFruitCut = 0,         // fruit cut
+    kLevelCompleted = 1,   // level completed
+    kFruitAtOnce = 2,      // fruit cut by one throw
+    kContinueByVideo = 3,  // continue by video
+    kThrow = 4,            // throw
+    kPoints = 5,           // points gained
+    kKinds = 6
+  };
 
   // Fixed tables: row = mission kind, column = one of three difficulty columns.
   int kindOfMissions[kKinds] = {0, 1, 2, 3, 4, 5};

@@ -47,8 +47,8 @@ void WireGameScene(GameSceneRefs& refs);
 // Art rasterised while the game scene loads: an SVG file under assets/ or SVG text made in code.
 struct ArtItem {
   std::string name;  // the SpriteLibrary name
-  std::string file;  // path under assets/ (e.g. "art/play/apple.svg"), or "" when `svg` is given
-  std::string svg;   // SVG text made in code (the 50 weapons come from a table)
+  std::string file{};  // path under assets/ (e.g. "art/play/apple.svg"), or "" when `svg` is given
+  std::string svg{};   // SVG text made in code (the 50 weapons come from a table)
   int width = 128;   // pixels at 1080 x 1920
   int height = 128;
 };

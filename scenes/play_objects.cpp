@@ -23,6 +23,7 @@
 #include "play/graphic_raycaster_ex.h"
 #include "play/initialization.h"
 #include "play/mover.h"
+#include "play/player_record.h"
 #include "play/revolving.h"
 #include "play/spinner.h"
 #include "play/trajectory_creation.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr int kFruitKinds = 10;
 constexpr int kTrayKinds = 9;
 constexpr float kPixelsPerUnit = 192.0f;  // canvas units per world unit
 
@@ -52,12 +52,7 @@ constexpr FieldLayout kField;
 
 // The tray's motion tuning shared by every tray, and the stage show's pause.
 struct MotionTuning {
-  float speedAround = 3.0f;
-  float acceleration = 6.0f;
-  float maxSpeedFS = 7.0f;
-  float maxSpeedTO = 8.0f;
-  float maxSpeedFB = 8.0f;
-  float maxSpeedFS2 = 9.0f;
+  SpinLimits spin = kSpinLimits;
   float timeWaitToContinue = 0.6f;
   float stageWait = 1.0f;   // Initialization.timeWait
   float trayGrowth = 4.0f;  // TrayAnimation.speed: full size in a quarter second
@@ -118,7 +113,7 @@ SpriteRenderer* AddSprite(GameObject* o, const std::string& sprite, Vec2 size, i
 
 std::vector<GameObject*> BuildWholeFruit(Transform* templates) {
   std::vector<GameObject*> fruit;
-  for (int k = 0; k < kFruitKinds; ++k) {
+  for (int k = 0; k < PlayerRecord::kFruitKinds; ++k) {
     GameObject* f = MakeObject(Numbered("Fruit", k), templates, {}, true, "Fruit");
     AddSprite(f, Numbered("fruit", k), {kField.fruitSize, kField.fruitSize}, 3);
     f->AddComponent<CircleCollider2D>()->radius = kField.fruitSize * 0.42f;
@@ -131,7 +126,7 @@ std::vector<GameObject*> BuildWholeFruit(Transform* templates) {
 
 std::vector<GameObject*> BuildCutFruit(Transform* templates) {
   std::vector<GameObject*> cut;
-  for (int k = 0; k < kFruitKinds; ++k) {
+  for (int k = 0; k < PlayerRecord::kFruitKinds; ++k) {
     GameObject* root = MakeObject(Numbered("FruitCut", k), templates);
     auto* fc = root->AddComponent<FruitCut>();
     fc->orderFruit = k;
@@ -247,7 +242,7 @@ GameObject* BuildWheel(Spinner* spinner, Transform* canvas) {
 }  // namespace
 
 void ListPlayArt(std::vector<ArtItem>& out) {
-  for (int k = 0; k < kFruitKinds; ++k) {
+  for (int k = 0; k < PlayerRecord::kFruitKinds; ++k) {
     out.push_back({.name = Numbered("fruit", k),
                    .file = "art/play/" + Numbered("fruit", k) + ".svg",
                    .width = 160,
@@ -283,12 +278,12 @@ void BuildPlayObjects(GameSceneRefs& refs) {
   refs.gameController = gc;
   refs.initialization = init;
   refs.spinner = spinner;
-  gc->speedAround = kMotion.speedAround;
-  gc->acceleration = kMotion.acceleration;
-  gc->maxSpeedFS = kMotion.maxSpeedFS;
-  gc->maxSpeedTO = kMotion.maxSpeedTO;
-  gc->maxSpeedFB = kMotion.maxSpeedFB;
-  gc->maxSpeedFS2 = kMotion.maxSpeedFS2;
+  gc->speedAround = kMotion.spin.speedAround;
+  gc->acceleration = kMotion.spin.acceleration;
+  gc->maxSpeedFS = kMotion.spin.maxSpeedFS;
+  gc->maxSpeedTO = kMotion.spin.maxSpeedTO;
+  gc->maxSpeedFB = kMotion.spin.maxSpeedFB;
+  gc->maxSpeedFS2 = kMotion.spin.maxSpeedFS2;
   gc->timeWaitToContinue = kMotion.timeWaitToContinue;
 
   GameObject* anchor = MakeObject("TrayAnchor", world, kField.trayAnchor, true, "Tray");

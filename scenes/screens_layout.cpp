@@ -92,7 +92,6 @@ constexpr ScreenArt kScreenArt[] = {
     {"fruit_melon", 240, 160},
 };
 
-constexpr float kSettingClosed = 0.355f;
 constexpr Color kGold = Color::Hex(0xffd84a);
 
 // The blue-to-teal backdrop: its own canvas drawn behind the world.
@@ -134,7 +133,7 @@ void BuildSettings(UIManager* ui, Transform* menu) {
   strip->type = Image::Type::Filled;
   strip->fillMethod = FillMethod::Vertical;
   strip->fillOrigin = 1;  // unrolls downwards from the settings button
-  strip->fillAmount = kSettingClosed;
+  strip->fillAmount = UIManager::kSettingClosed;
   ui->settingBG = strip;
   MakeButton("buttonSettings", group, At({0, -110}, {170, 170}).Anchor({0.5f, 1}),
              Face("round_blue").Icon("icon_gear", 100, {0, 0}), [ui] { ui->Setting(); });

@@ -136,7 +136,6 @@ void BuildServices(GameSceneRefs& refs) {
   if (!CrossPromotion::CrossPromotionController::instance)
     GameObject::Create("CrossPromotionController")->AddComponent<CrossPromotion::CrossPromotionController>();
   if (!Services::ServiceController::instance) BuildHub();
-  Services::RegisterAdsAutomation();
 
   UIManager* ui = refs.uiManager;
   if (!ui) return;

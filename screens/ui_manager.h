@@ -24,6 +24,8 @@ class DailyBonusManager;
 
 class UIManager : public ComponentOf<UIManager> {
  public:
+  // The fill of `settingBG` when the settings panel is rolled up.
+  static constexpr float kSettingClosed = 0.355f;
   // ---- Start menu ----
   GameObject* startMenu = nullptr;
   GameObject* uiSupporting = nullptr;   // companion widgets shown only with the start menu

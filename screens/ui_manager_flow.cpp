@@ -23,7 +23,6 @@
 using namespace widget_ops;
 
 namespace {
-constexpr float kSettingClosed = 0.355f;  // settingBG fill of the rolled-up panel
 constexpr float kCountDownSeconds = 10.0f;
 
 std::string LevelCaption(int level) { return "LEVEL " + std::to_string(level); }

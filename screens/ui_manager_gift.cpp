@@ -28,7 +28,6 @@ constexpr float kFirstGiftWait = 180.0f;
 // The longest wait of the ladder: a stored remainder above it cannot come from the game.
 constexpr float kLongestGiftWait = 1800.0f;
 constexpr float kFrenzySeconds = 1.0f;
-constexpr float kBonusSeconds = 8.0f;
 
 struct WeponGift {
   int completedLevel;
@@ -262,7 +261,7 @@ Routine UIManager::FrenzyCountDown() {
 
 void UIManager::ShowCountDownTimeBonus() {
   countTime = true;
-  time = kBonusSeconds;
+  time = Initialization::kBonusSeconds;
   // Started from inside the frenzy routine, which ends right after: it hands over the handle
   // rather than stopping itself.
   timeRoutine_ = StartCoroutine(CountDownTimeBonus());

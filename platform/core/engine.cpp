@@ -17,6 +17,7 @@
 #include "platform/core/lifecycle.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
+#include "platform/core/run_context.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
@@ -118,8 +119,8 @@ bool Engine::Init(const EngineConfig& config) {
     Shutdown();
     return false;
   }
-  Resources::SetAssetsDir(config_.assetsDir.empty() ? std::string(FRUITSPIN_SOURCE_DIR "/assets")
-                                                    : config_.assetsDir);
+  Resources::SetAssetsDir(config_.assetsDir);
+  Log::Info("assets from " + Resources::AssetsDir());
   return true;
 }
 
@@ -149,6 +150,9 @@ void Engine::Shutdown() {
   }
   Input::Reset();
   ResetTime();
+  // Last: what the subsystems above kept for this run (queued answers, due timers, waiting ads,
+  // registered commands, settings) ends with it.
+  RunContext::End();
   initialized_ = false;
   quitRequested_ = false;
   quitNotified_ = false;
@@ -174,7 +178,7 @@ void Engine::AdvanceClocks() {
 }
 
 void Engine::RunFrame() {
-  static bool inFrame = false;
+  [[maybe_unused]] static bool inFrame = false;
   assert(!inFrame && "RunFrame was called from inside a frame; drive frames from outside the loop");
   inFrame = true;
   AdvanceClocks();

@@ -24,7 +24,7 @@ struct EngineConfig {
   int width = 540;              // window or offscreen size in pixels
   int height = 960;
   std::string dataDir;          // persistent folder (store, log, analytics)
-  std::string assetsDir;        // art, records, settings; default: <source>/assets
+  std::string assetsDir;        // art, records, settings; empty: Resources::DefaultAssetsDir()
   bool audio = true;            // false: silent back end
   bool softwareRenderer = false;
 };

@@ -11,16 +11,14 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/core/scene.h"
 #include "platform/routine/routine_scheduler.h"
 
 namespace {
-// The lists below live for the whole run and are never destroyed: objects still alive when the
-// program exits reach them from their destructors.
-std::vector<Component*>& Components() {
-  static auto* value = new std::vector<Component*>();
-  return *value;
-}
+// The lists below are the run's (RunContext): Reset empties them and marks every component
+// unregistered before the run ends, so an object that outlives the run never reaches them.
+std::vector<Component*>& Components() { return RunContext::Get<std::vector<Component*>>(); }
 bool gHoles = false;
 uint64_t gNextOrder = 0;  // never reset, so orders stay unique across engine runs
 
@@ -36,24 +34,18 @@ struct Runner {
 enum RunList : size_t { kAll, kUpdate, kLateUpdate, kFixedUpdate, kRunLists };
 constexpr uint8_t kListCall[kRunLists] = {0, Component::kCallsUpdate, Component::kCallsLateUpdate,
                                           Component::kCallsFixedUpdate};
-std::vector<Runner>& Runners(size_t list) {
-  static auto* value = new std::vector<Runner>[kRunLists];
-  return value[list];
-}
+struct RunLists {
+  std::vector<Runner> lists[kRunLists];
+};
+std::vector<Runner>& Runners(size_t list) { return RunContext::Get<RunLists>().lists[list]; }
 bool OnList(size_t list, uint8_t calls) { return list == kAll || (calls & kListCall[list]) != 0; }
 bool gRunnersStale = false;                // an entry was emptied or its component stopped running
 std::vector<Runner>* gWalked = nullptr;    // the list a phase is walking
 size_t gCursor = 0;                        // the entry it is at
 
 bool ByOrder(const Runner& r, uint64_t order) { return r.order < order; }
-std::vector<Ref<GameObject>>& DestroyObjects() {
-  static auto* value = new std::vector<Ref<GameObject>>();
-  return *value;
-}
-std::vector<Ref<Component>>& DestroyComponents() {
-  static auto* value = new std::vector<Ref<Component>>();
-  return *value;
-}
+std::vector<Ref<GameObject>>& DestroyObjects() { return RunContext::Get<std::vector<Ref<GameObject>>>(); }
+std::vector<Ref<Component>>& DestroyComponents() { return RunContext::Get<std::vector<Ref<Component>>>(); }
 
 struct Timer {
   double due;
@@ -61,10 +53,7 @@ struct Timer {
   std::weak_ptr<bool> token;
   std::function<void()> fn;
 };
-std::vector<Timer>& Timers() {
-  static auto* value = new std::vector<Timer>();
-  return *value;
-}
+std::vector<Timer>& Timers() { return RunContext::Get<std::vector<Timer>>(); }
 uint64_t gTimerOrder = 0;
 
 void Compact() {

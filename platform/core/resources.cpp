@@ -1,6 +1,7 @@
 // Text resources and files under the assets folder.
 #include "platform/core/resources.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,8 +10,14 @@
 
 namespace {
 std::string& Dir() {
-  static std::string dir = FRUITSPIN_SOURCE_DIR "/assets";
+  static std::string dir = Resources::DefaultAssetsDir();
   return dir;
+}
+
+// An assets folder is one that holds the build settings every run reads first.
+bool IsAssetsDir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(dir / "build_settings.json", ec);
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& p) {
@@ -51,8 +58,17 @@ std::string Resources::AssetPath(const std::string& relative) {
   return (std::filesystem::path(Dir()) / relative).string();
 }
 
-void Resources::SetAssetsDir(const std::string& dir) {
-  Dir() = dir.empty() ? FRUITSPIN_SOURCE_DIR "/assets" : dir;
+void Resources::SetAssetsDir(const std::string& dir) { Dir() = dir.empty() ? DefaultAssetsDir() : dir; }
+
+std::string Resources::DefaultAssetsDir() {
+  if (const char* dir = std::getenv("FRUITSPIN_ASSETS_DIR"); dir && *dir) return dir;
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "fruitspin";
+    if (IsAssetsDir(installed)) return installed.string();
+  }
+  return FRUITSPIN_SOURCE_DIR "/assets";
 }
 
 const std::string& Resources::AssetsDir() { return Dir(); }

@@ -9,6 +9,10 @@ class Resources {
   static std::optional<std::string> LoadText(const std::string& name);
   // Absolute path of a file under the assets folder.
   static std::string AssetPath(const std::string& relative);
+  // Uses `dir` as the assets folder from now on; empty means DefaultAssetsDir().
   static void SetAssetsDir(const std::string& dir);
   static const std::string& AssetsDir();
+  // Where this program's assets are: $FRUITSPIN_ASSETS_DIR, else ../share/fruitspin beside the
+  // installed binary, else the source tree's assets folder this binary was built from.
+  static std::string DefaultAssetsDir();
 };

@@ -2,18 +2,22 @@
 #include "platform/core/settings.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 
 namespace {
 
 using nlohmann::json;
 
-json& Values() {
-  static json values = json::object();
-  return values;
-}
+struct SettingsState {
+  json values = json::object();
+  std::set<std::string> warned;  // keys whose wrong type was already reported
+};
+
+json& Values() { return RunContext::Get<SettingsState>().values; }
 
 // Reads one settings file as a JSON object; false with a one-line reason.
 bool ReadObject(const std::string& path, json& out, std::string& error) {
@@ -59,8 +63,7 @@ bool SameKind(const json& a, const json& b) {
 }
 
 void WarnOnce(const std::string& key, const std::string& wanted) {
-  static std::set<std::string> warned;
-  if (warned.insert(key).second)
+  if (RunContext::Get<SettingsState>().warned.insert(key).second)
     Log::Error("settings: \"" + key + "\" should be " + wanted +
                "; its default is used (fix the settings file)");
 }

@@ -1,7 +1,7 @@
 // Build settings: addresses, ids and demo-network tuning, from assets/build_settings.json and an
 // optional --settings file whose keys override the defaults (absent keys keep them).
 #pragma once
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -14,7 +14,7 @@ class Settings {
   static std::string GetString(const std::string& key, const std::string& def = "");
   static double GetNumber(const std::string& key, double def = 0.0);
   static std::vector<std::string> GetStrings(const std::string& key);
-  // Replaces one value (tests, automation).
+  // Replaces one value (tests, automation); include <nlohmann/json.hpp> to call it.
   static void Set(const std::string& key, nlohmann::json value);
   static const nlohmann::json& All();
 };

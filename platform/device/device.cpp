@@ -27,6 +27,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 
@@ -62,10 +63,7 @@ Folders& Paths() {
 
 // ---- URLs ----
 
-std::vector<std::string>& Opened() {
-  static std::vector<std::string> urls;
-  return urls;
-}
+std::vector<std::string>& Opened() { return RunContext::Get<std::vector<std::string>>(); }
 
 std::vector<pid_t>& Children() {
   static std::vector<pid_t> pids;
@@ -244,10 +242,7 @@ class Reachability {
   std::chrono::steady_clock::time_point interfaceAt_;
 };
 
-Reachability& Reach() {
-  static Reachability r;
-  return r;
-}
+Reachability& Reach() { return RunContext::Get<Reachability>(); }
 
 // ---- vibration ----
 
@@ -264,10 +259,7 @@ struct Vibration {
   SDL_Haptic* haptic = nullptr;
 };
 
-Vibration& Vib() {
-  static Vibration v;
-  return v;
-}
+Vibration& Vib() { return RunContext::Get<Vibration>(); }
 
 bool Rumble() {
   Vibration& v = Vib();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/store/safe_file.h"
 
 struct HttpRequestState {
@@ -44,12 +45,9 @@ struct HttpState {
   std::atomic<bool> cancelling{false};
 };
 
-// Never destroyed: a worker still running at exit must not meet a destroyed queue (or a
-// joinable std::thread being destroyed, which ends the program).
-HttpState& State() {
-  static HttpState* state = new HttpState();
-  return *state;
-}
+// Ended with the run, after Http::Shutdown has joined the workers; answers still queued then are
+// dropped with it.
+HttpState& State() { return RunContext::Get<HttpState>(); }
 
 void EnsureCurl() {
   static std::once_flag once;

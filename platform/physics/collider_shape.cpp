@@ -24,7 +24,7 @@ int Hull(const b2Vec2* in, int n, b2Vec2* out) {
   b2Vec2 pts[b2_maxPolygonVertices];
   int m = 0;
   const float weld = 0.5f * b2_linearSlop;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n && m < b2_maxPolygonVertices; ++i) {
     bool unique = true;
     for (int j = 0; j < m && unique; ++j) unique = b2DistanceSquared(in[i], pts[j]) >= weld * weld;
     if (unique) pts[m++] = in[i];

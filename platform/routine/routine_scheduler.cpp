@@ -6,16 +6,16 @@
 
 #include "platform/core/component.h"
 #include "platform/core/lifecycle.h"
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
 #include "platform/net/http.h"
 #include "platform/tween/tween.h"
 
 namespace {
-// The lists below live for the whole run and are never destroyed: objects still alive when the
-// program exits reach them from their destructors.
+// Ended with the run (after Clear has finished every routine); an object still alive then that
+// stops its routines meets a fresh, empty list.
 std::vector<std::shared_ptr<RoutineState>>& Routines() {
-  static auto* value = new std::vector<std::shared_ptr<RoutineState>>();
-  return *value;
+  return RunContext::Get<std::vector<std::shared_ptr<RoutineState>>>();
 }
 bool gInEndOfFrame = false;
 bool gInResumePhase = false;

@@ -13,9 +13,11 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
+#include "platform/sdk/network_keys.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -33,10 +35,12 @@ constexpr int kAdCanvasOrder = 100;  // above the game's overlay canvas
 // One thread that runs what the ADMOB network reports, in order, as its real SDK would.
 class Worker {
  public:
+  // Reports not yet started are dropped: they belong to a run that is over.
   ~Worker() {
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
+      queue_.clear();
     }
     cv_.notify_all();
     if (thread_.joinable()) thread_.join();
@@ -78,10 +82,6 @@ class Worker {
   bool stop_ = false;
 };
 
-Worker& TheWorker() {
-  static Worker worker;
-  return worker;
-}
 
 struct PendingLoad {
   float due = 0;
@@ -108,14 +108,20 @@ struct OverlayState {
   std::vector<Ref<Canvas>> covered;  // game canvases switched off while a full-screen ad is up
 };
 
-OverlayState& State() {
-  static OverlayState state;
-  return state;
-}
+// One run's demo networks. The worker is declared last, so it is stopped (its queue run to the
+// end) while the overlay and the networks its reports reach are still there.
+struct DemoAdsRun {
+  OverlayState overlay;
+  std::map<std::string, std::unique_ptr<Network>> networks;
+  Worker worker;
+};
+
+OverlayState& State() { return RunContext::Get<DemoAdsRun>().overlay; }
+Worker& TheWorker() { return RunContext::Get<DemoAdsRun>().worker; }
 
 unsigned NetworkColour(const std::string& key) {
-  if (key == "ADMOB") return 0x2e9d5b;
-  if (key == "FAN") return 0x3b5fc4;
+  if (key == NetworkKeys::kAdmob) return 0x2e9d5b;
+  if (key == NetworkKeys::kFan) return 0x3b5fc4;
   return 0x3a3f4b;
 }
 
@@ -169,7 +175,7 @@ Transform* Root() {
     s.onRewarded = nullptr;
     s.pending.clear();
     s.covered.clear();
-    for (const char* key : {"ADMOB", "FAN", "UNITY"}) Network::Get(key).ForgetLoads();
+    for (std::string_view key : NetworkKeys::kWithAdapter) Network::Get(std::string(key)).ForgetLoads();
     GameObject* root = GameObject::Create("DemoAdsCanvas");
     root->AddComponent<Canvas>()->sortingOrder = kAdCanvasOrder;
     root->AddComponent<CanvasScaler>();
@@ -266,19 +272,18 @@ Network::Network(std::string key) : key_(std::move(key)) {
 }
 
 Network& Network::Get(const std::string& key) {
-  static std::map<std::string, std::unique_ptr<Network>> networks;
-  auto& slot = networks[key];
+  auto& slot = RunContext::Get<DemoAdsRun>().networks[key];
   if (!slot) slot = std::make_unique<Network>(key);
   return *slot;
 }
 
 void Network::Initialize(const std::string& appId) {
   initialized_ = true;
-  available_ = !appId.empty() && (key_ == "ADMOB" || key_ == "FAN" || key_ == "UNITY");
+  available_ = !appId.empty() && NetworkKeys::HasAdapter(key_);
   if (!available_) Log::Info("Demo network " + key_ + " is unavailable: no id is set in the build settings");
   Root();
   appId_ = appId;
-  autoLoads_ = key_ == "UNITY" && available_;
+  autoLoads_ = key_ == NetworkKeys::kUnity && available_;
   if (autoLoads_) {
     AutoLoad(Format::Interstitial);
     AutoLoad(Format::Rewarded);
@@ -475,8 +480,8 @@ void Network::ResetAll() {
   s.showingKey.clear();
   s.rewardedShowing = false;
   s.script = Script::Random;
-  for (const char* key : {"ADMOB", "FAN", "UNITY"}) {
-    Network& n = Get(key);
+  for (std::string_view key : NetworkKeys::kWithAdapter) {
+    Network& n = Get(std::string(key));
     n.initialized_ = false;
     n.autoLoads_ = false;
     std::fill(std::begin(n.loaded_), std::end(n.loaded_), false);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render/sprite.h"
+#include "platform/sdk/network_keys.h"
 
 namespace DemoAds {
 
@@ -35,7 +36,7 @@ class Network {
   // Starts the network with its id. An empty id leaves it unavailable (every load fails).
   void Initialize(const std::string& appId);
   bool Initialized() const { return initialized_; }
-  bool ReportsFromWorker() const { return key_ == "ADMOB"; }
+  bool ReportsFromWorker() const { return key_ == NetworkKeys::kAdmob; }
 
   // Loads one ad of the format for a unit id; `done(ok, error)` runs after the load delay
   // ("<key>_load_delay" seconds of game time, default 1) with the fill rate ("<key>_fill_rate",

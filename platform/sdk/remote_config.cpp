@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/net/http.h"
@@ -23,10 +24,7 @@ struct ConfigState {
   double fetchedAt = -1e9;       // real clock of the last successful fetch
 };
 
-ConfigState& S() {
-  static ConfigState s;
-  return s;
-}
+ConfigState& S() { return RunContext::Get<ConfigState>(); }
 
 double Now() {
   using namespace std::chrono;

@@ -4,39 +4,41 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/core/settings.h"
 
 namespace SocialSdk {
 namespace {
-bool initialized = false;
-int posts = 0;
-std::vector<ShareRequest>& Shares() {
-  static std::vector<ShareRequest> shares;
-  return shares;
-}
+struct SocialState {
+  bool initialized = false;
+  int posts = 0;
+  std::vector<ShareRequest> shares;
+};
+SocialState& State() { return RunContext::Get<SocialState>(); }
+std::vector<ShareRequest>& Shares() { return State().shares; }
 std::string AppId() { return Settings::GetString("facebook_app_id"); }
 }  // namespace
 
-bool Social::IsInitialized() { return initialized; }
+bool Social::IsInitialized() { return State().initialized; }
 
 bool Social::Init() {
   if (AppId().empty()) {
     Log::Info("Social SDK unavailable: no facebook_app_id in the build settings");
     return false;
   }
-  initialized = true;
+  State().initialized = true;
   Log::Info("Social SDK initialised");
   return true;
 }
 
 void Social::ActivateApp() {
-  if (initialized) Log::Info("Social SDK: app activated");
+  if (State().initialized) Log::Info("Social SDK: app activated");
 }
 
 void Social::LogInWithPublishPermissions(const std::vector<std::string>& permissions,
                                          const std::function<void(const LoginResult&)>& done) {
   LoginResult r;
-  if (!initialized) {
+  if (!State().initialized) {
     r.error = "social SDK unavailable";
   } else {
     r.loggedIn = true;
@@ -49,20 +51,20 @@ void Social::LogInWithPublishPermissions(const std::vector<std::string>& permiss
 void Social::ShareLink(const std::string& url, const std::string& title, const std::string& description,
                        const std::string& /*pictureUrl*/, const std::function<void(const ShareResult&)>& done) {
   ShareResult r;
-  if (!initialized)
+  if (!State().initialized)
     r.error = "social SDK unavailable";
   else if (url.empty())
     r.error = "no link to share";
   else {
-    r.postId = "demo-post-" + std::to_string(++posts);
+    r.postId = "demo-post-" + std::to_string(++State().posts);
     Log::Info("Social SDK: shared " + url + " (" + title + ": " + description + ")");
   }
   if (done) done(r);
 }
 
 void Social::Reset() {
-  initialized = false;
-  posts = 0;
+  State().initialized = false;
+  State().posts = 0;
   Shares().clear();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
+#include "platform/core/run_context.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/ui/canvas.h"
@@ -23,10 +24,7 @@ struct NoticeState {
   Ref<GameObject> panel;
 };
 
-NoticeState& State() {
-  static NoticeState state;
-  return state;
-}
+NoticeState& State() { return RunContext::Get<NoticeState>(); }
 
 // Hides the message once its time is up (real time: a paused game still shows it).
 class SaveNoticeTimer : public ComponentOf<SaveNoticeTimer> {

@@ -8,7 +8,7 @@ class SaveNotice {
  public:
   // The outcome of one save of the player's record; `reason` says why it failed.
   static void Report(bool saved, const std::string& reason);
-  // How many times the message was shown in this process.
+  // How many times the message was shown in this run.
   static int TimesShown();
   // The message last shown ("" before the first).
   static const std::string& Message();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/run_context.h"
 #include "platform/core/transform.h"
 #include "platform/tween/tween_core.h"
 #include "platform/ui/graphic.h"
@@ -25,10 +26,7 @@ struct RunnerState {
   bool clearRequested = false;
 };
 
-RunnerState& State() {
-  static RunnerState state;
-  return state;
-}
+RunnerState& State() { return RunContext::Get<RunnerState>(); }
 
 float Lerp(float a, float b, float e) {
   if (e == 1.0f) return b;

@@ -1,27 +1,10 @@
 // A clickable widget: listeners run on click (pointer down and up on it) while interactable.
 #pragma once
-#include <functional>
-#include <vector>
 
 #include "platform/core/component.h"
+#include "platform/ui/unity_event.h"
 
 class Graphic;
-
-// An ordered list of parameterless listeners.
-class UnityEvent {
- public:
-  void AddListener(std::function<void()> fn) { listeners_.push_back(std::move(fn)); }
-  void RemoveAllListeners() { listeners_.clear(); }
-  // Runs a copy of the list, so a listener may change it.
-  void Invoke() const {
-    auto copy = listeners_;
-    for (auto& fn : copy) fn();
-  }
-  size_t Count() const { return listeners_.size(); }
-
- private:
-  std::vector<std::function<void()>> listeners_;
-};
 
 class Button : public ComponentOf<Button> {
  public:

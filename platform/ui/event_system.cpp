@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/ref.h"
+#include "platform/core/run_context.h"
 #include "platform/core/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -27,7 +28,7 @@ struct PointerState {
   Vec2 pressPosition;
   Vec2 lastPosition;
 };
-PointerState state;
+PointerState& State() { return RunContext::Get<PointerState>(); }
 
 void CollectCanvases(GameObject* object, std::vector<Canvas*>& out) {
   if (!object->activeSelf()) return;
@@ -78,70 +79,70 @@ void Deliver(const Ref<GameObject>& target, Wants wants, Send send) {
 
 PointerEvent MakeEvent(Vec2 position, Vec2 delta) {
   return {.position = position,
-          .pressPosition = state.pressPosition,
+          .pressPosition = State().pressPosition,
           .delta = delta,
-          .pointerId = state.pointerId,
-          .pointerPress = state.press.Get()};
+          .pointerId = State().pointerId,
+          .pointerPress = State().press.Get()};
 }
 
 void Press(int pointerId, Vec2 position) {
-  state = PointerState{
+  State() = PointerState{
       .tracking = true, .pointerId = pointerId, .pressPosition = position, .lastPosition = position};
   const auto hits = EventSystem::RaycastAll(position);
   GameObject* front = hits.empty() ? nullptr : hits.front();
-  state.press = NearestHandler(front, WantsPointer);
-  state.drag = NearestHandler(front, WantsDrag);
+  State().press = NearestHandler(front, WantsPointer);
+  State().drag = NearestHandler(front, WantsDrag);
   const PointerEvent e = MakeEvent(position, {0, 0});
-  Deliver(state.press, WantsPointer, [&](Component& c) { c.OnPointerDown(e); });
+  Deliver(State().press, WantsPointer, [&](Component& c) { c.OnPointerDown(e); });
 }
 
 void Move(Vec2 position) {
-  const Vec2 delta = position - state.lastPosition;
-  state.lastPosition = position;
-  if (!state.dragging && state.drag && (position - state.pressPosition).Length() > kDragThreshold) {
-    state.dragging = true;
+  const Vec2 delta = position - State().lastPosition;
+  State().lastPosition = position;
+  if (!State().dragging && State().drag && (position - State().pressPosition).Length() > kDragThreshold) {
+    State().dragging = true;
     // A drag taken by a parent strip ends the press on the widget under it without a click.
-    if (state.press.Get() != state.drag.Get()) {
+    if (State().press.Get() != State().drag.Get()) {
       const PointerEvent e = MakeEvent(position, delta);
-      Deliver(state.press, WantsPointer, [&](Component& c) { c.OnPointerUp(e); });
-      state.press = nullptr;
+      Deliver(State().press, WantsPointer, [&](Component& c) { c.OnPointerUp(e); });
+      State().press = nullptr;
     }
   }
-  if (state.dragging && (delta.x != 0 || delta.y != 0)) {
+  if (State().dragging && (delta.x != 0 || delta.y != 0)) {
     const PointerEvent e = MakeEvent(position, delta);
-    Deliver(state.drag, WantsDrag, [&](Component& c) { c.OnDrag(e); });
+    Deliver(State().drag, WantsDrag, [&](Component& c) { c.OnDrag(e); });
   }
 }
 
 void Release(Vec2 position) {
   Move(position);
   const PointerEvent e = MakeEvent(position, {0, 0});
-  const Ref<GameObject> press = state.press;
+  const Ref<GameObject> press = State().press;
   Deliver(press, WantsPointer, [&](Component& c) { c.OnPointerUp(e); });
   if (press) {
     const auto hits = EventSystem::RaycastAll(position);
     GameObject* under = NearestHandler(hits.empty() ? nullptr : hits.front(), WantsPointer);
     if (under == press.Get()) Deliver(press, WantsPointer, [&](Component& c) { c.OnPointerClick(e); });
   }
-  if (state.dragging) Deliver(state.drag, WantsDrag, [&](Component& c) { c.OnEndDrag(e); });
-  state = PointerState{};
+  if (State().dragging) Deliver(State().drag, WantsDrag, [&](Component& c) { c.OnEndDrag(e); });
+  State() = PointerState{};
 }
 
 void ProcessTouches() {
-  if (state.tracking && state.pointerId != kMousePointer) {
+  if (State().tracking && State().pointerId != kMousePointer) {
     for (int i = 0; i < Input::touchCount(); ++i) {
       const Touch t = Input::GetTouch(i);
-      if (t.fingerId != state.pointerId) continue;
+      if (t.fingerId != State().pointerId) continue;
       if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled)
         Release(t.position);
       else
         Move(t.position);
       return;
     }
-    Release(state.lastPosition);  // the finger vanished without an end
+    Release(State().lastPosition);  // the finger vanished without an end
     return;
   }
-  if (state.tracking) return;  // the mouse holds the pointer
+  if (State().tracking) return;  // the mouse holds the pointer
   for (int i = 0; i < Input::touchCount(); ++i) {
     const Touch t = Input::GetTouch(i);
     if (t.phase != TouchPhase::Began) continue;
@@ -152,8 +153,8 @@ void ProcessTouches() {
 
 void ProcessMouse() {
   const Vec2 position = Input::mousePosition();
-  if (!state.tracking && Input::GetMouseButtonDown(0)) Press(kMousePointer, position);
-  if (!state.tracking || state.pointerId != kMousePointer) return;
+  if (!State().tracking && Input::GetMouseButtonDown(0)) Press(kMousePointer, position);
+  if (!State().tracking || State().pointerId != kMousePointer) return;
   if (Input::GetMouseButtonUp(0) || !Input::GetMouseButton(0))
     Release(position);
   else
@@ -179,10 +180,10 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vec2 screenPoint) {
 }
 
 void EventSystem::Process() {
-  if (Input::touchCount() > 0 || (state.tracking && state.pointerId != kMousePointer))
+  if (Input::touchCount() > 0 || (State().tracking && State().pointerId != kMousePointer))
     ProcessTouches();
   else
     ProcessMouse();
 }
 
-void EventSystem::Reset() { state = PointerState{}; }
+void EventSystem::Reset() { State() = PointerState{}; }

@@ -10,7 +10,8 @@
 
 #include "platform/core/game_object.h"
 #include "platform/sdk/demo_ads.h"
-#include "services/ads_network/ads_network_controller.h"
+#include "platform/sdk/network_keys.h"
+#include "services/ads_network/retrying_network_controller.h"
 #include "services/services/native_ads_model.h"
 
 namespace Tolvane::AdsNetwork {
@@ -34,24 +35,15 @@ struct AdmobMarks {
   std::string nativeError;
 };
 
-class AdmobController : public ComponentOf<AdmobController, AdsNetworkController> {
+class AdmobController : public ComponentOf<AdmobController, RetryingNetworkController> {
  public:
-  static constexpr float reloadTime = 30.0f;
-  static constexpr int maxRetryCount = 10;
-  static constexpr float bannerFailDelay = 10.0f;
-
-  std::string NetworkKey() const override { return "ADMOB"; }
+  std::string NetworkKey() const override { return std::string(NetworkKeys::kAdmob); }
 
   std::string appId;
-  std::string bannerId;
-  std::string interstitialId;
-  std::string rewardedVideoId;
   std::string nativeId;
 
   // The SDK objects: whether each exists (the demo SDK holds the ad itself).
   bool bannerView = false;
-  bool interstitial = false;
-  bool rewardedVideo = false;
   std::optional<DemoAds::NativeAd> nativeAd;
 
   Ref<GameObject> registerIconObject;
@@ -61,11 +53,7 @@ class AdmobController : public ComponentOf<AdmobController, AdsNetworkController
   std::function<void()> nativeFail;
 
   bool bannerLoaded = false;
-  bool initialized = false;
-  bool isLoadToFaild = false;  // retry failed interstitial and rewarded loads (set in the scene)
   int currentRetryBanner = 0;
-  int currentRetryInterstitial = 0;
-  int currentRetryRewardedVideo = 0;
 
   // A copy of the adapter gets marks of its own.
   struct FreshMarks {
@@ -97,7 +85,6 @@ class AdmobController : public ComponentOf<AdmobController, AdsNetworkController
                      std::function<void(const Services::NativeAdsModel&)> done, std::function<void()> fail);
 
  private:
-  DemoAds::Network& Sdk() const { return DemoAds::Network::Get("ADMOB"); }
   void DeliverNative();
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/sdk/demo_ads.h"
 #include "services/ads_network/i_ad_network.h"
 
 namespace Tolvane::AdsNetwork {
@@ -35,6 +36,8 @@ class AdsNetworkController : public Component, public IAdNetwork {
   static void Run(const AdEvent& event) {
     if (event) event->Invoke();
   }
+  // The network's SDK (the demo network of the same key).
+  DemoAds::Network& Sdk() const { return DemoAds::Network::Get(NetworkKey()); }
 };
 
 }  // namespace Tolvane::AdsNetwork

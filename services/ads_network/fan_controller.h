@@ -3,33 +3,19 @@
 #include <string>
 
 #include "platform/sdk/demo_ads.h"
-#include "services/ads_network/ads_network_controller.h"
+#include "platform/sdk/network_keys.h"
+#include "services/ads_network/retrying_network_controller.h"
 
 namespace Tolvane::AdsNetwork {
 
-class FanController : public ComponentOf<FanController, AdsNetworkController> {
+class FanController : public ComponentOf<FanController, RetryingNetworkController> {
  public:
-  static constexpr float reloadTime = 30.0f;
-  static constexpr int maxRetryCount = 10;
-  static constexpr float bannerFailDelay = 10.0f;
-
-  std::string NetworkKey() const override { return "FAN"; }
-
-  std::string bannerId;
-  std::string interstitialId;
-  std::string rewardedVideoId;
+  std::string NetworkKey() const override { return std::string(NetworkKeys::kFan); }
 
   bool bannerAd = false;  // a banner view exists
-  bool interstitial = false;
-  bool rewardedVideo = false;
-
   bool isFANBannerLoaded = false;
   bool isFANInterLoaded = false;
   bool isFANRewardLoaded = false;
-  bool initialized = false;
-  bool isLoadToFaild = false;
-  int currentRetryInterstitial = 0;
-  int currentRetryRewardedVideo = 0;
 
   void Start() override;
 
@@ -46,7 +32,6 @@ class FanController : public ComponentOf<FanController, AdsNetworkController> {
   bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) override;
 
  private:
-  DemoAds::Network& Sdk() const { return DemoAds::Network::Get("FAN"); }
   int interLoads_ = 0;   // a newer load makes the answer of an older one moot
   int rewardLoads_ = 0;
 };

@@ -1,6 +1,6 @@
 // The interface every advertising network adapter offers the mediation.
 #pragma once
-#include "services/bridge/bridge_controller.h"
+#include "platform/ui/unity_event.h"
 
 namespace Tolvane::AdsNetwork {
 

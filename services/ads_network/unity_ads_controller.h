@@ -4,13 +4,14 @@
 #include <string>
 
 #include "platform/sdk/demo_ads.h"
+#include "platform/sdk/network_keys.h"
 #include "services/ads_network/ads_network_controller.h"
 
 namespace Tolvane::AdsNetwork {
 
 class UnityAdsController : public ComponentOf<UnityAdsController, AdsNetworkController> {
  public:
-  std::string NetworkKey() const override { return "UNITY"; }
+  std::string NetworkKey() const override { return std::string(NetworkKeys::kUnity); }
 
   std::string unityAdsId;
   std::string bannerPlacement;
@@ -28,8 +29,6 @@ class UnityAdsController : public ComponentOf<UnityAdsController, AdsNetworkCont
   bool IsRewardVideoAvailable() override;
   bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) override;
 
- private:
-  DemoAds::Network& Sdk() const { return DemoAds::Network::Get("UNITY"); }
 };
 
 }  // namespace Tolvane::AdsNetwork

@@ -6,15 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/ui/button.h"
-
-// A caller-supplied parameterless event; nullptr means absent (never invoked).
-using AdEvent = std::shared_ptr<UnityEvent>;
-// Makes an event holding one listener.
-inline AdEvent MakeEvent(std::function<void()> fn) {
-  auto e = std::make_shared<UnityEvent>();
-  e->AddListener(std::move(fn));
-  return e;
-}
+#include "platform/ui/unity_event.h"
 
 namespace Tolvane::Bridge {
 

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/sdk/network_keys.h"
 #include "platform/store/preference_store.h"
 #include "services/ads_network/admob_controller.h"
 #include "services/ads_network/fan_controller.h"
@@ -28,10 +29,10 @@ std::string Num(float v) {
 }  // namespace
 
 AdsController::AdType AdsController::GetType(const std::string& input) {
-  if (input == "ADMOB") return AdType::Admob;
-  if (input == "APPLOVIN") return AdType::Applovin;
-  if (input == "FAN") return AdType::AudienceNetwork;
-  if (input == "UNITY") return AdType::UnityAds;
+  if (input == NetworkKeys::kAdmob) return AdType::Admob;
+  if (input == NetworkKeys::kApplovin) return AdType::Applovin;
+  if (input == NetworkKeys::kFan) return AdType::AudienceNetwork;
+  if (input == NetworkKeys::kUnity) return AdType::UnityAds;
   return AdType::Off;
 }
 
@@ -233,7 +234,7 @@ void AdsController::LoadNative(GameObject* registerIconObject, GameObject* regis
                                GameObject* registerCallActionObject,
                                std::function<void(const NativeAdsModel&)> nativeDone,
                                std::function<void()> nativeFail) {
-  if (nativeAdsValue != "ADMOB") return;
+  if (nativeAdsValue != NetworkKeys::kAdmob) return;
   auto* admob = Admob();
   if (!admob) return;
   admob->registerIconObject = registerIconObject;

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "app/automation.h"
+#include "platform/automation/automation.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/sdk/demo_ads.h"
@@ -39,38 +39,22 @@ nlohmann::json AdsMonitorState() {
 }
 
 void RegisterAdsAutomation() {
-  static bool adsRegistered = false;
-  static bool stateWrapped = false;
-  if (!adsRegistered) {
-    adsRegistered = true;
-    Automation::Register("ads", [](const std::vector<std::string>& args) {
-      const std::string what = args.empty() ? "" : args[0];
-      if (what == "fill" || what == "nofill") {
-        DemoAds::Network::SetScript(what == "fill" ? DemoAds::Script::Fill : DemoAds::Script::NoFill);
-        return CommandResult::Done();
-      }
-      if (what == "complete" || what == "skip") {
-        const std::string showing = DemoAds::Network::Showing();
-        if (!DemoAds::Network::FinishShowing(what == "complete"))
-          return CommandResult::Value({{"ok", false}, {"reason", "no ad is on screen"}});
-        return CommandResult::Value({{"ok", true}, {"network", showing}});
-      }
-      return CommandResult::Error("ads: expected fill, nofill, complete or skip");
-    });
-  }
-  // The game's `state` gains the mediation's view of things, once the game has registered it.
-  if (const CommandHandler* state = Automation::Find("state"); state && !stateWrapped) {
-    stateWrapped = true;
-    CommandHandler inner = *state;
-    Automation::Register("state", [inner](const std::vector<std::string>& args) {
-      CommandResult r = inner(args);
-      if (!r.ok) return r;
-      nlohmann::json j = nlohmann::json::parse(r.text, nullptr, false);
-      if (!j.is_object()) return r;
-      j["ads"] = AdsMonitorState();
-      return CommandResult::Value(j);
-    });
-  }
+  Automation::Register("ads", [](const std::vector<std::string>& args) {
+    const std::string what = args.empty() ? "" : args[0];
+    if (what == "fill" || what == "nofill") {
+      DemoAds::Network::SetScript(what == "fill" ? DemoAds::Script::Fill : DemoAds::Script::NoFill);
+      return CommandResult::Done();
+    }
+    if (what == "complete" || what == "skip") {
+      const std::string showing = DemoAds::Network::Showing();
+      if (!DemoAds::Network::FinishShowing(what == "complete"))
+        return CommandResult::Value({{"ok", false}, {"reason", "no ad is on screen"}});
+      return CommandResult::Value({{"ok", true}, {"network", showing}});
+    }
+    return CommandResult::Error("ads: expected fill, nofill, complete or skip");
+  });
+  // The game's `state` carries the mediation's view of things as its "ads" object.
+  Automation::SetStateField("ads", AdsMonitorState);
 }
 
 void AdsMonitor::Update() {

@@ -11,8 +11,7 @@ namespace Tolvane::Services {
 // timeShowAdsFinal, sinceLastShow (seconds), bannerIndex, decisions (the last ten with reasons).
 nlohmann::json AdsMonitorState();
 
-// Registers the automation command `ads fill|nofill|complete|skip` and, once the game has
-// registered `state`, adds the `ads` object to it. Safe to call again: each part happens once.
+// Registers the automation command `ads fill|nofill|complete|skip` and the `ads` field of `state`.
 void RegisterAdsAutomation();
 
 class AdsMonitor : public ComponentOf<AdsMonitor> {

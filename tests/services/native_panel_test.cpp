@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/sdk/demo_ads.h"
 #include "platform/ui/rect_transform.h"
+#include "services/bridge/bridge_controller.h"
 #include "services/ui_native_ads.h"
 #include "tests/services/services_fixture.h"
 

@@ -7,6 +7,7 @@
 //   };
 #pragma once
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <stdlib.h>
 
@@ -47,9 +48,6 @@ class ServicesFixture : public ::testing::Test {
     });
     Device::dryRun = true;
     Device::SetReachabilityOverride(true);
-    DemoAds::Network::ResetAll();
-    RemoteConfigSdk::RemoteConfig::Reset();
-    SocialSdk::Social::Reset();
     std::string error;
     ASSERT_TRUE(Settings::Load(FRUITSPIN_SOURCE_DIR "/assets/build_settings.json", "", error)) << error;
     for (const char* key : {"ADMOB", "FAN", "UNITY"}) Settings::Set(std::string(key) + "_load_delay", 0.0);
@@ -80,7 +78,6 @@ class ServicesFixture : public ::testing::Test {
     DemoAds::Network::DrainWorker();
     if (running_) Engine::Get().Shutdown();
     running_ = false;
-    DemoAds::Network::ResetAll();
     Device::SetReachabilityOverride(std::nullopt);
     Log::SetSink({});
     std::error_code ec;

@@ -2,6 +2,7 @@
 #include "platform/core/settings.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <stdlib.h>
 
 #include <filesystem>
