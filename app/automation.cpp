@@ -408,8 +408,8 @@ int ScriptRunner::Run(std::istream& in, const std::function<bool()>& beforeFirst
   while (!quit_ && ReadLine(in, line, tooLong)) {
     ++number;
     if (tooLong) {
-      err_ << "fruitspin: script line " << number << " is longer than " << kMaxLineBytes << " bytes: "
-           << Shorten(line) << std::endl;
+      err_ << "fruitspin: script line " << number << " is longer than " << kMaxLineBytes
+           << " bytes: " << Shorten(line) << std::endl;
       return 2;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -61,7 +61,9 @@ int SelectedWepon() {
   return 0;
 }
 
-int StageTray(int stage, int trayKinds) { return CheckedInt(Key(kTray, stage), 0, std::max(trayKinds, 1) - 1); }
+int StageTray(int stage, int trayKinds) {
+  return CheckedInt(Key(kTray, stage), 0, std::max(trayKinds, 1) - 1);
+}
 
 float StageSpeed(int stage) {
   const std::string key = Key(kSpeed, stage);

@@ -40,8 +40,9 @@ FILE* OpenAppend(const std::string& path, size_t& size, int& err) {
 }
 
 std::string OpenProblem(const std::string& path, int err) {
-  if (err == ELOOP) return "the log file " + path + " is a symbolic link, which the game does not follow; " +
-                           "logging to standard error only (remove the link)";
+  if (err == ELOOP)
+    return "the log file " + path + " is a symbolic link, which the game does not follow; " +
+           "logging to standard error only (remove the link)";
   return "cannot open the log file " + path + " (" + std::strerror(err) + "); logging to standard error only";
 }
 

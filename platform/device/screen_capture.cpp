@@ -2,7 +2,6 @@
 // of the finished frame, as PNG files or as sprites.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -74,19 +73,24 @@ bool ScreenCapture::SavePng(SDL_Surface* surface, const std::string& path) {
   // Written beside the target under a name of its own, then renamed over it: the target is never
   // unlinked or followed, and no folder is created.
   if (SafeFile::IsSymlink(path)) {
-    Log::Error("PNG: " + path + " is a symbolic link, which the game does not follow; not written (remove the link)");
+    Log::Error("PNG: " + path +
+               " is a symbolic link, which the game does not follow; not written (remove the link)");
     return false;
   }
   std::string tmp;
   const int fd = SafeFile::CreateTemporary(path, tmp);
   if (fd < 0) {
-    Log::Error("PNG: cannot write beside " + path + " (" + std::strerror(errno) + "); does the folder exist?");
+    Log::Error("PNG: cannot write beside " + path + " (" + std::strerror(errno) +
+               "); does the folder exist?");
     return false;
   }
   FILE* file = ::fdopen(fd, "wb");
   SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
   if (!rw) {
-    if (file) std::fclose(file); else ::close(fd);
+    if (file)
+      std::fclose(file);
+    else
+      ::close(fd);
     ::unlink(tmp.c_str());
     Log::Error("PNG: " + path + ": cannot open the temporary file");
     return false;

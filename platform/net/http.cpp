@@ -2,10 +2,9 @@
 // results wait in a queue until the frame loop delivers them on the main thread (step 4).
 #include "platform/net/http.h"
 
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <atomic>

@@ -31,8 +31,8 @@ bool Analytics::LogEvent(const std::string& name, const nlohmann::json& params) 
   }
   nlohmann::json line{{"event", name}, {"time", Time::time}, {"params", params}};
   std::string error;
-  const bool written =
-      SafeFile::WriteAll(fd, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error);
+  const bool written = SafeFile::WriteAll(
+      fd, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error);
   ::close(fd);
   if (!written) Log::Error("Analytics: cannot append to " + path + " (" + error + ")");
   return written;

@@ -179,7 +179,8 @@ TEST_F(InitializationTest, EveryStoredRecipeValueIsKeptInItsRangeAndLoggedOnce) 
     const size_t from = LogLines().size();
     auto LoggedCount = [&](const std::string& fragment) {
       int n = 0;
-      for (size_t i = from; i < LogLines().size(); ++i) n += LogLines()[i].find(fragment) != std::string::npos;
+      for (size_t i = from; i < LogLines().size(); ++i)
+        n += LogLines()[i].find(fragment) != std::string::npos;
       return n;
     };
     SetAllStages({.tray = 0, .pattern = c.pattern, .speed = c.speed, .lives = c.lives});
