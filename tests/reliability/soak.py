@@ -136,7 +136,8 @@ def play(game, levels, log):
                 missed = True
                 if game.ask("visible buttonContinueCoins") and state.get("canContinue"):
                     game.ask("tap buttonContinueCoins")
-                    continues += 1
+                    if not in_countdown:
+                        continues += 1  # the countdown may still be closing at the next look
                 elif game.ask("visible btnSkip"):
                     game.ask("tap btnSkip")
                 game.wait(0.5)
