@@ -2,12 +2,15 @@
 # Each installs the Debian packages that are missing, configures, builds, then plays or tests.
 
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
-  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev \
+  libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev zlib1g-dev \
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth
+# The fuzz targets need clang and its libFuzzer runtime.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 LEVELS ?= 300
 
-.PHONY: play test deps build-release build-test bench soak package clean
+.PHONY: play test deps deps-fuzz build-release build-test build-fuzz fuzz bench soak package clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -21,6 +24,10 @@ deps:
 	    exit 1; \
 	  fi; \
 	fi
+
+# The same check and install, for the fuzz build's packages.
+deps-fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 
 build-release: deps
 	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFRUITSPIN_TESTS=OFF >/dev/null
@@ -38,8 +45,18 @@ play: build-release
 	  ./build/release/fruitspin --headless --autoplay 3; \
 	fi
 
-test: build-test
+# Coverage-guided fuzzing of the parsers of outside data, in a clang build of its own.
+build-fuzz: deps deps-fuzz
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRUITSPIN_FUZZ=ON \
+	  -DFRUITSPIN_TESTS=OFF -DFRUITSPIN_BENCH=OFF >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
+
+test: build-test build-fuzz
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
+	bash tests/fuzz/run.sh build/fuzz 10
+
+fuzz: build-fuzz
+	bash tests/fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
 
 # The sanitizer build plays LEVELS levels with lost and continued stages; fails on a sanitizer
 # report, memory growth or a stuck level (tests/reliability/soak.py).

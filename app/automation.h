@@ -18,6 +18,8 @@ class GameObject;
 void RegisterGameAutomation();
 // Defined by the services (app/services_automation.cpp): registers `ads`.
 void RegisterServicesAutomation();
+// Defined in app/layout_automation.cpp: registers `texts` and `bounds` (where things landed on screen).
+void RegisterLayoutAutomation();
 
 // Runs scripts against the running engine (Engine::Get() after Init). Used by the program for
 // --script and by the end-to-end tests in-process.

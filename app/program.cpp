@@ -149,6 +149,7 @@ int RunFruitSpin(const CommandLine& cl) {
   RegisterDemoScene();
   RegisterGameScenes();
   RegisterGameAutomation();
+  RegisterLayoutAutomation();
   RegisterServicesAutomation();
   Automation::Register("save-status", SaveStatus);
 

@@ -43,8 +43,10 @@ struct FieldLayout {
   float trayDiameter = 3.35f;  // about 640 canvas units
   float slotRadius = 1.3f;     // fruit sit on the rim
   float fruitSize = 0.8f;      // about 150 canvas units
-  Vec2 weponHolder{0.0f, -3.3f};
-  Vec2 hand{0.0f, -4.3f};
+  // The bottom 150 canvas units (0.78 world units) are the banner's: the ready pose, 0.61 above the
+  // hand on the usual screens (0.25 on 3:2 ones), keeps its handle clear of them.
+  Vec2 weponHolder{0.0f, -3.01f};
+  Vec2 hand{0.0f, -3.62f};
   Vec2 boundaryCentre{0.0f, 0.25f};
   Vec2 boundarySize{7.5f, 11.5f};  // wider and taller than the view, so what leaves it is gone
 };
@@ -259,10 +261,18 @@ void ListPlayArt(std::vector<ArtItem>& out) {
                    .height = 660});
   for (int i = 0; i < WeponArt::kCount; ++i) {
     WeponArt::Look look = WeponArt::LookOf(i);
+    const std::string svg = WeponArt::Svg(look);
     out.push_back({.name = WeponArt::SpriteName(i),
-                   .svg = WeponArt::Svg(look),
+                   .svg = svg,
                    .width = WeponArt::Width(look),
                    .height = WeponArt::Height(look)});
+    // The menus draw the weapon larger than play does (the new-weapon badge at 380 high): their
+    // icon is drawn from the same SVG at that size, so it is not an enlarged play sprite.
+    const int iconHeight = WeponArt::kIconHeight;
+    out.push_back({.name = WeponArt::IconName(i),
+                   .svg = svg,
+                   .width = WeponArt::Width(look) * iconHeight / WeponArt::Height(look),
+                   .height = iconHeight});
   }
   out.push_back({.name = "wheel", .file = "art/play/wheel.svg", .width = 800, .height = 800});
   out.push_back({.name = "twinkle", .file = "art/play/twinkle.svg", .width = 200, .height = 200});

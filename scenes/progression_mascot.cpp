@@ -26,11 +26,13 @@ struct Pose {
 };
 // Index = mascot pose: 0 daily bonus, 1 start menu, 2 shop, 3 play, 4 win and rewards,
 // 5 continue countdown, 6 lose, 7 missions.
+// The panels' poses sit in the top-left corner above their title ribbons; the start menu's stands
+// beside the showcased weapon; the play pose keeps above the banner strip.
 constexpr Pose kPoses[8] = {
-    {"cat_daily", {-370, 700}, {280, 298}}, {"cat_start", {0, 240}, {440, 468}},
-    {"cat_shop", {-380, 760}, {280, 298}},  {"cat_play", {400, -800}, {230, 245}},
-    {"cat_win", {0, 600}, {360, 383}},      {"cat_countdown", {0, 560}, {330, 351}},
-    {"cat_lose", {0, 560}, {330, 351}},     {"cat_missions", {-370, 650}, {280, 298}},
+    {"cat_daily", {-370, 700}, {280, 298}}, {"cat_start", {-385, 235}, {230, 245}},
+    {"cat_shop", {-380, 760}, {280, 298}},  {"cat_play", {400, -630}, {230, 245}},
+    {"cat_win", {-350, 745}, {290, 308}},   {"cat_countdown", {0, 600}, {330, 351}},
+    {"cat_lose", {0, 600}, {330, 351}},     {"cat_missions", {-370, 700}, {280, 298}},
 };
 
 // Where a cleared tray sits on the canvas: the stage coins start their flight there.

@@ -60,12 +60,12 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
   Transform* canvas = refs.canvas->transform();
   missions->tempFloor = MakeFloor(canvas);
 
-  GameObject* panel = MakeWidget("mission", canvas, {0, -20}, {960, 1300}, false);
+  GameObject* panel = MakeWidget("mission", canvas, {0, -110}, {960, 1300}, false);
   AddImage(panel, "panel");
   Rect(panel)->SetLocalScale({0, 0});
   missions->mission = Rect(panel);
   refs.screens.push_back(panel);
-  MakeTitle(panel->transform(), "MISSIONS", {70, 640});
+  MakeTitle(panel->transform(), "MISSIONS", {90, 640});
   MakeButton("buttonCloseMissions", panel->transform(), {430, 610}, {150, 155}, "btn_round",
              BackToStartMenu(refs.uiManager));
 
@@ -106,11 +106,11 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
             Color::Hex(0xffb020));
     missions->coinReward[slot] = reward;
 
-    GameObject* go = MakeButton("buttonGo" + n, rt, {330, -60}, {230, 150}, "btn_blue",
+    GameObject* go = MakeButton("buttonGo" + n, rt, {315, -40}, {210, 130}, "btn_blue",
                                 [missions, slot] { missions->DoMission(slot); });
     AddCaption(go, "GO", 56);
 
-    GameObject* claim = MakeButton("claimButtons" + n, rt, {330, -60}, {230, 150}, "btn_green",
+    GameObject* claim = MakeButton("claimButtons" + n, rt, {315, -40}, {210, 130}, "btn_green",
                                    [missions, slot] { missions->ClaimMission(slot); });
     AddCaption(claim, "CLAIM", 46);
     auto* bounce = claim->AddComponent<UIAnimation>();
@@ -119,7 +119,7 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
     missions->claimButtons[slot] = claim;
 
     // The claimed mark covers the go button for good: a greyed "done" face with a tick.
-    GameObject* claimed = MakeWidget("claimedButtons" + n, rt, {330, -60}, {230, 150}, false);
+    GameObject* claimed = MakeWidget("claimedButtons" + n, rt, {315, -40}, {210, 130}, false);
     AddImage(claimed, "btn_grey");
     AddImage(MakeWidget("claimedTick", claimed->transform(), {0, 6}, {96, 96}), "tick");
     missions->claimedButtons[slot] = claimed;
@@ -134,17 +134,17 @@ void BuildDailyBonusPanel(GameSceneRefs& refs) {
   Transform* canvas = refs.canvas->transform();
   daily->tempFloor = MakeFloor(canvas);
 
-  GameObject* panel = MakeWidget("dailyBonus", canvas, {0, -40}, {980, 1400}, false);
+  GameObject* panel = MakeWidget("dailyBonus", canvas, {0, -130}, {980, 1260}, false);
   AddImage(panel, "panel_tall");
   daily->dailyBonus = panel;
   refs.screens.push_back(panel);
   Transform* pt = panel->transform();
-  MakeTitle(pt, "DAILY BONUS", {80, 690});
+  MakeTitle(pt, "DAILY BONUS", {100, 620});
 
   daily->weponHidden = SpriteLibrary::Get(SpriteName("mystery"));
   // Cells: days 1-4 on the first row, 5-7 on the second; day 7 pays the most, so it shows a stack.
   const Vec2 kCellPos[DailyBonusManager::kDays] = {
-      {-352.5f, 340}, {-117.5f, 340}, {117.5f, 340}, {352.5f, 340}, {-235, 20}, {0, 20}, {235, 20}};
+      {-352.5f, 370}, {-117.5f, 370}, {117.5f, 370}, {352.5f, 370}, {-235, 50}, {0, 50}, {235, 50}};
   for (int d = 0; d < DailyBonusManager::kDays; ++d) {
     GameObject* cell = MakeWidget("dailyRewards" + std::to_string(d), pt, kCellPos[d], {220, 290});
     AddImage(cell, "cell");
@@ -156,18 +156,21 @@ void BuildDailyBonusPanel(GameSceneRefs& refs) {
     GameObject* coins = MakeWidget("coinFace", face->transform(), {0, 0}, {200, 180});
     AddImage(MakeWidget("coinStack", coins->transform(), {0, 20}, {d == 6 ? 170.0f : 130.0f, 118}),
              "coin_stack");
-    AddText(MakeWidget("coinAmount", coins->transform(), {0, -62}, {200, 60}),
-            std::to_string(daily->rewardValues[d]), 46, Color::Hex(0xffe14d));
+    // Dark on the cream cell, where pale gold would wash out.
+    Text* amount = AddText(MakeWidget("coinAmount", coins->transform(), {0, -62}, {200, 60}),
+                           std::to_string(daily->rewardValues[d]), 46, Color::Hex(0x7a3a00));
+    amount->outline = false;
     GameObject* weponFace = MakeWidget("weponFace", face->transform(), {0, 0}, {200, 180}, false);
     Image* weponImage =
         AddImage(MakeWidget("weponImage", weponFace->transform(), {0, 0}, {150, 190}), "mystery");
     weponImage->preserveAspect = true;
     // child 1: the day caption
     AddText(MakeWidget("dayLabel", ct, {0, 112}, {200, 56}), "DAY " + std::to_string(d + 1), 40);
-    // child 2: the claimed mark; child 3: the unclaimed face; child 4: the today marker
+    // child 2: the claimed mark (a green rim and a tick in the corner, leaving the amount readable);
+    // child 3: the unclaimed face; child 4: the today marker
     GameObject* claimedMark = MakeWidget("claimedMark", ct, {0, 0}, {220, 290}, false);
     AddImage(claimedMark, "claimed_veil");
-    AddImage(MakeWidget("claimedTick", claimedMark->transform(), {0, -10}, {120, 120}), "tick");
+    AddImage(MakeWidget("claimedTick", claimedMark->transform(), {72, 40}, {64, 64}), "tick");
     AddImage(MakeWidget("unclaimedFace", ct, {0, 0}, {220, 290}), "cell_frame");
     GameObject* today = MakeWidget("todayMarker", ct, {0, -146}, {170, 60}, false);
     AddImage(today, "today");
@@ -243,7 +246,7 @@ void BuildProgressionPanels(GameSceneRefs& refs) {
   // The weapon icons of the shop, the daily rewards and the level rewards, by weapon index.
   if (refs.uiManager && refs.uiManager->weponSprites.empty())
     for (int i = 0; i < WeponArt::kCount; ++i)
-      refs.uiManager->weponSprites.push_back(SpriteLibrary::Get(WeponArt::SpriteName(i)));
+      refs.uiManager->weponSprites.push_back(SpriteLibrary::Get(WeponArt::IconName(i)));
   Ensure<MissionManager>(refs.central);
   Ensure<DailyBonusManager>(refs.central);
   Ensure<ShopManager>(refs.central);

@@ -45,11 +45,13 @@ GameObject* MakeItem(ShopManager* shop, UIManager* ui, Transform* strip, int i) 
   GameObject* price = MakeWidget("priceFace", t, {0, 0}, kItemSize, false);
   AddImage(price, "veil");
   AddImage(MakeWidget("lock", price->transform(), {58, 62}, {56, 56}), "lock");
-  GameObject* tag = MakeWidget("priceTag", price->transform(), {0, -68}, {160, 56});
+  // The coin keeps a gap to the digits: the price starts right of it and runs rightwards.
+  GameObject* tag = MakeWidget("priceTag", price->transform(), {0, -68}, {176, 56});
   AddImage(tag, "price_tag");
-  AddImage(MakeWidget("priceCoin", tag->transform(), {-50, 0}, {40, 40}), "coin");
-  AddText(MakeWidget("price", tag->transform(), {16, 0}, {110, 50}),
-          std::to_string(ShopManager::WeponPrice(i)), 34, Color::Hex(0xffe14d));
+  AddImage(MakeWidget("priceCoin", tag->transform(), {-60, 0}, {40, 40}), "coin");
+  Text* priceText = AddText(MakeWidget("price", tag->transform(), {22, 0}, {104, 50}),
+                            std::to_string(ShopManager::WeponPrice(i)), 34, Color::Hex(0xffe14d));
+  priceText->alignment = TextAnchor::MiddleLeft;
   // child 2: the owned face; child 3: the selected mark
   AddImage(MakeWidget("ownedFace", t, {0, 0}, kItemSize, false), "item_owned");
   GameObject* selected = MakeWidget("selectedMark", t, {0, 0}, kItemSize, false);
@@ -66,17 +68,18 @@ void BuildShopPanel(GameSceneRefs& refs) {
   shop->tempFloor = MakeFloor(canvas);
   shop->timeItemAnim = 0.04f;
 
-  GameObject* menu = MakeWidget("shopMenu", canvas, {0, -40}, {1000, 1560}, false);
+  // Clear of the banner strip below and of the mascot's corner above.
+  GameObject* menu = MakeWidget("shopMenu", canvas, {0, -125}, {1000, 1290}, false);
   AddImage(menu, "panel_tall");
   Rect(menu)->SetLocalScale({0, 0});
   shop->shopMenu = menu;
   refs.screens.push_back(menu);
   Transform* mt = menu->transform();
-  MakeTitle(mt, "SHOP", {40, 760});
-  MakeButton("buttonCloseShop", mt, {440, 730}, {150, 155}, "btn_round", BackToStartMenu(ui));
+  MakeTitle(mt, "SHOP", {60, 625});
+  MakeButton("buttonCloseShop", mt, {440, 595}, {150, 155}, "btn_round", BackToStartMenu(ui));
 
   // The view: drags of the strip end in the page snap; taps on items reach their buttons.
-  GameObject* view = MakeWidget("shopView", mt, {0, 60}, {kPageWidth, 700});
+  GameObject* view = MakeWidget("shopView", mt, {0, 85}, {kPageWidth, 700});
   Rect(view)->SetLocalScale({kViewScale, kViewScale});
   Image* viewImage = AddImage(view, "", Color::Hex(0x000000, 0.0f));
   viewImage->raycastTarget = true;
@@ -90,11 +93,11 @@ void BuildShopPanel(GameSceneRefs& refs) {
     shop->weponItems[i] = MakeItem(shop, ui, strip->transform(), i);
 
   shop->btnPrevPage =
-      MakeButton("btnPrevPage", mt, {-400, -600}, {150, 155}, "arrow_prev", [shop] { shop->PrevPage(); });
+      MakeButton("btnPrevPage", mt, {-400, -535}, {150, 155}, "arrow_prev", [shop] { shop->PrevPage(); });
   shop->btnNextPage =
-      MakeButton("btnNextPage", mt, {400, -600}, {150, 155}, "arrow_next", [shop] { shop->NextPage(); });
+      MakeButton("btnNextPage", mt, {400, -535}, {150, 155}, "arrow_next", [shop] { shop->NextPage(); });
   for (int k = 0; k < ShopManager::kPages; ++k) {
-    const Vec2 at{-200.0f + 80.0f * static_cast<float>(k), -600};
+    const Vec2 at{-200.0f + 80.0f * static_cast<float>(k), -535};
     GameObject* off = MakeWidget("pageOrderOff" + std::to_string(k), mt, at, {44, 44});
     AddImage(off, "dot_off");
     GameObject* on = MakeWidget("pageOrderOn" + std::to_string(k), mt, at, {52, 52}, false);
@@ -102,7 +105,7 @@ void BuildShopPanel(GameSceneRefs& refs) {
     shop->pageOrderOff[k] = off;
     shop->pageOrderOn[k] = on;
   }
-  AddText(MakeWidget("shopHint", mt, {0, -470}, {900, 60}), "Tap a weapon to buy or equip it", 38,
+  AddText(MakeWidget("shopHint", mt, {0, -425}, {900, 60}), "Tap a weapon to buy or equip it", 38,
           Color::Hex(0xdfe6ff));
   shop->UpdateWhenPageChange();
 

@@ -21,10 +21,10 @@ struct ArtSize {
 };
 constexpr ArtSize kArt[] = {
     {"cat_daily", 400, 425},
-    {"cat_start", 460, 490},
+    {"cat_start", 230, 245},
     {"cat_shop", 340, 362},
     {"cat_play", 260, 277},
-    {"cat_win", 400, 425},
+    {"cat_win", 290, 308},
     {"cat_countdown", 360, 383},
     {"cat_lose", 360, 383},
     {"cat_missions", 340, 362},

@@ -79,8 +79,8 @@ constexpr ScreenArt kScreenArt[] = {
     {"bar_back", 640, 64},
     {"bar_fill", 640, 64},
     {"bar_fill_gold", 640, 64},
-    {"life", 48, 128},
-    {"life_used", 48, 128},
+    {"life", 36, 96},
+    {"life_used", 36, 96},
     {"pointer", 120, 160},
     {"badge", 64, 64},
     {"pill", 360, 110},
@@ -223,7 +223,7 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   MakeImage("coinAdsIcon", adsLabel->transform(), At({80, 0}, {56, 56}), "coin");
   ui->coinAds = static_cast<RectTransform*>(adsLabel->transform());
 
-  Transform* gift = MakeRect("gift", side, At({-130, 0}, {200, 200}).Anchor({1, 0.5f}));
+  Transform* gift = MakeRect("gift", side, At({-150, 0}, {200, 200}).Anchor({1, 0.5f}));
   Image* glow = MakeImage("giftEffect", gift, At({0, 0}, {330, 330}), "glow");
   Spin(MakeImage("giftEffectRays", glow->transform(), At({0, 0}, {330, 330}), "rays")->transform(), 8.0f);
   ui->giftEffect = glow->gameObject();
@@ -231,8 +231,8 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
                                   Face("round_red").Icon("gift", 130, {0, 0}), [ui] { ui->ClaimGift(); });
   giftButton->interactable = false;
   ui->buttonGift = static_cast<RectTransform*>(giftButton->transform());
-  ui->textGiftTime = MakeText("textGiftTime", gift, At({0, -150}, {250, 110}), "00:00", 42);
-  ui->textGiftTime->wrap = true;  // "reward is ready" takes two lines at the screen edge
+  ui->textGiftTime = MakeText("textGiftTime", gift, At({0, -150}, {220, 110}), "00:00", 40);
+  ui->textGiftTime->wrap = true;  // "reward is ready" takes two lines, clear of the screen edge
 
   ui->btnMoregames =
       MakeButton("btnMoregames", side, At({130, -260}, {180, 180}).Anchor({0, 0.5f}),
@@ -261,28 +261,31 @@ void BuildGameplayInfo(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   // The bonus timer takes the bar's place while the bar is hidden (the bonus stage).
   RectTransform* bonus = MakeRect("timeBonus", info, At({-130, -125}, {520, 110}).Anchor({0.5f, 1}), false);
   ui->timeBonus = bonus->gameObject();
-  MakeText("timeBonusCaption", bonus, At({0, 37}, {520, 60}), "BONUS TIME", 50, kGold);
-  MakeImage("timeBonusBack", bonus, At({0, -30}, {520, 40}), "bar_back");
-  Image* bonusFill = MakeImage("timeBonusSlider", bonus, At({0, -30}, {520, 40}), "bar_fill_gold");
+  // The seconds stand large beside the bar rather than squeezed into it.
+  MakeText("timeBonusCaption", bonus, At({-55, 37}, {410, 60}), "BONUS TIME", 50, kGold);
+  MakeImage("timeBonusBack", bonus, At({-55, -30}, {410, 40}), "bar_back");
+  Image* bonusFill = MakeImage("timeBonusSlider", bonus, At({-55, -30}, {410, 40}), "bar_fill_gold");
   bonusFill->type = Image::Type::Filled;
   bonusFill->fillMethod = FillMethod::Horizontal;
   ui->timeBonusSlider = bonusFill;
-  ui->timeBonusText = MakeText("timeBonusText", bonus, At({0, -30}, {200, 50}), "8", 44);
+  ui->timeBonusText = MakeText("timeBonusText", bonus, At({210, 0}, {96, 110}), "8", 84);
   auto* follow = info->gameObject()->AddComponent<VisibleWhenHidden>();
   follow->watched = ui->progressGameplay;
   follow->target = ui->timeBonus;
 
   ui->textPoint = MakeText("textPoint", info, At({0, -262}, {600, 110}).Anchor({0.5f, 1}), "0", 100);
 
-  // Lives: a column of blades on the left, the lowest first; a dark mark stays where one was spent.
+  // Lives: blades two abreast on the left, filled from the bottom row up, each with room around it
+  // so 13 can be counted; a hollow mark stays where one was spent.
   RectTransform* lives =
-      MakeRect("lifeContainer", info, At({70, 300}, {60, 900}).Anchor({0, 0}).Pivot({0.5f, 0}));
+      MakeRect("lifeContainer", info, At({95, 290}, {150, 770}).Anchor({0, 0}).Pivot({0.5f, 0}));
   ui->lifeContainer = lives->gameObject();
   constexpr int kIcons = 13;
   ui->lifesShadow.resize(kIcons);
   ui->lifes.resize(kIcons);
   auto slot = [](int i) {
-    return At({0, 58.0f + 64.0f * static_cast<float>(i)}, {44, 116}).Anchor({0.5f, 0});
+    const float x = i % 2 == 0 ? -32.0f : 32.0f;
+    return At({x, 60.0f + 108.0f * static_cast<float>(i / 2)}, {36, 96}).Anchor({0.5f, 0});
   };
   for (int i = 0; i < kIcons; ++i) {
     const Place p = slot(i);

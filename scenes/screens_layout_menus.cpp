@@ -64,22 +64,23 @@ void BuildCountDown(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   menu->SetLocalScale({0, 0});
   ui->countDownMenu = menu->gameObject();
   Transform* card =
-      Card("countDownCard", menu, {0, -140}, {860, 900}, "card_teal", "ribbon_orange", "CONTINUE?");
-  ui->levelCDLose = MakeText("levelCDLose", card, At({0, 300}, {700, 90}), "LEVEL 1", 60);
+      Card("countDownCard", menu, {0, -120}, {860, 960}, "card_teal", "ribbon_orange", "CONTINUE?");
+  ui->levelCDLose = MakeText("levelCDLose", card, At({0, 330}, {700, 90}), "LEVEL 1", 60);
   ui->levelCDLose->bestFit = true;
-  MakeImage("timeTrack", card, At({0, 90}, {320, 320}), "ring_track");
-  Image* ring = MakeImage("timeSlider", card, At({0, 90}, {320, 320}), "ring");
+  MakeImage("timeTrack", card, At({0, 125}, {320, 320}), "ring_track");
+  Image* ring = MakeImage("timeSlider", card, At({0, 125}, {320, 320}), "ring");
   ring->type = Image::Type::Filled;
   ring->fillMethod = FillMethod::Radial360;
   ring->fillOrigin = 0;
   ui->timeSlider = ring;
-  ui->timeText = MakeText("timeText", card, At({0, 90}, {260, 180}), "10", 150);
-  MakeButton("buttonContinueVideo", card, At({0, -170}, {560, 165}),
+  ui->timeText = MakeText("timeText", card, At({0, 125}, {260, 180}), "10", 150);
+  // Both buttons stay inside the card's rim, well above its bottom edge.
+  MakeButton("buttonContinueVideo", card, At({0, -125}, {560, 165}),
              Face("btn_green").Caption("CONTINUE", 62).Icon("icon_video", 96, {-200, 6}).CaptionAt({40, 6}),
              [gc] {
                if (gc) gc->WatchVideoToContinue();
              });
-  MakeButton("buttonContinueCoins", card, At({0, -350}, {560, 165}),
+  MakeButton("buttonContinueCoins", card, At({0, -305}, {560, 165}),
              Face("btn_orange")
                  .Caption(std::to_string(kContinuePrice), 70)
                  .Icon("coin", 100, {-120, 6})
@@ -214,7 +215,7 @@ void BuildSpin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   MakeImage("spinPointer", screen, At({0, 215}, {100, 133}), "pointer");
 
   auto spinner = [central]() -> Spinner* { return central ? central->GetComponent<Spinner>() : nullptr; };
-  Button* spinButton = MakeButton("buttonSpin", screen, At({0, -700}, {440, 175}),
+  Button* spinButton = MakeButton("buttonSpin", screen, At({0, -680}, {440, 175}),
                                   Face("btn_orange").Caption("SPIN", 76).CaptionAt({0, 8}), [ui, spinner] {
                                     ui->DisableButtonSpin();
                                     if (auto* s = spinner()) s->Spin();
@@ -222,7 +223,7 @@ void BuildSpin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   ui->buttonSpin = spinButton->gameObject();
 
   // Beside "NEXT" (moved to x = -180 when both show), a little wider for the icon and caption.
-  RectTransform* watch = MakeRect("buttonWatchAd", screen, At({190, -700}, {360, 175}));
+  RectTransform* watch = MakeRect("buttonWatchAd", screen, At({190, -680}, {360, 175}));
   watch->SetLocalScale({0, 0});
   Button* watchButton = MakeButton(
       "buttonWatchVideo", watch, At({0, 0}, {360, 175}),
@@ -233,7 +234,7 @@ void BuildSpin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   ui->buttonWatchAd = watch->gameObject();
 
   Button* next =
-      MakeButton("buttonNext", screen, At({0, -700}, {340, 175}),
+      MakeButton("buttonNext", screen, At({0, -680}, {340, 175}),
                  Face("btn_blue").Caption("NEXT", 64).CaptionAt({0, 8}), [ui] { ui->ShowWinMenu(); });
   ui->buttonNext = static_cast<RectTransform*>(next->transform());
   ui->buttonNext->SetLocalScale({0, 0});
@@ -249,7 +250,8 @@ void BuildGiftPanel(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
       MakeImage("giftReward", panel, At({0, 180}, {440, 440}), "gift_open")->transform());
   ui->giftClaimEffect =
       MakeImage("giftClaimEffect", panel, At({0, 220}, {560, 560}), "sparkle")->gameObject();
-  MakeText("giftTitle", panel, At({0, 560}, {900, 120}), "FREE GIFT!", 100, kGold);
+  // Under the amount: the amount rises to the coin counter at the top right, across the upper half.
+  MakeText("giftTitle", panel, At({0, -330}, {900, 120}), "FREE GIFT!", 100, kGold);
   Text* amount = MakeText("textCoinGift", panel, At({0, -155}, {600, 150}), "+ 0", 120, kGold);
   amount->bestFit = true;
   ui->textCoinGift = amount;
@@ -274,14 +276,16 @@ void BuildCoinAdsPanel(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
 
 void BuildInforms(UIManager* ui, Transform* canvas) {
   Transform* informs = MakeRect("informs", canvas, Full());
-  Transform* complete = MakeRect("textInform", informs, At({0, 420}, {1000, 400}), false);
+  // Below the tray's centre, where the stage coins start their flight up to the counter and the
+  // floating scores rise.
+  Transform* complete = MakeRect("textInform", informs, At({0, 110}, {1000, 400}), false);
   complete->SetLocalScale({0, 0});
   Spin(MakeImage("textInformRays", complete, At({0, 0}, {700, 700}), "rays")->transform(), 10.0f);
   MakeText("textInformCaption", complete, At({0, 60}, {1000, 150}), "LEVEL", 130, kGold);
   MakeText("textInformCaption2", complete, At({0, -70}, {1000, 150}), "COMPLETE!", 130);
   ui->textInform = complete;
 
-  Image* badge = MakeImage("weponReward", informs, At({0, -260}, {520, 520}), "card_small");
+  Image* badge = MakeImage("weponReward", informs, At({0, -310}, {520, 520}), "card_small");
   MakeText("weponRewardTitle", badge->transform(), At({0, 190}, {500, 90}), "NEW WEAPON!", 60, kGold);
   Image* icon = MakeImage("iconWeponReward", badge->transform(), At({0, -30}, {140, 380}), "star");
   icon->preserveAspect = true;

@@ -9,7 +9,9 @@ inline constexpr int kCount = 50;
 // What one weapon looks like.
 struct Look {
   bool isDarts = false;  // a dart (shorter, thicker, with flights) or a knife
-  int shape = 0;         // knife: 0 chef, 1 dagger, 2 cleaver, 3 serrated, 4 curved; dart: 0..2 flights
+  int shape = 0;         // knife blade 0..9 (chef, dagger, cleaver, serrated, scimitar, kris, tanto,
+                         // leaf, stiletto, hook); dart flights 0..4 (arrow, standard, heart, slim, fan)
+  int hilt = 0;          // knife hilt 0..4 (bar, disc, crescent, cross, plain); dart barrel 0..2
   unsigned blade = 0;    // 0xRRGGBB of the blade or barrel
   unsigned handle = 0;   // of the handle or shaft
   unsigned accent = 0;   // of the guard or flights
@@ -17,12 +19,16 @@ struct Look {
 
 // The look of weapon `index` (0..49; others are weapon 0's).
 Look LookOf(int index);
-// The SpriteLibrary name of weapon `index`: "wepon" + index.
+// The SpriteLibrary name of weapon `index` in play: "wepon" + index.
 std::string SpriteName(int index);
+// The SpriteLibrary name of its icon, drawn larger on the menus: "wepon_icon" + index.
+std::string IconName(int index);
 // The weapon as SVG text.
 std::string Svg(const Look& look);
-// Sprite size in pixels at 1080 x 1920 (a dart is shorter and thicker than a knife).
+// Sprite size in pixels at 1080 x 1920 in play (a dart is shorter and thicker than a knife).
 int Width(const Look& look);
 int Height(const Look& look);
+// The icon's height in pixels at 1080 x 1920: the new-weapon badge, its largest place on the menus.
+inline constexpr int kIconHeight = 380;
 
 }  // namespace WeponArt

@@ -7,6 +7,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/run_context.h"
+#include "platform/net/json_record.h"
 
 namespace {
 
@@ -35,9 +36,8 @@ bool ReadObject(const std::string& path, json& out, std::string& error) {
             " bytes; a settings file holds a few addresses and ids";
     return false;
   }
-  out = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (out.is_discarded()) {
-    error = "settings file " + path + " is not valid JSON";
+  if (std::string why; !JsonRecord::Parse(text, out, why)) {
+    error = "settings file " + path + " is not valid JSON (" + why + ")";
     return false;
   }
   if (!out.is_object()) {

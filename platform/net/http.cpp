@@ -19,6 +19,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/run_context.h"
+#include "platform/net/outside_text.h"
 #include "platform/store/safe_file.h"
 
 struct HttpRequestState {
@@ -69,19 +70,29 @@ std::string Trim(const std::string& s) {
 // Addresses may carry ids or keys in their query; logs and errors show only the part before it.
 std::string ForLog(const std::string& url) {
   size_t cut = url.find_first_of("?#");
-  std::string shown = cut == std::string::npos ? url : url.substr(0, cut) + "?...";
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = '?';  // one log line per failure
-  return shown;
+  return OutsideText::ForLog(cut == std::string::npos ? url : url.substr(0, cut) + "?...");
 }
+
+// Where a transfer's body goes, and how much of it may come.
+struct BodySink {
+  std::string* text = nullptr;  // the body in memory, or
+  FILE* file = nullptr;         // the body into a file
+  size_t limit = 0;
+  size_t received = 0;  // decompressed bytes so far
+  bool overLimit = false;
+};
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
-}
-
-size_t OnFileBody(char* data, size_t size, size_t count, void* user) {
-  return std::fwrite(data, size, count, static_cast<FILE*>(user)) * size;
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t n = size * count;
+  if (n > sink->limit - sink->received) {
+    sink->overLimit = true;
+    return 0;  // anything short of n aborts the transfer
+  }
+  sink->received += n;
+  if (sink->file) return std::fwrite(data, 1, n, sink->file);
+  sink->text->append(data, n);
+  return n;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -103,7 +114,7 @@ int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 // Runs one transfer. With `file` set the body goes there instead of into the response.
-void Transfer(const std::string& url, long timeoutMs, FILE* file, HttpResponse& out) {
+void Transfer(const std::string& url, long timeoutMs, size_t maxBytes, FILE* file, HttpResponse& out) {
   CURL* curl = curl_easy_init();
   if (!curl) {
     out.error = "could not start a transfer (libcurl init failed)";
@@ -125,21 +136,21 @@ void Transfer(const std::string& url, long timeoutMs, FILE* file, HttpResponse& 
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &out.headers);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  if (file) {
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnFileBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
-  } else {
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out.body);
-  }
+  // The write callback sees the body after decompression, so the limit counts what is kept.
+  BodySink sink{.text = &out.body, .file = file, .limit = maxBytes};
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
 
   CURLcode code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &out.status);
-  if (code == CURLE_ABORTED_BY_CALLBACK && State().cancelling.load()) {
+  if (sink.overLimit) {
+    out.error = "the answer is larger than the " + std::to_string(maxBytes) + " bytes allowed for it";
+    std::string().swap(out.body);
+  } else if (code == CURLE_ABORTED_BY_CALLBACK && State().cancelling.load()) {
     out.error = "cancelled: the game is shutting down";
   } else if (code != CURLE_OK) {
     out.error = std::string(curl_easy_strerror(code));
-    if (errorBuffer[0]) out.error += std::string(" (") + errorBuffer + ")";
+    if (errorBuffer[0]) out.error += " (" + OutsideText::ForLog(errorBuffer) + ")";
   } else if (out.status < 200 || out.status >= 300) {
     out.error = "HTTP status " + std::to_string(out.status);
   } else {
@@ -148,7 +159,8 @@ void Transfer(const std::string& url, long timeoutMs, FILE* file, HttpResponse& 
   curl_easy_cleanup(curl);
 }
 
-void DownloadTo(const std::string& url, const std::string& path, long timeoutMs, HttpResponse& out) {
+void DownloadTo(const std::string& url, const std::string& path, long timeoutMs, size_t maxBytes,
+                HttpResponse& out) {
   const std::string part = path + ".part";
   // Never through a symbolic link: the download lands in the data folder.
   const int fd = SafeFile::Open(part, O_WRONLY | O_CREAT | O_TRUNC);
@@ -158,7 +170,7 @@ void DownloadTo(const std::string& url, const std::string& path, long timeoutMs,
     out.error = "cannot write " + part + " (does the folder exist and is it writable?)";
     return;
   }
-  Transfer(url, timeoutMs, file, out);
+  Transfer(url, timeoutMs, maxBytes, file, out);
   bool closed = std::fclose(file) == 0;
   std::error_code ec;
   if (out.ok && !closed) {
@@ -245,14 +257,16 @@ bool Http::IsAllowedUrl(const std::string& url) {
 }
 
 HttpRequest Http::Get(const std::string& url, std::function<void(const HttpResponse&)> onDone,
-                      float timeoutSeconds) {
+                      float timeoutSeconds, size_t maxBytes) {
   long timeoutMs = TimeoutMs(timeoutSeconds);
-  return Start(url, std::move(onDone),
-               [url, timeoutMs](HttpResponse& out) { Transfer(url, timeoutMs, nullptr, out); });
+  return Start(url, std::move(onDone), [url, timeoutMs, maxBytes](HttpResponse& out) {
+    Transfer(url, timeoutMs, maxBytes, nullptr, out);
+  });
 }
 
 HttpRequest Http::Download(const std::string& url, const std::string& path,
-                           std::function<void(const HttpResponse&)> onDone, float timeoutSeconds) {
+                           std::function<void(const HttpResponse&)> onDone, float timeoutSeconds,
+                           size_t maxBytes) {
   long timeoutMs = TimeoutMs(timeoutSeconds);
   if (path.empty()) {
     auto req = std::make_shared<HttpRequestState>();
@@ -263,8 +277,9 @@ HttpRequest Http::Download(const std::string& url, const std::string& path,
     Complete(req);
     return HttpRequest(req);
   }
-  return Start(url, std::move(onDone),
-               [url, path, timeoutMs](HttpResponse& out) { DownloadTo(url, path, timeoutMs, out); });
+  return Start(url, std::move(onDone), [url, path, timeoutMs, maxBytes](HttpResponse& out) {
+    DownloadTo(url, path, timeoutMs, maxBytes, out);
+  });
 }
 
 void Http::DeliverCompleted() {
@@ -279,7 +294,8 @@ void Http::DeliverCompleted() {
     req->response = std::move(req->result);
     req->done = true;
     --s.inFlight;
-    if (!req->response.ok) Log::Info("Http: " + ForLog(req->url) + " failed: " + req->response.error);
+    if (!req->response.ok)
+      Log::Info("Http: " + ForLog(req->url) + " failed: " + OutsideText::ForLog(req->response.error));
     if (req->onDone) {
       auto fn = std::move(req->onDone);  // runs once; frees what it captured afterwards
       fn(req->response);

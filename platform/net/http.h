@@ -1,6 +1,7 @@
 // HTTP GET of text and bytes over libcurl on a worker thread; the result is delivered on the main
 // thread in step 4 of the frame. Only http:// and https:// addresses are accepted.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,13 +32,21 @@ class HttpRequest {
 
 class Http {
  public:
-  // Starts a GET; `onDone` (optional) runs on the main thread when it ends. timeout in seconds.
+  // Largest body of each kind of answer, counted after decompression; a transfer that goes past
+  // its limit is cut off and fails.
+  static constexpr size_t kMaxJsonBytes = size_t{1} << 20;
+  static constexpr size_t kMaxImageBytes = size_t{8} << 20;
+  static constexpr size_t kMaxDownloadBytes = size_t{64} << 20;  // files, unless the caller says
+
+  // Starts a GET; `onDone` (optional) runs on the main thread when it ends. timeout in seconds;
+  // a body over `maxBytes` fails the request.
   static HttpRequest Get(const std::string& url, std::function<void(const HttpResponse&)> onDone = {},
-                         float timeoutSeconds = 10.0f);
+                         float timeoutSeconds = 10.0f, size_t maxBytes = kMaxJsonBytes);
   // Downloads to `path`: written to path + ".part" and renamed only when complete and ok,
-  // so a failed or cut-off download leaves no file.
+  // so a failed or cut-off download (also one over `maxBytes`) leaves no file.
   static HttpRequest Download(const std::string& url, const std::string& path,
-                              std::function<void(const HttpResponse&)> onDone = {}, float timeoutSeconds = 60.0f);
+                              std::function<void(const HttpResponse&)> onDone = {},
+                              float timeoutSeconds = 60.0f, size_t maxBytes = kMaxDownloadBytes);
   static bool IsAllowedUrl(const std::string& url);
   // Step 4 of the frame: runs the completions of finished requests.
   static void DeliverCompleted();

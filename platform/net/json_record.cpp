@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/net/outside_text.h"
+
 namespace JsonRecord {
 
 namespace {
@@ -51,12 +53,38 @@ const nlohmann::json* Field(const nlohmann::json& j, const char* key, std::strin
 
 }  // namespace
 
+bool TooDeep(std::string_view text, int maxDepth) {
+  int depth = 0;
+  bool inString = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;  // the escaped character cannot end the string
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > maxDepth) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 bool Parse(const std::string& text, nlohmann::json& out, std::string& error) {
+  if (TooDeep(text)) {
+    error = "unreadable JSON: nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    return false;
+  }
   try {
     out = nlohmann::json::parse(text);
     return true;
   } catch (const nlohmann::json::exception& e) {
-    error = std::string("malformed JSON: ") + e.what();
+    // The library's message quotes the text it stopped at, which may be long or hold anything.
+    error = "malformed JSON: " + OutsideText::ForLog(e.what());
     return false;
   }
 }

@@ -379,7 +379,8 @@ bool Network::ShowInterstitial(std::function<void()> onClosed) {
   Caption("adTitle", card, {-70, 500}, {640, 110}, key_ + " demo ad", 64);
   Caption("adBody", card, {0, -260}, {780, 180}, "Juicy Match: swap fruit, clear boards, win prizes!", 46);
   MakeButton("adInstall", card, {0, -470}, {460, 150}, "INSTALL", 0xff9f1c, true);
-  Button* close = MakeButton("adClose", card, {360, 540}, {130, 130}, "X", 0xd94040, true);
+  // Inside the card's rounded corner, not over it.
+  Button* close = MakeButton("adClose", card, {335, 515}, {130, 130}, "X", 0xd94040, true);
   s.fullScreen = dim->gameObject();
   s.showingKey = key_;
   CoverGame();

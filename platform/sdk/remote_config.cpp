@@ -10,6 +10,8 @@
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/net/http.h"
+#include "platform/net/json_record.h"
+#include "platform/net/outside_text.h"
 
 namespace RemoteConfigSdk {
 namespace {
@@ -31,17 +33,38 @@ double Now() {
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-// Retry-After is either seconds or an HTTP date; only the seconds form is read, the rest gets a minute.
 double RetryAfter(const HttpResponse& r) {
   auto it = r.headers.find("retry-after");
-  if (it == r.headers.end()) return kDefaultRetryAfter;
-  char* end = nullptr;
-  const double v = std::strtod(it->second.c_str(), &end);
-  if (end == it->second.c_str() || v < 0 || v > 86400.0 * 30) return kDefaultRetryAfter;
-  return v;
+  return it == r.headers.end() ? kDefaultRetryAfter : RetryAfterSeconds(it->second);
 }
 
 }  // namespace
+
+double RetryAfterSeconds(const std::string& value) {
+  constexpr double kMaxWait = 86400.0 * 30;
+  const char* begin = value.c_str();
+  char* end = nullptr;
+  const double v = std::strtod(begin, &end);
+  if (end == begin) return kDefaultRetryAfter;
+  while (*end == ' ' || *end == '\t') ++end;
+  // Written so that NaN, which fails every comparison, takes the default too.
+  if (*end != '\0' || !(v >= 0.0 && v <= kMaxWait)) return kDefaultRetryAfter;
+  return v;
+}
+
+bool ParseValues(const std::string& body, std::map<std::string, std::string>& out, std::string& error) {
+  nlohmann::json j;
+  if (!JsonRecord::Parse(body, j, error)) return false;
+  if (!j.is_object()) {
+    error = "the answer is not a JSON object of values";
+    return false;
+  }
+  out.clear();
+  for (auto& [k, v] : j.items())
+    out[k] = v.is_string() ? v.get<std::string>()
+                           : v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return true;
+}
 
 const char* ToString(DependencyStatus status) {
   switch (status) {
@@ -99,7 +122,7 @@ void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(
           return;
         }
         if (!r.ok) {
-          Log::Error("Remote config: fetch failed: " + r.error);
+          Log::Error("Remote config: fetch failed: " + OutsideText::ForLog(r.error));
           st.info.lastFetchStatus = LastFetchStatus::Failure;
           st.info.lastFetchFailureReason = FetchFailureReason::Error;
           finish(TaskState::Faulted);
@@ -107,11 +130,9 @@ void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(
         }
         // A body that is not one JSON object holds no values: the fetch itself went through.
         std::map<std::string, std::string> values;
-        nlohmann::json j = nlohmann::json::parse(r.body, nullptr, false);
-        if (j.is_object()) {
-          for (auto& [k, v] : j.items()) values[k] = v.is_string() ? v.get<std::string>() : v.dump();
-        } else {
-          Log::Error("Remote config: the answer is not a JSON object of values");
+        if (std::string why; !ParseValues(r.body, values, why)) {
+          values.clear();
+          Log::Error("Remote config: the answer is unreadable: " + why);
         }
         st.fetched = std::move(values);
         st.hasFetched = true;

@@ -32,6 +32,13 @@ struct FetchInfo {
 
 const char* ToString(DependencyStatus status);
 
+// Reads a fetched answer (one JSON object) into string values; other values keep their JSON text.
+// False with `error` when the answer is not a readable JSON object.
+bool ParseValues(const std::string& body, std::map<std::string, std::string>& out, std::string& error);
+// The wait a Retry-After value asks for, in seconds: a plain number from 0 to 30 days; anything
+// else (a date, NaN, infinity, a huge or negative number, text) means the default wait of 60 s.
+double RetryAfterSeconds(const std::string& value);
+
 class RemoteConfig {
  public:
   // Reports Available when "remote_config_url" is set, UnavailableOther otherwise (at once).

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/net/json_record.h"
 #include "platform/store/safe_file.h"
 
 namespace {
@@ -153,9 +154,8 @@ void PreferenceStore::Load() {
   json doc;
   ReadBounded(path_, kMaxFileBytes, text, problem);
   if (problem.empty()) {
-    doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded())
-      problem = "it is not valid JSON";
+    if (std::string why; !JsonRecord::Parse(text, doc, why))
+      problem = "it is not valid JSON (" + why + ")";
     else if (!doc.is_object())
       problem = "it does not hold a JSON object";
   }

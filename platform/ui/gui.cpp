@@ -37,10 +37,18 @@ unsigned PackRgb(Color c) {
   return (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
 }
 
+std::vector<Gui::DrawnLabel>& Drawn() {
+  static std::vector<Gui::DrawnLabel> drawn;
+  return drawn;
+}
+
 }  // namespace
+
+const std::vector<Gui::DrawnLabel>& Gui::LastPassLabels() { return Drawn(); }
 
 void Gui::BeginPass(Renderer* renderer) {
   passRenderer = renderer;
+  Drawn().clear();
   for (auto& [key, entry] : Labels()) entry.usedThisPass = false;
 }
 
@@ -78,4 +86,5 @@ void Gui::Label(Rect rect, const std::string& text, int fontSize, Color color, T
   const Vec2 size{static_cast<float>(entry.sprite->width), static_cast<float>(entry.sprite->height)};
   const Vec2 at = AlignInBox(rect, size, alignment);
   passRenderer->DrawSprite(entry.sprite, {.dest = {at.x, at.y, size.x, size.y}, .color = {1, 1, 1, color.a}});
+  Drawn().push_back({text, {at.x, at.y, size.x, size.y}});
 }

@@ -1,6 +1,7 @@
 // Immediate-mode labels, drawn during the OnGUI pass after the canvas.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/ui/text.h"
@@ -17,4 +18,11 @@ class Gui {
   // A pass of a frame that is not drawn: labels are accepted and ignored, cached ones are kept.
   static void BeginSilentPass();
   static void EndPass();
+  // A label of the last drawn pass: its caption and where it landed (screen pixels, top-left origin).
+  struct DrawnLabel {
+    std::string text;
+    Rect box;
+  };
+  // The labels drawn by the last pass that drew (layout checks), in drawing order.
+  static const std::vector<DrawnLabel>& LastPassLabels();
 };

@@ -2,7 +2,13 @@
 // shows changes (text, size in pixels, colour, outline, alignment, wrap or fit width); alpha is a tint.
 #include "platform/ui/text.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text_raster.h"
 #include "platform/ui/widget_geometry.h"
@@ -13,6 +19,7 @@ struct Text::Cache {
   bool valid = false;
   bool fontMissing = false;
   Sprite sprite;
+  Rect ink{};  // the glyphs' bounds inside the sprite, pixels
 
   bool Matches(const std::string& t, const TextStyle& s) const {
     return valid && text == t && style.pixelSize == s.pixelSize && style.outline == s.outline &&
@@ -22,6 +29,29 @@ struct Text::Cache {
   }
   static bool SameColour(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 };
+
+namespace {
+// The bounds of the pixels that show (alpha above a quarter) of an RGBA32 raster.
+Rect InkBounds(SDL_Surface* surface) {
+  if (!surface || SDL_LockSurface(surface) != 0) return {};
+  int left = surface->w, right = -1, top = surface->h, bottom = -1;
+  const int alpha = surface->format->Ashift / 8;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    for (int x = 0; x < surface->w; ++x)
+      if (row[x * 4 + alpha] > 64) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  SDL_UnlockSurface(surface);
+  if (right < 0) return {};
+  return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left + 1),
+          static_cast<float>(bottom - top + 1)};
+}
+}  // namespace
 
 Text::Text(const Text& o)
     : ComponentOf<Text, Graphic>(o),
@@ -61,6 +91,7 @@ void Text::Draw(Renderer& renderer) {
     cache_->style = style;
     cache_->valid = true;
     cache_->fontMissing = raster.fontMissing;
+    cache_->ink = InkBounds(raster.surface);
     cache_->sprite = raster.surface ? SpriteLibrary::FromSurface("text", raster.surface) : nullptr;
     ++renderer.textRenders;
   }
@@ -96,4 +127,31 @@ void Text::Draw(Renderer& renderer) {
       .flipY = place.scale.y < 0,
   };
   renderer.DrawSprite(cache_->sprite, draw);
+  RecordInk(draw);
+}
+
+void Text::RecordInk(const SpriteDraw& draw) {
+  const Rect& ink = cache_->ink;
+  if (ink.width <= 0 || draw.dest.width <= 0 || draw.dest.height <= 0) return;
+  const float sx = draw.dest.width / static_cast<float>(cache_->sprite->width);
+  const float sy = draw.dest.height / static_cast<float>(cache_->sprite->height);
+  const float left = draw.flipX ? cache_->sprite->width - ink.x - ink.width : ink.x;
+  const float top = draw.flipY ? cache_->sprite->height - ink.y - ink.height : ink.y;
+  const Vec2 pivot{draw.dest.x + draw.pivot.x * draw.dest.width,
+                   draw.dest.y + draw.pivot.y * draw.dest.height};
+  // Screen y grows downwards, so a counter-clockwise turn is a negative angle here.
+  const float a = -draw.rotation * Mathf::Deg2Rad;
+  const float c = std::cos(a), s = std::sin(a);
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Vec2 corner : {Vec2{left, top}, Vec2{left + ink.width, top}, Vec2{left, top + ink.height},
+                            Vec2{left + ink.width, top + ink.height}}) {
+    const Vec2 d{draw.dest.x + corner.x * sx - pivot.x, draw.dest.y + corner.y * sy - pivot.y};
+    const Vec2 p{pivot.x + d.x * c - d.y * s, pivot.y + d.x * s + d.y * c};
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  drawnInk = {x0, y0, x1 - x0, y1 - y0};
+  drawnFrame = Time::frameCount;
 }

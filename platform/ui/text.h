@@ -20,8 +20,14 @@ class Text : public ComponentOf<Text, Graphic> {
   bool bestFit = false;  // true: the size shrinks until every line fits the rect's width
   int minFontSize = 10;  // canvas units; bestFit goes no smaller (a longer line then overflows)
   void Draw(Renderer& renderer) override;
+  // Where the glyphs (outline included) landed at the last draw: screen pixels, top-left origin,
+  // the axis-aligned bounds after rotation; and that draw's frame (-1 before the first). For
+  // layout checks; an empty caption or one scaled to nothing leaves them as they were.
+  Rect drawnInk{};
+  int drawnFrame = -1;
 
  private:
+  void RecordInk(const struct SpriteDraw& draw);
   struct Cache;
   Cache* cache_ = nullptr;  // owned
 };

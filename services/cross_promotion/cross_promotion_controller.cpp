@@ -3,14 +3,19 @@
 #include "services/cross_promotion/cross_promotion_controller.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/settings.h"
 #include "platform/device/device.h"
 #include "platform/net/http.h"
+#include "platform/net/image_decoder.h"
+#include "platform/net/outside_text.h"
 #include "platform/sdk/social.h"
 #include "platform/store/preference_store.h"
 
@@ -22,16 +27,6 @@ Sprite Blank() {
   if (!s) return nullptr;
   SDL_FillRect(s, nullptr, 0);
   return SpriteLibrary::FromSurface("promo_blank", s);
-}
-
-Sprite Decode(const std::string& name, const std::string& bytes) {
-  if (bytes.empty()) return nullptr;
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* raw = rw ? IMG_Load_RW(rw, 1) : nullptr;
-  if (!raw) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  return rgba ? SpriteLibrary::FromSurface(name, rgba) : nullptr;
 }
 
 }  // namespace
@@ -93,15 +88,29 @@ Routine CrossPromotionController::Download(std::string url, std::function<void(c
 
 void CrossPromotionController::GetImage(const std::string& url, std::function<void(Sprite)> callback) {
   if (!url.empty() && !Http::IsAllowedUrl(url)) {
-    Log::Error("Cross promotion: only http and https images are downloaded: " + url);
+    Log::Error("Cross promotion: only http and https images are downloaded: " + OutsideText::ForLog(url));
     return;
   }
-  StartCoroutine(Download(url, [url, callback](const HttpResponse& r) {
-    if (!r.ok) Log::Error("Cross promotion: image download failed: " + url + " " + r.error);
-    Sprite s = Decode("promo:" + url, r.body);
-    if (!s) s = Blank();
-    if (callback) callback(s);
-  }));
+  StartCoroutine(DownloadImage(url, std::move(callback)));
+}
+
+Routine CrossPromotionController::DownloadImage(std::string url, std::function<void(Sprite)> callback) {
+  if (url.empty()) co_return;
+  HttpRequest request = Http::Get(url, {}, 10.0f, Http::kMaxImageBytes);
+  co_await request;
+  const HttpResponse& r = request.response();
+  if (!r.ok)
+    Log::Error("Cross promotion: image download failed: " + OutsideText::ForLog(url) + " " + r.error);
+  // A large image takes a while to decode: a worker does it while the frames go on.
+  std::future<ImageDecoder::Result> decoding = ImageDecoder::DecodeAsync(r.body);
+  co_await WaitUntil{
+      [&decoding] { return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
+  ImageDecoder::Result image = decoding.get();
+  if (r.ok && !image.surface)
+    Log::Error("Cross promotion: the image at " + OutsideText::ForLog(url) + " is not shown: " + image.error);
+  Sprite s = image.surface ? SpriteLibrary::FromSurface("promo:" + url, image.surface.release()) : nullptr;
+  if (!s) s = Blank();
+  if (callback) callback(s);
 }
 
 void CrossPromotionController::GetText(const std::string& url, std::function<void(std::string)> callback) {
@@ -141,14 +150,16 @@ void CrossPromotionController::GetVideo(const std::string& url, std::function<vo
     return;
   }
   Ref<CrossPromotionController> self(this);
+  const auto maxBytes = static_cast<size_t>(
+      std::clamp(Settings::GetNumber("promo_video_max_mb", 64.0), 0.0, 4096.0) * 1048576.0);
   Http::Download(url, path, [self, url, path, callback](const HttpResponse& r) {
     // The download lands under its final name only when complete, so a failure leaves no file.
     if (!r.ok) {
-      Log::Error("Cross promotion: video download failed: " + url + " " + r.error);
+      Log::Error("Cross promotion: video download failed: " + OutsideText::ForLog(url) + " " + r.error);
       return;
     }
     if (self && callback) callback(path);
-  });
+  }, 60.0f, maxBytes);
 }
 
 bool CrossPromotionController::CheckAppInstallation(const std::string& bundleId) const {

@@ -49,11 +49,13 @@ class CrossPromotionController : public ComponentOf<CrossPromotionController> {
   const std::string& GetVideoURL() const { return videoURL; }
   const std::string& GetVideoURLEndGame() const { return videoURLEndgame; }
 
-  // Downloads an image; the callback gets it (a 1 x 1 blank when the data is no image).
+  // Downloads an image (at most 8 MB, a PNG or JPEG of at most 4096 x 4096 pixels, decoded off the
+  // main thread); the callback gets it (a 1 x 1 blank when the data is no such image).
   void GetImage(const std::string& url, std::function<void(Sprite)> callback);
   // Downloads text; the callback gets what was received.
   void GetText(const std::string& url, std::function<void(std::string)> callback);
-  // The video's cached file (downloaded once into the data folder); the callback gets its path.
+  // The video's cached file (downloaded once into the data folder, at most the setting
+  // "promo_video_max_mb" megabytes); the callback gets its path.
   // Refused (no callback) when the address does not end in a plain file name.
   void GetVideo(const std::string& url, std::function<void(std::string)> callback);
   // Whether the package has a launch intent; false on any failure.
@@ -64,6 +66,7 @@ class CrossPromotionController : public ComponentOf<CrossPromotionController> {
 
  private:
   Routine Download(std::string url, std::function<void(const HttpResponse&)> step);
+  Routine DownloadImage(std::string url, std::function<void(Sprite)> callback);
 };
 
 }  // namespace Tolvane::CrossPromotion

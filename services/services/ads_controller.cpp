@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/net/outside_text.h"
 #include "platform/sdk/network_keys.h"
 #include "platform/store/preference_store.h"
 #include "services/ads_network/admob_controller.h"
@@ -108,9 +109,9 @@ void AdsController::SetAdsData(const std::string& bannerValue, const std::string
   bannerAdsLit.clear();
   intersitialAds.clear();
   rewardedAds.clear();
-  Log::Info("Banner all Networks :" + bannerValue);
-  Log::Info("Inter all Networks :" + interValue);
-  Log::Info("Reward all Networks :" + rewardValue);
+  Log::Info("Banner all Networks :" + OutsideText::ForLog(bannerValue));
+  Log::Info("Inter all Networks :" + OutsideText::ForLog(interValue));
+  Log::Info("Reward all Networks :" + OutsideText::ForLog(rewardValue));
   if (!bannerValue.empty()) {
     bannerAdsLit = BuildList(bannerValue);
     bannerisLoad = true;

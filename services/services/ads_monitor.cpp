@@ -1,6 +1,7 @@
 // The inspector overlay and the automation commands that script the demo networks.
 #include "services/services/ads_monitor.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/automation/automation.h"
@@ -57,6 +58,28 @@ void RegisterAdsAutomation() {
   Automation::SetStateField("ads", AdsMonitorState);
 }
 
+namespace {
+// Breaks each line at spaces so that no line is longer than `columns` characters.
+std::string Wrapped(const std::string& text, size_t columns) {
+  std::istringstream lines(text);
+  std::string out;
+  for (std::string line; std::getline(lines, line);) {
+    std::string current;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) {
+      if (!current.empty() && current.size() + 1 + word.size() > columns) {
+        out += current + "\n";
+        current = "  ";  // a continued line is indented
+      }
+      current += (current.empty() || current == "  " ? "" : " ") + word;
+    }
+    out += current + "\n";
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+}  // namespace
+
 void AdsMonitor::Update() {
   if (Input::GetKeyDown("F2")) visible = !visible;
 }
@@ -79,8 +102,14 @@ void AdsMonitor::OnGUI() {
     text << "\n"
          << static_cast<int>(d["time"].get<float>()) << "s " << d["request"].get<std::string>() << ": "
          << (d["shown"].get<bool>() ? "SHOWN " : "no ") << d["reason"].get<std::string>();
-  const float w = static_cast<float>(Screen::width);
-  Gui::Label({8, 80, w - 16, 600}, text.str(), 14, Color::Hex(0xfff6a0));
+  // Sized to the screen, below the coin counter; wrapped to the screen's width (a bold glyph is
+  // about 0.62 of the size wide).
+  const float w = static_cast<float>(Screen::width), h = static_cast<float>(Screen::height);
+  const int size = std::max(10, static_cast<int>(h / 56));
+  const float margin = w * 0.03f;
+  const auto columns = static_cast<size_t>(std::max(16.0f, (w - 2 * margin) / (0.62f * size)));
+  Gui::Label({margin, h * 0.09f, w - 2 * margin, h * 0.8f}, Wrapped(text.str(), columns), size,
+             Color::Hex(0xfff6a0));
 }
 
 }  // namespace Tolvane::Services

@@ -1,5 +1,6 @@
-// The hub's start-up, country lookup, remote fetch with its hand-over to the main thread, and
-// the country/global choice of SetUpAds.
+// The hub's start-up, country lookup, remote fetch with its hand-over to the main thread, the
+// local record as the stand-in while no fetched record is in force, and the country/global
+// choice of SetUpAds.
 #include "services/services/service_controller.h"
 
 #include <ctime>
@@ -10,6 +11,7 @@
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/net/http.h"
+#include "platform/net/outside_text.h"
 #include "platform/sdk/analytics.h"
 #include "services/cross_promotion/cross_promotion_controller.h"
 #include "services/services/ads_controller.h"
@@ -59,6 +61,7 @@ void ServiceController::Awake() {
       FetchDataAsync();
     } else {
       Log::Error(std::string("Remote configuration cannot run here: ") + ToString(status));
+      OnFetchFailed();
     }
   });
 }
@@ -91,16 +94,16 @@ void ServiceController::OnFetchDone(TaskState state) {
   switch (info.lastFetchStatus) {
     case LastFetchStatus::Success: break;
     case LastFetchStatus::Failure:
-      if (info.lastFetchFailureReason == FetchFailureReason::Throttled) {
-        const std::time_t end = static_cast<std::time_t>(info.throttledEndTime);
-        char text[64] = "";
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&end));
-        Log::Info(std::string("Fetch throttled until ") + text);
-      } else if (info.lastFetchFailureReason == FetchFailureReason::Error) {
+      if (info.lastFetchFailureReason == FetchFailureReason::Throttled)
+        Log::Info("Fetch throttled until " + UtcTimeText(info.throttledEndTime));
+      else if (info.lastFetchFailureReason == FetchFailureReason::Error)
         Log::Info("Fetch failed for unknown reason");
-      }
+      OnFetchFailed();
       return;
-    case LastFetchStatus::Pending: Log::Info("Latest Fetch call still pending."); return;
+    case LastFetchStatus::Pending:
+      Log::Info("Latest Fetch call still pending.");
+      OnFetchFailed();
+      return;
   }
   RemoteConfig::ActivateFetched();
   const auto value = RemoteConfig::GetString(remoteConfigString);
@@ -109,7 +112,7 @@ void ServiceController::OnFetchDone(TaskState state) {
   if (!value) {
     error = "the configuration has no value under " + remoteConfigString;
   } else {
-    Log::Info(*value);
+    Log::Info(OutsideText::ForLog(*value));
     if (FileData::FromJson(*value, record, error)) {
       s3Data = std::move(record);
       isloadDataComplete = true;
@@ -117,7 +120,32 @@ void ServiceController::OnFetchDone(TaskState state) {
     }
   }
   Log::Error(error);
+  FallBackToLocal();
+}
+
+void ServiceController::OnFetchFailed() {
+  fetchFailed_ = true;
+  // With the country known, the local record stands in for the missing remote one; while the
+  // lookup is still out, its answer (or its failure) decides.
+  if (countryCode && !ischeckS3) FallBackToLocal();
+}
+
+void ServiceController::FallBackToLocal() {
+  // A fetched record, once applied, stays in force for the run.
+  if (remoteApplied_) return;
   LoadJsonLocal("jsonData");
+}
+
+std::string ServiceController::UtcTimeText(double secondsSinceEpoch) {
+  // Far beyond any real date (or NaN) gmtime has no answer; say so instead of formatting nothing.
+  constexpr double kYear9999 = 253402300799.0;
+  if (!(secondsSinceEpoch >= 0.0 && secondsSinceEpoch <= kYear9999)) return "an unknown time";
+  const std::time_t end = static_cast<std::time_t>(secondsSinceEpoch);
+  std::tm parts{};
+  if (!gmtime_r(&end, &parts)) return "an unknown time";
+  char text[64] = "";
+  if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts) == 0) return "an unknown time";
+  return text;
 }
 
 bool ServiceController::LoadJsonLocal(const std::string& fileName) {
@@ -160,7 +188,9 @@ void ServiceController::Update() {
   if (!isloadDataComplete) return;
   isloadDataComplete = false;
   Log::Info("thanh cong roi");
-  if (s3Data) SetUpAds(*s3Data);
+  if (!s3Data) return;
+  SetUpAds(*s3Data);
+  remoteApplied_ = true;
 }
 
 Routine ServiceController::GetNetworkInfo() {
@@ -170,20 +200,22 @@ Routine ServiceController::GetNetworkInfo() {
   co_await request;
   const HttpResponse& r = request.response();
   if (!r.ok) {
-    Log::Info("Could not download config file " + (r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error));
-    LoadJsonLocal("jsonData");
+    Log::Info("Could not download config file " +
+              OutsideText::ForLog(r.error.empty() ? "HTTP " + std::to_string(r.status) : r.error));
+    FallBackToLocal();
     co_return;
   }
-  Log::Info(r.body);
+  Log::Info(OutsideText::ForLog(r.body));
   NetworkInfo info;
   std::string error;
   if (!NetworkInfo::FromJson(r.body, info, error)) {
     Log::Error(error);
-    LoadJsonLocal("jsonData");
+    FallBackToLocal();
     co_return;
   }
   countryCode = info.countryCode;
   Log::Info("load file s3");
+  if (fetchFailed_ && !ischeckS3) FallBackToLocal();
 }
 
 void ServiceController::LoadNetWordLocal() { StartCoroutine(GetNetworkInfo()); }

@@ -47,9 +47,19 @@ class ServiceController : public ComponentOf<ServiceController> {
   void LoadNetWordLocal();
   void InitializeFirebase();
 
+  // A time in seconds since the Unix epoch as "YYYY-MM-DD HH:MM:SS UTC", or "an unknown time"
+  // for a value no calendar holds (NaN, infinite, negative, past the year 9999).
+  static std::string UtcTimeText(double secondsSinceEpoch);
+
  private:
   void OnFetchDone(RemoteConfigSdk::TaskState state);
+  // The fetch ended without a record, or cannot run at all.
+  void OnFetchFailed();
+  // Applies the local record unless a fetched record is already in force.
+  void FallBackToLocal();
   bool duplicate_ = false;
+  bool fetchFailed_ = false;    // the fetch ended without a record, or cannot run
+  bool remoteApplied_ = false;  // a fetched record has been applied
 };
 
 }  // namespace Tolvane::Services

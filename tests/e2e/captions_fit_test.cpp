@@ -113,11 +113,11 @@ TEST(CaptionsFitEndToEnd, LongRecordsStayInsideThePillAndTheButtons) {
     FaceCase f;
   };
   const ShotFace faces[] = {
-      {countdown, {"buttonContinueVideo", 0, -304, 560, 165, -152}},
-      {countdown, {"buttonContinueCoins", 0, -484, 560, 165, -70}},
+      {countdown, {"buttonContinueVideo", 0, -239, 560, 165, -152}},
+      {countdown, {"buttonContinueCoins", 0, -419, 560, 165, -70}},
       {countdown, {"btnSkip", 0, -694, 460, 150, NAN}},
-      {spin, {"buttonNext", -180, -692, 340, 175, NAN}},
-      {spin, {"buttonWatchVideo", 190, -692, 360, 175, 118}},
+      {spin, {"buttonNext", -180, -672, 340, 175, NAN}},
+      {spin, {"buttonWatchVideo", 190, -672, 360, 175, 118}},
   };
   for (const auto& [shot, f] : faces) {
     SCOPED_TRACE(f.button);

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/ui/rect_transform.h"
 #include "play/game_controller.h"
 #include "tests/screens/screens_fixture.h"
 
@@ -96,6 +99,34 @@ TEST_F(HudTest, LifeIconsShowTheStagesLivesAndMarkEachSpentOne) {
   ui()->UpdateLife(-1);  // out of range: nothing to mark
   ui()->UpdateLife(99);
   for (int i = 0; i < 13; ++i) EXPECT_FALSE(ActiveSelf("lifesShadow" + std::to_string(i))) << i;
+}
+
+TEST_F(HudTest, ThirteenLivesStandApartAboveTheBannerWithEachMarkInItsPlace) {
+  StartLevel();
+  ui()->ResetLife(13);
+  RunFrames(1);
+  auto rectOf = [&](const std::string& name) {
+    GameObject* o = Object(name);
+    auto* r = o ? dynamic_cast<RectTransform*>(o->transform()) : nullptr;
+    return r ? r->CanvasRect() : Rect{};
+  };
+  constexpr float kGap = 8.0f;       // canvas units: 4 pixels at 540 x 960
+  constexpr float kBanner = 150.0f;  // the banner's strip along the bottom
+  const float bottom = Camera::ScreenToCanvas({0, 0}).y;
+  for (int i = 0; i < 13; ++i) {
+    const Rect a = rectOf("lifes" + std::to_string(i));
+    ASSERT_GT(a.width, 0) << i;
+    EXPECT_GE(a.y, bottom + kBanner) << "life " << i << " lies under the banner";
+    const Rect mark = rectOf("lifesShadow" + std::to_string(i));
+    EXPECT_EQ(mark.x, a.x) << i;
+    EXPECT_EQ(mark.y, a.y) << i;
+    for (int j = i + 1; j < 13; ++j) {
+      const Rect b = rectOf("lifes" + std::to_string(j));
+      const bool apart = a.x + a.width + kGap <= b.x || b.x + b.width + kGap <= a.x ||
+                         a.y + a.height + kGap <= b.y || b.y + b.height + kGap <= a.y;
+      EXPECT_TRUE(apart) << "lives " << i << " and " << j << " run together";
+    }
+  }
 }
 
 TEST_F(HudTest, AThrowSpendsTheTopLifeIcon) {

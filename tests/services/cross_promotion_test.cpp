@@ -19,9 +19,9 @@ using Tolvane::CrossPromotion::CrossPromotionController;
 
 namespace {
 
-// A 2 x 1 PNG, encoded the way the game writes its screenshots.
-std::string TinyPng() {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
+// A w x h PNG (2 x 1 unless said), encoded the way the game writes its screenshots.
+std::string TinyPng(int w = 2, int h = 1) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 30, 30, 255));
   // One file per process: the test programs run side by side.
   const std::string path =
@@ -53,6 +53,10 @@ class CrossPromotionTest : public ServicesFixture {
       });
     });
     server.Answer("/text", 200, "promo text");
+    server.Answer("/wide.png", 200, TinyPng(4097, 1), "image/png");
+    server.Answer("/widest.png", 200, TinyPng(4096, 1), "image/png");
+    // 9 MB: a PNG signature followed by filler.
+    server.Answer("/heavy.png", 200, png.substr(0, 8) + std::string(9 << 20, 'x'), "image/png");
     ASSERT_TRUE(server.Start());
     ServicesFixture::SetUp();
   }
@@ -92,6 +96,38 @@ TEST_F(CrossPromotionTest, TheIconIsDownloadedAndDecodedAndJunkGivesABlank) {
   promo()->GetText(server.Url("/text"), [&](std::string t) { text = t; });
   ASSERT_TRUE(WaitFor([&] { return !text.empty(); }));
   EXPECT_EQ(text, "promo text");
+}
+
+TEST_F(CrossPromotionTest, ImagesOverTheirLimitsGiveABlankAndSayWhy) {
+  struct Case {
+    const char* path;
+    int width;           // of what the callback gets
+    const char* reason;  // logged, or nullptr
+  } cases[] = {{"/widest.png", 4096, nullptr},
+               {"/wide.png", 1, "4097 x 1 pixels"},
+               {"/heavy.png", 1, "larger than the 8388608 bytes"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ClearLog();
+    Sprite image;
+    promo()->GetImage(server.Url(c.path), [&](Sprite s) { image = s; });
+    ASSERT_TRUE(WaitFor([&] { return image != nullptr; }));
+    EXPECT_EQ(image->width, c.width);
+    if (c.reason) {
+      EXPECT_TRUE(Logged(c.reason));
+    }
+  }
+}
+
+TEST_F(CrossPromotionTest, AVideoOverItsLimitIsNotKept) {
+  Settings::Set("promo_video_max_mb", 0.001);  // about 1 KB; the clip is 5000 bytes
+  int answers = 0;
+  promo()->GetVideo(server.Url("/promo/clip.mp4"), [&](std::string) { ++answers; });
+  ASSERT_TRUE(WaitFor([&] { return Logged("video download failed"); }));
+  EXPECT_TRUE(Logged("larger than the 1048 bytes"));
+  RunFrames(3);
+  EXPECT_EQ(answers, 0);
+  EXPECT_FALSE(fs::exists(Device::PersistentDataPath() + "/clip.mp4"));
 }
 
 TEST_F(CrossPromotionTest, AVideoIsDownloadedOnceAndThenAnsweredFromTheCache) {

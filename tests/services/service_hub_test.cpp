@@ -2,7 +2,11 @@
 // its outcomes, the local fallback record and the country/global choice of SetUpAds.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <limits>
+#include <mutex>
 
 #include "platform/sdk/analytics.h"
 #include "platform/store/preference_store.h"
@@ -43,6 +47,20 @@ class HubTest : public ServicesFixture {
       res.status = 429;
       res.set_header("Retry-After", "120");
     });
+    // Throttled with the Retry-After value the test puts in retryAfter.
+    server.Route("/busy-odd", [this](const httplib::Request&, httplib::Response& res) {
+      res.status = 429;
+      std::lock_guard lock(retryMutex);
+      res.set_header("Retry-After", retryAfter);
+    });
+    server.Route("/slow-geo-error", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      res.status = 500;
+    });
+    server.Route("/slow-config-error", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      res.status = 500;
+    });
     server.Answer("/geo-vn", 200, R"({"status":"success","countryCode":"VN","lat":21.0,"city":"Hanoi"})");
     server.Answer("/geo-error", 500, "oops");
     server.Answer("/geo-garbage", 200, "<html>not json</html>", "text/html");
@@ -62,8 +80,25 @@ class HubTest : public ServicesFixture {
   Keys Banner() const { return AdsController::Keys(ads()->bannerAdsLit); }
   Keys Reward() const { return AdsController::Keys(ads()->rewardedAds); }
   int Applied() const { return CountLogged("Banner all Networks :"); }
+  // Starts with the lookup answering VN and `bad` giving the configuration answer `body`.
+  void StartWithAnswer(LoopbackServer& bad, const std::string& body) {
+    RemoteConfigSdk::RemoteConfig::Reset();
+    bad.Answer("/c", 200, body);
+    ASSERT_TRUE(bad.Start());
+    Settings::Set("geolocation_url", server.Url("/geo-vn"));
+    Settings::Set("remote_config_url", bad.Url("/c"));
+    StartServices();
+  }
+  // Starts again on a fresh data folder (for the next case of a table).
+  void Restart() {
+    TearDown();
+    logLines_.clear();
+    ServicesFixture::SetUp();
+  }
 
   LoopbackServer server;
+  std::mutex retryMutex;
+  std::string retryAfter;
 };
 
 TEST_F(HubTest, SetUpAdsTakesTheCountryEntryAndInheritsItsEmptyListsFromGlobal) {
@@ -148,9 +183,7 @@ TEST_F(HubTest, FailedLookupsApplyTheLocalRecordThenTheRemoteOneWhenItArrives) {
     EXPECT_FALSE(hub()->countryCode.has_value());
     EXPECT_EQ(Inter(), (Keys{"UNITY"}));  // the remote record's global entry
     EXPECT_EQ(PlayerPrefs::GetInt("RemoteAds"), 2);
-    TearDown();
-    logLines_.clear();
-    ServicesFixture::SetUp();
+    Restart();
   }
 }
 
@@ -163,25 +196,107 @@ TEST_F(HubTest, ASlowLookupNeverHoldsUpAFrame) {
   EXPECT_EQ(Applied(), 1);
 }
 
-TEST_F(HubTest, FailedFetchesApplyNothingWhenTheLookupSucceeded) {
+// The shipped local record with an entry for VN, so a test can tell whose lists were used.
+class HubLocalRecordTest : public HubTest {
+ protected:
+  void Configure() override {
+    assetsDir = dataDir + "/assets";
+    std::filesystem::create_directories(assetsDir);
+    for (const auto& entry : std::filesystem::directory_iterator(FRUITSPIN_SOURCE_DIR "/assets"))
+      if (entry.path().filename() != "jsonData.json")
+        std::filesystem::create_symlink(entry.path(), assetsDir + "/" + entry.path().filename().string());
+    std::ifstream in(FRUITSPIN_SOURCE_DIR "/assets/jsonData.json");
+    nlohmann::json local = nlohmann::json::parse(in);
+    local["countries"].push_back(
+        {{"code", "VN"}, {"banner", ""}, {"inter", "UNITY"}, {"reward", ""}, {"native", ""}});
+    std::ofstream(assetsDir + "/jsonData.json") << local.dump();
+  }
+};
+
+TEST_F(HubLocalRecordTest, AnsweredLookupWithoutAFetchedRecordAppliesTheLocalOneForTheCountry) {
+  // Before or after the lookup's answer, whether the fetch failed or cannot run at all.
   struct Case {
+    const char* geo;
     const char* config;
     const char* line;
-  } cases[] = {{"/busy", "Fetch throttled until "}, {"/config-error", "Fetch failed for unknown reason"}};
+  } cases[] = {
+      {"/geo-vn", "/busy", "Fetch throttled until "},
+      {"/geo-vn", "/config-error", "Fetch failed for unknown reason"},
+      {"/geo-vn", "/slow-config-error", "Fetch failed for unknown reason"},
+      {"/slow-geo", "/config-error", "Fetch failed for unknown reason"},
+      {"/geo-vn", "", "Remote configuration cannot run here"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.config);
+    SCOPED_TRACE(std::string(c.geo) + " " + c.config);
     RemoteConfigSdk::RemoteConfig::Reset();
-    Start("/geo-vn", c.config);
-    ASSERT_TRUE(WaitFor([&] { return Logged(c.line); }));
-    EXPECT_TRUE(Logged("Fetch encountered an error."));
-    ASSERT_TRUE(WaitFor([this] { return hub()->countryCode.has_value(); }));
+    Start(c.geo, c.config);
+    ASSERT_TRUE(WaitFor([&] { return Logged(c.line) && hub()->countryCode.has_value(); }));
+    ASSERT_TRUE(WaitFor([this] { return Applied() == 1; }));
+    EXPECT_EQ(Inter(), (Keys{"UNITY"}));  // VN's own list in the local record
+    EXPECT_EQ(Banner(), (Keys{"ADMOB", "FAN", "UNITY"}));
+    EXPECT_EQ(PlayerPrefs::GetInt("RemoteAds"), 1);
     RunFrames(10);
-    EXPECT_EQ(Applied(), 0);
-    EXPECT_TRUE(ads()->intersitialAds.empty());
-    TearDown();
-    logLines_.clear();
-    ServicesFixture::SetUp();
+    EXPECT_EQ(Applied(), 1);
+    Restart();
   }
+}
+
+TEST_F(HubTest, ALookupFailureNeverUndoesAnAppliedFetchedRecord) {
+  // The lookup fails before the fetched record arrives (the local record stands in until then)
+  // or after it has been applied (the local record is not needed at all).
+  struct Case {
+    const char* geo;
+    const char* config;
+    int applied;
+  } cases[] = {{"/geo-error", "/slow-config", 2}, {"/slow-geo-error", "/config", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.geo);
+    RemoteConfigSdk::RemoteConfig::Reset();
+    Start(c.geo, c.config);
+    ASSERT_TRUE(
+        WaitFor([this] { return Logged("Could not download config file ") && Logged("thanh cong roi"); }));
+    RunFrames(10);
+    EXPECT_EQ(Applied(), c.applied);
+    EXPECT_EQ(Inter(), (Keys{"UNITY"}));  // the fetched record's global entry
+    EXPECT_EQ(PlayerPrefs::GetInt("RemoteAds"), 2);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("TimeShowAdNext"), 8);
+    Restart();
+  }
+}
+
+TEST_F(HubTest, AnUnreadableRetryAfterMeansTheDefaultWait) {
+  const char* values[] = {"nan", "NaN",  "inf",    "-inf", "1e308",
+                          "-5",  "soon", "120abc", "",     "Wed, 21 Oct 2015 07:28:00 GMT"};
+  for (const char* value : values) {
+    SCOPED_TRACE(value);
+    {
+      std::lock_guard lock(retryMutex);
+      retryAfter = value;
+    }
+    RemoteConfigSdk::RemoteConfig::Reset();
+    const double before = static_cast<double>(std::time(nullptr));
+    Start("", "/busy-odd");
+    ASSERT_TRUE(WaitFor([this] { return Logged("Fetch throttled until "); }));
+    const double wait = RemoteConfigSdk::RemoteConfig::Info().throttledEndTime - before;
+    EXPECT_GE(wait, 59.0);
+    EXPECT_LE(wait, 62.0);
+    EXPECT_FALSE(Logged("an unknown time"));
+    Restart();
+  }
+}
+
+TEST_F(HubTest, TheThrottleEndIsWrittenForAnyTimeAtAll) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double seconds;
+    const char* text;
+  } cases[] = {{0, "1970-01-01 00:00:00 UTC"}, {1700000000.5, "2023-11-14 22:13:20 UTC"},
+               {nan, "an unknown time"},       {inf, "an unknown time"},
+               {-inf, "an unknown time"},      {-1, "an unknown time"},
+               {1e300, "an unknown time"},     {253402300800.0, "an unknown time"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Tolvane::Services::ServiceController::UtcTimeText(c.seconds), c.text) << c.seconds;
 }
 
 TEST_F(HubTest, AThrottledServiceIsNotAskedAgainUntilItsRetryTime) {
@@ -200,6 +315,62 @@ TEST_F(HubTest, AnUnreadableFetchedRecordFallsBackToTheLocalOne) {
   EXPECT_EQ(Inter(), (Keys{"ADMOB", "FAN", "UNITY"}));
 }
 
+TEST_F(HubTest, OutsideTextIsLoggedShortAndOnOneLine) {
+  // A lookup answer and a record padded with line breaks, and a network list of 5000 characters
+  // with a line break in it: each logs one short line.
+  std::string padding;
+  for (int i = 0; i < 2500; ++i) padding += "\n\t";
+  nlohmann::json record = nlohmann::json::parse(kRecord);
+  record["countries"][0]["banner"] = "ADMOB-FAN-" + std::string(5000, 'Z') + "\n-UNITY";
+  LoopbackServer outside;
+  outside.Answer("/geo", 200, R"({"countryCode":"VN","city":"a\nb\u0007",)" + padding + R"("isp":"x"})");
+  outside.Answer("/config", 200, ConfigBody(record.dump() + padding));
+  ASSERT_TRUE(outside.Start());
+  Settings::Set("geolocation_url", outside.Url("/geo"));
+  Settings::Set("remote_config_url", outside.Url("/config"));
+  StartServices();
+  ASSERT_TRUE(WaitFor([this] { return Applied() == 1 && hub()->countryCode.has_value(); }));
+  int outsideLines = 0;
+  for (const auto& line : logLines_) {
+    EXPECT_LT(line.size(), 600u) << line.substr(0, 100);
+    EXPECT_EQ(line.find_first_of("\n\t\x07"), std::string::npos) << line.substr(0, 100);
+    if (line.find("countryCode") != std::string::npos ||
+        line.find("LevelAllowADS") != std::string::npos)
+      ++outsideLines;
+  }
+  EXPECT_EQ(outsideLines, 2);
+  EXPECT_EQ(Banner(), (Keys{"ADMOB", "FAN", "UNITY"}));  // the list itself is read whole
+}
+
+TEST_F(HubTest, ALookupAnswerOverItsLimitIsAFailedLookup) {
+  LoopbackServer outside;
+  outside.Answer("/geo", 200, R"({"countryCode":"VN","pad":")" + std::string(2 << 20, 'p') + R"("})");
+  ASSERT_TRUE(outside.Start());
+  Settings::Set("geolocation_url", outside.Url("/geo"));
+  StartServices();
+  ASSERT_TRUE(WaitFor([this] { return Applied() == 1; }));
+  EXPECT_TRUE(Logged("larger than the 1048576 bytes allowed"));
+  EXPECT_FALSE(hub()->countryCode.has_value());
+  for (const auto& line : logLines_) EXPECT_LT(line.size(), 600u);
+}
+
+TEST_F(HubTest, DeeplyNestedAnswersAreRefusedAndTheLocalRecordApplied) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string bodies[] = {
+      // Beside the record: printing that value once overflowed the stack.
+      R"({"mobile_ads_android": "{}", "other_key": )" + deep + "}",
+      ConfigBody(R"({"countries": [{"code": "global", "inter": "FAN", "extra": )" + deep + "}]}"),
+  };
+  for (const auto& body : bodies) {
+    LoopbackServer bad;
+    StartWithAnswer(bad, body);
+    ASSERT_TRUE(WaitFor([this] { return Applied() == 1; }));
+    EXPECT_EQ(Inter(), (Keys{"ADMOB", "FAN", "UNITY"}));
+    EXPECT_EQ(CountLogged("nested deeper than"), 1);
+    Restart();
+  }
+}
+
 TEST_F(HubTest, BadValuesUnderTheKeyAreLoggedAndTheLocalRecordApplied) {
   std::string huge = R"({"countries":[)";
   for (int i = 0; i < 20000; ++i) huge += std::string(i ? "," : "") + R"({"code":"X)" + std::to_string(i) + R"("})";
@@ -215,18 +386,11 @@ TEST_F(HubTest, BadValuesUnderTheKeyAreLoggedAndTheLocalRecordApplied) {
   };
   for (const auto& v : values) {
     SCOPED_TRACE(v);
-    RemoteConfigSdk::RemoteConfig::Reset();
     LoopbackServer bad;
-    bad.Answer("/c", 200, ConfigBody(v));
-    ASSERT_TRUE(bad.Start());
-    Settings::Set("geolocation_url", server.Url("/geo-vn"));
-    Settings::Set("remote_config_url", bad.Url("/c"));
-    StartServices();
+    StartWithAnswer(bad, ConfigBody(v));
     ASSERT_TRUE(WaitFor([this] { return Applied() == 1; }));
     EXPECT_EQ(Inter(), (Keys{"ADMOB", "FAN", "UNITY"}));
-    TearDown();
-    logLines_.clear();
-    ServicesFixture::SetUp();
+    Restart();
   }
   // A very long but well-formed record is read whole.
   FileData record;

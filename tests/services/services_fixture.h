@@ -61,7 +61,7 @@ class ServicesFixture : public ::testing::Test {
     config.width = 180;
     config.height = 320;
     config.dataDir = dataDir;
-    config.assetsDir = FRUITSPIN_SOURCE_DIR "/assets";
+    config.assetsDir = assetsDir;
     config.audio = false;
     ASSERT_TRUE(Engine::Get().Init(config));
     running_ = true;
@@ -143,6 +143,7 @@ class ServicesFixture : public ::testing::Test {
   Tolvane::AdsNetwork::UnityAdsController* unity() const { return ads() ? ads()->UnityAds() : nullptr; }
 
   std::string dataDir;
+  std::string assetsDir = FRUITSPIN_SOURCE_DIR "/assets";  // a test may point it at its own copy
   std::vector<std::string> logLines_;
   bool running_ = false;
   bool startInSetUp = true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -18,6 +19,22 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
+
+// `size` zero bytes as a gzip stream: a few kilobytes on the wire for megabytes unpacked.
+std::string GzipZeros(size_t size) {
+  const std::string plain(size, '\0');
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&z, plain.size()), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+  z.avail_in = static_cast<uInt>(plain.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
 
 class HttpTest : public ::testing::Test {
  protected:
@@ -54,6 +71,12 @@ class HttpTest : public ::testing::Test {
                                  sink.write(part.data(), part.size());
                                  return true;
                                });
+    });
+    // 4 MB of zeros sent as a 4 KB gzip body.
+    server_.Get("/bomb", [](const httplib::Request&, httplib::Response& res) {
+      static const std::string body = GzipZeros(size_t{4} << 20);
+      res.set_header("Content-Encoding", "gzip");
+      res.set_content(body, "application/json");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
@@ -256,6 +279,44 @@ TEST_F(HttpTest, DownloadIntoMissingFolderFailsClearly) {
   ASSERT_TRUE(Await(r));
   EXPECT_FALSE(r.response().ok);
   EXPECT_NE(r.response().error.find("cannot write"), std::string::npos) << r.response().error;
+}
+
+TEST_F(HttpTest, BodiesAreLimitedByTheirDecompressedSize) {
+  struct Case {
+    const char* path;
+    size_t limit;
+    bool ok;
+    size_t size;
+  } cases[] = {
+      {"/bytes", 70000, true, 70000},
+      {"/bytes", 69999, false, 0},
+      {"/bomb", Http::kMaxJsonBytes, false, 0},  // small on the wire, 4 MB unpacked
+      {"/bomb", Http::kMaxImageBytes, true, size_t{4} << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " limit " + std::to_string(c.limit));
+    HttpRequest r = Http::Get(Url(c.path), {}, 10.0f, c.limit);
+    ASSERT_TRUE(Await(r));
+    EXPECT_EQ(r.response().ok, c.ok) << r.response().error;
+    EXPECT_EQ(r.response().body.size(), c.size);
+    if (!c.ok) {
+      EXPECT_NE(r.response().error.find("larger than the"), std::string::npos) << r.response().error;
+    }
+  }
+  // Without a limit of its own a GET takes a JSON answer's.
+  HttpRequest r = Http::Get(Url("/bomb"));
+  ASSERT_TRUE(Await(r));
+  EXPECT_FALSE(r.response().ok);
+}
+
+TEST_F(HttpTest, ADownloadOverItsLimitLeavesNoFile) {
+  fs::path target = dir_ / "video.mp4";
+  HttpRequest r = Http::Download(Url("/bomb"), target.string(), {}, 10.0f, size_t{1} << 20);
+  ASSERT_TRUE(Await(r));
+  EXPECT_FALSE(r.response().ok);
+  EXPECT_NE(r.response().error.find("larger than the"), std::string::npos) << r.response().error;
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(fs::exists(target.string() + ".part"));
 }
 
 }  // namespace

@@ -135,4 +135,46 @@ TEST(JsonRecord, IntLimitsAreAccepted) {
   EXPECT_EQ(hi, INT_MAX);
 }
 
+std::string Nested(int depth, const std::string& inner = "1") {
+  return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+
+TEST(JsonRecord, DocumentsNestedDeeperThanTheLimitAreRefused) {
+  const int max = JsonRecord::kMaxDepth;
+  struct Case {
+    std::string text;
+    bool tooDeep;
+  } cases[] = {
+      {Nested(max), false},
+      {Nested(max + 1), true},
+      {Nested(100000), true},  // deep enough to overflow the stack when printed or copied
+      {"{\"a\":" + Nested(max - 1) + "}", false},
+      {"{\"a\":" + Nested(max) + "}", true},
+      {std::string(200000, '['), true},                             // unclosed, too
+      {Nested(3, "\"" + std::string(500, '[') + "\""), false},      // brackets in a string do not count
+      {Nested(3, "\"\\\"" + std::string(500, '{') + "\""), false},  // nor after an escaped quote
+      {"[1,2]" + Nested(max - 1), false},                           // siblings do not add up
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 80));
+    EXPECT_EQ(JsonRecord::TooDeep(c.text), c.tooDeep);
+    nlohmann::json j;
+    std::string error;
+    if (c.tooDeep) {
+      EXPECT_FALSE(JsonRecord::Parse(c.text, j, error));
+      EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+    }
+  }
+}
+
+TEST(JsonRecord, ParseErrorsQuoteLittleOfTheText) {
+  // The library's message repeats the token it stopped at; a long one must not fill the log.
+  const std::string text = "\"" + std::string(100000, 'x') + "\n";
+  nlohmann::json j;
+  std::string error;
+  ASSERT_FALSE(JsonRecord::Parse(text, j, error));
+  EXPECT_LT(error.size(), 500u) << error.size();
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
 }  // namespace

@@ -64,6 +64,8 @@ TEST_F(SettingsTest, WithoutAnOverrideTheDefaultsHold) {
 TEST_F(SettingsTest, ABadOverrideFileIsRefusedWithAReasonAndChangesNothing) {
   std::string error;
   ASSERT_TRUE(Settings::Load(defaults, Write("good.json", R"({"store_url": "http://before"})"), error));
+  // Copying a value this deep into the settings would overflow the stack.
+  const std::string deep = R"({"anything": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
   struct Case {
     const char* name;
     const char* content;  // nullptr: the file does not exist
@@ -76,6 +78,7 @@ TEST_F(SettingsTest, ABadOverrideFileIsRefusedWithAReasonAndChangesNothing) {
       {"wrongtype.json", R"({"demo_fill_rate": "high"})", "\"demo_fill_rate\" must be a number"},
       {"listforstring.json", R"({"store_url": ["a"]})", "\"store_url\" must be a string"},
       {"missing.json", nullptr, "cannot be opened"},
+      {"deep.json", deep.c_str(), "nested deeper than"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

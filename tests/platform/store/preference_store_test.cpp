@@ -283,8 +283,14 @@ TEST_F(StoreTest, AFullDiskKeepsTheRecordInMemoryAndTheNextSaveWritesIt) {
 }
 
 TEST_F(StoreTest, AnUnreadableFileIsSetAsideAndTheGameStartsFresh) {
-  const std::string bad[] = {"{\"level\": {\"i\": 3",     "",  "[1, 2, 3]", "null",
-                             "\x89PNG\r\n\x1a\n\xff\xfe", "42"};
+  const std::string bad[] = {
+      "{\"level\": {\"i\": 3",
+      "",
+      "[1, 2, 3]",
+      "null",
+      "\x89PNG\r\n\x1a\n\xff\xfe",
+      "42",
+      "{\"level\": {\"i\": 3}, \"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}"};
   for (const auto& content : bad) {
     SCOPED_TRACE(content);
     fs::remove_all(dir);
@@ -300,6 +306,8 @@ TEST_F(StoreTest, AnUnreadableFileIsSetAsideAndTheGameStartsFresh) {
     EXPECT_FALSE(fs::exists(path));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find(store.SetAsidePath()), std::string::npos) << errors.front();
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_LT(errors.front().size(), 1000u);
 
     store.SetInt("level", 1);
     ASSERT_TRUE(store.Save());

@@ -1,0 +1,156 @@
+// Layout queries for scripts and end-to-end tests: where every caption of the frame landed
+// (`texts`) and where one object lies on the screen (`bounds NAME`), in screen pixels with the
+// origin at the top left.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/automation.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/gui.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/widget_geometry.h"
+
+namespace {
+
+using nlohmann::json;
+
+json Box(const Rect& r) { return {{"x", r.x}, {"y", r.y}, {"w", r.width}, {"h", r.height}}; }
+
+// The axis-aligned bounds of a rect turned `degrees` counter-clockwise about `pivot` (screen
+// pixels, top-left origin, so the turn is clockwise in these coordinates).
+Rect Turned(const Rect& r, Vec2 pivot, float degrees) {
+  if (degrees == 0.0f) return r;
+  const float a = -degrees * Mathf::Deg2Rad, c = std::cos(a), s = std::sin(a);
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+  for (const Vec2 p : {Vec2{r.x, r.y}, Vec2{r.x + r.width, r.y}, Vec2{r.x, r.y + r.height},
+                       Vec2{r.x + r.width, r.y + r.height}}) {
+    const Vec2 d = p - pivot;
+    const Vec2 q{pivot.x + d.x * c - d.y * s, pivot.y + d.x * s + d.y * c};
+    x0 = std::min(x0, q.x);
+    y0 = std::min(y0, q.y);
+    x1 = std::max(x1, q.x);
+    y1 = std::max(y1, q.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect Normalised(Rect r) {
+  if (r.width < 0) r.x += r.width, r.width = -r.width;
+  if (r.height < 0) r.y += r.height, r.height = -r.height;
+  return r;
+}
+
+// Where a widget's rect or a world sprite lies on the screen, or false for other objects.
+bool ScreenBounds(const GameObject& obj, Rect& out) {
+  WidgetPlacement place;
+  if (dynamic_cast<const RectTransform*>(obj.transform())) {
+    if (!PlaceWidget(&obj, place)) return false;
+    const Rect dest = Normalised(place.dest);
+    out = Turned(dest, {dest.x + place.pivot.x * dest.width, dest.y + place.pivot.y * dest.height},
+                 place.rotation);
+    return true;
+  }
+  const auto* sprite = obj.GetComponent<SpriteRenderer>();
+  if (!sprite || !sprite->sprite) return false;
+  const Transform* t = obj.transform();
+  Vec2 size = sprite->size;
+  if (size.x == 0.0f && size.y == 0.0f && sprite->pixelsPerUnit > 0.0f)
+    size = Vec2{static_cast<float>(sprite->sprite->width), static_cast<float>(sprite->sprite->height)} /
+           sprite->pixelsPerUnit;
+  const float perUnit = static_cast<float>(Screen::height) / (2.0f * Camera::orthographicSize);
+  const Vec2 scale = t->LossyScale();
+  const float w = std::fabs(size.x * scale.x * perUnit), h = std::fabs(size.y * scale.y * perUnit);
+  const Vec2 centre = Camera::WorldToScreen(t->Position());
+  const Rect dest{centre.x - w / 2, static_cast<float>(Screen::height) - centre.y - h / 2, w, h};
+  out = Turned(dest, {dest.x + w / 2, dest.y + h / 2}, t->Rotation());
+  return true;
+}
+
+struct Caption {
+  const Text* text;
+  bool covered = false;
+};
+
+bool Contains(const Rect& outer, const Rect& inner) {
+  return inner.x >= outer.x - 1 && inner.y >= outer.y - 1 &&
+         inner.x + inner.width <= outer.x + outer.width + 1 &&
+         inner.y + inner.height <= outer.y + outer.height + 1;
+}
+
+// What an object drawn now hides of the captions drawn before it: a veil over the whole screen
+// hides them all, a panel (an image holding other widgets) those lying wholly on it.
+void Cover(const GameObject& obj, std::vector<Caption>& captions) {
+  const auto* image = obj.GetComponent<Image>();
+  if (!image || !image->enabled() || image->color.a < 0.5f) return;
+  Rect r;
+  if (!ScreenBounds(obj, r)) return;
+  const bool veil =
+      r.x <= 1 && r.y <= 1 && r.x + r.width >= Screen::width - 1 && r.y + r.height >= Screen::height - 1;
+  if (!veil && obj.transform()->ChildCount() == 0) return;
+  for (Caption& c : captions)
+    if (veil || Contains(r, c.text->drawnInk)) c.covered = true;
+}
+
+// Walks a canvas in drawing order, noting which captions later widgets hide.
+void Walk(GameObject* obj, std::vector<Caption>& captions) {
+  if (!obj->activeSelf()) return;
+  Cover(*obj, captions);
+  for (const Text* t : obj->GetComponents<Text>())
+    if (t->enabled()) captions.push_back({t});
+  for (auto& child : obj->transform()->OwnedChildren()) Walk(child.get(), captions);
+}
+
+// Every caption of the last drawn frame that no veil hides, in drawing order, and the
+// immediate-mode labels drawn over them.
+json Texts() {
+  if (Renderer* r = Engine::Get().renderer()) r->EnsureDrawn();
+  std::vector<Canvas*> canvases;
+  if (Scene* scene = SceneManager::ActiveScene())
+    for (auto& root : scene->Roots())
+      if (root && root->activeSelf())
+        for (Canvas* c : root->GetComponents<Canvas>())
+          if (c->enabled()) canvases.push_back(c);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  std::vector<Caption> captions;
+  for (Canvas* c : canvases) Walk(c->gameObject(), captions);
+  int last = -1;
+  for (const Caption& c : captions) last = std::max(last, c.text->drawnFrame);
+  json texts = json::array();
+  for (const Caption& c : captions) {
+    if (c.covered || c.text->drawnFrame != last || c.text->drawnInk.width <= 0) continue;
+    texts.push_back(
+        {{"name", c.text->gameObject()->name}, {"text", c.text->text}, {"box", Box(c.text->drawnInk)}});
+  }
+  json labels = json::array();
+  for (const Gui::DrawnLabel& l : Gui::LastPassLabels())
+    labels.push_back({{"text", l.text}, {"box", Box(l.box)}});
+  return {{"screen", {{"w", Screen::width}, {"h", Screen::height}}}, {"texts", texts}, {"labels", labels}};
+}
+
+}  // namespace
+
+void RegisterLayoutAutomation() {
+  Automation::Register("texts", [](const std::vector<std::string>& args) {
+    if (!args.empty()) return CommandResult::Error("usage: texts");
+    return CommandResult::Value(Texts());
+  });
+  Automation::Register("bounds", [](const std::vector<std::string>& args) {
+    if (args.size() != 1) return CommandResult::Error("usage: bounds NAME");
+    GameObject* obj = ScriptRunner::FindVisible(args[0]);
+    Rect r;
+    if (!obj || !ScreenBounds(*obj, r)) return CommandResult::Value({{"visible", false}});
+    json box = Box(r);
+    box["visible"] = true;
+    return CommandResult::Value(box);
+  });
+}
