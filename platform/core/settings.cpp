@@ -28,9 +28,10 @@ bool ReadObject(const std::string& path, json& out, std::string& error) {
     return false;
   }
   // Read at most one byte past the bound, so an endless file (a device, a pipe) cannot fill memory.
-  std::string text(Settings::kMaxFileBytes + 1, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
+  std::string text;
+  char chunk[16384];
+  while (text.size() <= Settings::kMaxFileBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, static_cast<size_t>(in.gcount()));
   if (text.size() > Settings::kMaxFileBytes) {
     error = "settings file " + path + " is larger than " + std::to_string(Settings::kMaxFileBytes) +
             " bytes; a settings file holds a few addresses and ids";
