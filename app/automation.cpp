@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <istream>
 #include <ostream>
+#include <thread>
 
 #include "app/command_line.h"
 #include "platform/backend/backend.h"
@@ -19,10 +22,12 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/net/http.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/widget_visibility.h"
 
 namespace {
 
@@ -30,6 +35,7 @@ using nlohmann::json;
 using Args = std::vector<std::string>;
 
 constexpr float kDefaultWaitForSeconds = 60.0f;
+constexpr float kDefaultWaitNetSeconds = 10.0f;
 constexpr int kDragMoveFrames = 6;  // a drag moves over this many frames between press and release
 
 // One line split into words, remembering where each word starts so a command can take the rest
@@ -81,54 +87,57 @@ void Step() {
 
 bool Quitting() { return Engine::Get().QuitRequested(); }
 
-// Runs frames until `seconds` of game time have passed (or the game quits).
+// The time a script waits by: game time, except that while the game stands still (paused) each
+// frame counts as the frame time it would have lasted, so waits and limits still end.
+class ScriptClock {
+ public:
+  float Elapsed() const { return elapsed_; }
+  void Step() {
+    const float before = Time::time;
+    const bool frozen = Engine::Get().Frozen();
+    ::Step();
+    elapsed_ += frozen ? Engine::Get().FrameTime() : Time::time - before;
+  }
+
+ private:
+  float elapsed_ = 0.0f;
+};
+
+// Runs frames until `seconds` have passed on the script's clock (or the game quits).
 void AdvanceSeconds(float seconds) {
   // A sum of frame times may land a hair short of the exact end; that still counts as there.
   constexpr float kSlack = 1e-4f;
-  const float end = Time::time + seconds - kSlack;
+  ScriptClock clock;
   int stalled = 0;
-  while (Time::time < end && !Quitting()) {
-    const float before = Time::time;
-    Step();
+  while (clock.Elapsed() < seconds - kSlack && !Quitting()) {
+    const float before = clock.Elapsed();
+    clock.Step();
     // A clock that does not move would spin here for ever; give up after a few seconds' worth.
-    stalled = Time::time > before ? 0 : stalled + 1;
+    stalled = clock.Elapsed() > before ? 0 : stalled + 1;
     if (stalled > 600) break;
   }
 }
 
-// Where a tap on the object lands, in screen pixels (lower-left origin).
-Vec2 ScreenCentre(const GameObject& obj) {
-  if (const auto* rect = dynamic_cast<const RectTransform*>(obj.transform()))
-    return Camera::CanvasToScreen(rect->CanvasRect().Center());
-  return Camera::WorldToScreen(obj.transform()->Position());
-}
-
-Vec2 CanvasCentre(const GameObject& obj) { return Camera::ScreenToCanvas(ScreenCentre(obj)); }
-
-// Visits every object of the active scene depth-first in child order (the draw order of a canvas).
-template <class Fn>
-void ForEachObject(Fn&& fn) {
-  Scene* scene = SceneManager::ActiveScene();
-  if (!scene) return;
-  std::vector<GameObject*> stack;
-  for (auto it = scene->Roots().rbegin(); it != scene->Roots().rend(); ++it) stack.push_back(it->get());
-  while (!stack.empty()) {
-    GameObject* obj = stack.back();
-    stack.pop_back();
-    if (obj->IsDestroyed()) continue;
-    fn(obj);
-    auto& children = obj->transform()->OwnedChildren();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+// Runs frames at the real clock's pace until every HTTP request started before the call has
+// been delivered to its owner; false when `seconds` of real time pass first.
+bool WaitForNetwork(float seconds) {
+  using Clock = std::chrono::steady_clock;
+  const uint64_t started = Http::Started();
+  const auto end = Clock::now() + std::chrono::duration<float>(seconds);
+  while (!Http::DeliveredUpTo(started)) {
+    if (Quitting()) return true;
+    if (Clock::now() >= end) return false;
+    const auto frameStart = Clock::now();
+    Step();
+    // Headless frames take microseconds: keep to about 60 a second so the game's clock runs with
+    // the real one while the answers travel (a window paces itself).
+    if (Backend* b = Engine::Get().backend(); b && b->IsHeadless())
+      std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
   }
+  return true;
 }
 
-GameObject* FindAny(const std::string& name) {
-  GameObject* found = nullptr;
-  ForEachObject([&](GameObject* obj) {
-    if (!found && obj->name == name) found = obj;
-  });
-  return found;
-}
+Vec2 CanvasCentre(const GameObject& obj) { return Camera::ScreenToCanvas(TapPointOf(obj)); }
 
 json PrefsAsJson() {
   json out = json::object();
@@ -142,6 +151,15 @@ json PrefsAsJson() {
       out[key] = std::get<std::string>(value);
   }
   return out;
+}
+
+// Why no object of that name can be seen: the reason of the front-most one that is active, else
+// of the first one in the scene.
+std::string WhyHidden(const std::string& name) {
+  const std::vector<GameObject*> all = FindAllNamed(name);
+  if (all.empty()) return "there is no object of that name";
+  const auto active = std::find_if(all.begin(), all.end(), [](GameObject* o) { return o->activeInHierarchy(); });
+  return "\"" + name + "\" is not visible: " + WhyNotVisible(active != all.end() ? *active : all.front());
 }
 
 void Click(Vec2 screen) {
@@ -180,21 +198,30 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
     float limit = kDefaultWaitForSeconds;
     if (args.empty() || args.size() > 2 || (args.size() == 2 && !ParseSeconds(args[1], limit)))
       return CommandResult::Error("usage: wait-for NAME [SECONDS]");
-    const float end = Time::time + limit;
+    ScriptClock clock;
     while (!ScriptRunner::FindVisible(args[0])) {
       if (Quitting()) return CommandResult::Done();
-      if (Time::time >= end)
+      if (clock.Elapsed() >= limit)
         return CommandResult::Error("\"" + args[0] + "\" did not become visible within " +
-                                    json(limit).dump() + " s of game time");
-      Step();
+                                    json(limit).dump() + " s of game time (" + WhyHidden(args[0]) + ")");
+      clock.Step();
     }
+    return CommandResult::Done();
+  }
+  if (cmd == "wait-net") {
+    float limit = kDefaultWaitNetSeconds;
+    if (args.size() > 1 || (args.size() == 1 && !ParseSeconds(args[0], limit)))
+      return CommandResult::Error("usage: wait-net [SECONDS] (real time, default 10)");
+    if (!WaitForNetwork(limit))
+      return CommandResult::Error(std::to_string(Http::InFlight()) + " HTTP request(s) still unanswered after " +
+                                  json(limit).dump() + " s of real time");
     return CommandResult::Done();
   }
   if (cmd == "tap") {
     if (auto r = WantArgs(args, 1, "tap NAME"); !r.ok) return r;
     GameObject* obj = ScriptRunner::FindVisible(args[0]);
-    if (!obj) return CommandResult::Error("no visible object named \"" + args[0] + "\"");
-    Click(ScreenCentre(*obj));
+    if (!obj) return CommandResult::Error("cannot tap \"" + args[0] + "\": " + WhyHidden(args[0]));
+    Click(TapPointOf(*obj));
     return CommandResult::Done();
   }
   if (cmd == "tap-at") {
@@ -210,7 +237,7 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
     if (args.size() != 2 || !ParseNumber(args[1], dx) || !std::isfinite(dx))
       return CommandResult::Error("usage: drag NAME DX (canvas units)");
     GameObject* obj = ScriptRunner::FindVisible(args[0]);
-    if (!obj) return CommandResult::Error("no visible object named \"" + args[0] + "\"");
+    if (!obj) return CommandResult::Error("cannot drag \"" + args[0] + "\": " + WhyHidden(args[0]));
     const Vec2 from = CanvasCentre(*obj);
     Input::QueueMouseMove(Camera::CanvasToScreen(from));
     Input::QueueMouse(0, true, Camera::CanvasToScreen(from));
@@ -231,6 +258,14 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
     Step();
     return CommandResult::Done();
   }
+  if (cmd == "wheel") {
+    int steps = 0;
+    if (args.size() != 1 || !ParseNumber(args[0], steps) || steps == 0)
+      return CommandResult::Error("usage: wheel STEPS (whole notches, up or away from you > 0)");
+    Input::QueueWheel(static_cast<float>(steps));
+    Step();
+    return CommandResult::Done();
+  }
   if (cmd == "pause" || cmd == "resume") {
     if (auto r = WantArgs(args, 0, cmd == "pause" ? "pause" : "resume"); !r.ok) return r;
     Engine::Get().SetPaused(cmd == "pause");
@@ -248,7 +283,10 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
   if (cmd == "text") {
     if (auto r = WantArgs(args, 1, "text NAME"); !r.ok) return r;
     GameObject* obj = ScriptRunner::FindVisible(args[0]);
-    if (!obj) obj = FindAny(args[0]);
+    if (!obj) {
+      const std::vector<GameObject*> all = FindAllNamed(args[0]);
+      if (!all.empty()) obj = all.front();
+    }
     if (!obj) return CommandResult::Error("no object named \"" + args[0] + "\"");
     const Text* text = obj->GetComponent<Text>();
     if (!text) text = obj->GetComponentInChildren<Text>(/*includeInactive=*/true);
@@ -354,22 +392,7 @@ bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
 
 }  // namespace
 
-GameObject* ScriptRunner::FindVisible(const std::string& name) {
-  // Front-most = drawn last: canvases by sorting order (world objects sit between the canvases
-  // below 0 and the rest), then scene order within the same order.
-  GameObject* best = nullptr;
-  double bestLayer = 0;
-  ForEachObject([&](GameObject* obj) {
-    if (obj->name != name || !obj->activeInHierarchy()) return;
-    const Canvas* canvas = obj->GetComponentInParent<Canvas>();
-    const double layer = canvas ? canvas->sortingOrder : -0.5;
-    if (!best || layer >= bestLayer) {
-      best = obj;
-      bestLayer = layer;
-    }
-  });
-  return best;
-}
+GameObject* ScriptRunner::FindVisible(const std::string& name) { return FrontMostVisible(name); }
 
 CommandResult ScriptRunner::Execute(const std::string& line) {
   const Words w = Split(line);

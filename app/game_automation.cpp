@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/automation.h"
+#include "platform/backend/backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/widget_visibility.h"
 #include "play/game_controller.h"
 #include "play/mover.h"
 #include "play/player_record.h"
@@ -72,13 +74,13 @@ json State() {
   j["fruitsOnTray"] = FruitOnField();
   j["screens"] = VisibleScreenNames();
   j["cat"] = ShownCat();
+  j["time"] = Time::time;
+  if (gc && gc->tray && gc->tray->transform()->ChildCount() > 0)
+    j["trayRotation"] = gc->tray->transform()->GetChild(0)->Rotation();
+  const Engine& engine = Engine::Get();
+  j["paused"] = engine.Paused() ? "application" : engine.PlayPaused() ? "play" : "no";
+  j["fullScreen"] = engine.backend() && engine.backend()->IsFullScreen();
   return j;
-}
-
-Vec2 ScreenCentre(const GameObject& obj) {
-  if (const auto* rect = dynamic_cast<const RectTransform*>(obj.transform()))
-    return Camera::CanvasToScreen(rect->CanvasRect().Center());
-  return Camera::WorldToScreen(obj.transform()->Position());
 }
 
 // The horizontal extent of a collider's outline.
@@ -168,7 +170,7 @@ class AutoplayBot : public ComponentOf<AutoplayBot> {
       GameObject* w = ScriptRunner::FindVisible(name);
       if (!w) continue;
       if (auto* b = w->GetComponentInChildren<Button>(); b && !b->interactable) continue;
-      Vec2 at = ScreenCentre(*w);
+      Vec2 at = TapPointOf(*w);
       // Only what a finger would really reach: a panel shrunk away or covered is passed over.
       const std::vector<GameObject*> hits = EventSystem::RaycastAll(at);
       if (hits.empty() || !hits.front()->transform()->IsChildOf(w->transform())) continue;

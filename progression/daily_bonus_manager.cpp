@@ -327,11 +327,18 @@ void DailyBonusManager::ShowInform(int wepon1, int wepon2, int coins) {
     inform->gameObject()->SetActive(true);
     Tweens::Scale(inform, 1.0f, 0.2f);
   }
-  StartCoroutine(HideInform());
+  hideInform_ = StartCoroutine(HideInform());
 }
 
 Routine DailyBonusManager::HideInform() {
   co_await WaitForSecondsRealtime{2.0f};
+  hideInform_ = {};
+  CloseInform();
+}
+
+void DailyBonusManager::CloseInform() {
+  if (hideInform_.IsRunning()) StopCoroutine(hideInform_);
+  hideInform_ = {};
   if (inform) {
     Tweens::Scale(inform, 0.0f, 0.2f);
     inform->gameObject()->SetActive(false);

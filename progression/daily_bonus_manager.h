@@ -61,11 +61,14 @@ class DailyBonusManager : public ComponentOf<DailyBonusManager> {
   int RandomWeponReward();
   void ShowInform(int wepon1, int wepon2, int coins);
   Routine HideInform();
+  // Closes the reward inform now and opens the start menu, as its wait does when it ends (Escape).
+  void CloseInform();
 
  private:
   int ReadStreak();
   int ReadOfferedWepon(const char* key);
   void FinishClaim();
+  RoutineHandle hideInform_;
   void ShowWeponFace(int cell, const Sprite& sprite);
   void ShowCoinFace(int cell);
   Sprite WeponSprite(int wepon) const;

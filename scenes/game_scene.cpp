@@ -109,6 +109,7 @@ void BuildGameScene() {
   BuildScreens(refs);
   BuildProgressionPanels(refs);
   BuildServices(refs);
+  BuildPauseCard(refs);
   WireGameScene(refs);
 
   auto& listed = ListedScreens();

@@ -41,6 +41,7 @@ void BuildPlayObjects(GameSceneRefs& refs);        // trays, fruit, weapons, bou
 void BuildScreens(GameSceneRefs& refs);            // every screen and the HUD
 void BuildProgressionPanels(GameSceneRefs& refs);  // missions, daily bonus, shop, sound, mascot, coins
 void BuildServices(GameSceneRefs& refs);           // the service objects that survive loads
+void BuildPauseCard(GameSceneRefs& refs);          // the level's pause card and the desktop keys
 // After all parts: references across parts.
 void WireGameScene(GameSceneRefs& refs);
 

@@ -198,6 +198,8 @@ class UIManager : public ComponentOf<UIManager> {
   void StartCountDownGift();
   void ResetCountDownGift(bool resetAll);
   void ClaimGift();
+  // Closes the gift panel before its wait ends (Escape); the gift is paid all the same.
+  void CloseGiftPanel();
   void ShowCompleteLevel(bool canSpin);
   void ShowFrenzyInform();
 

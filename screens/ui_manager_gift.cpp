@@ -158,6 +158,10 @@ Routine UIManager::ShowReward(int rewardValue) {
   StartCoroutine(MoveGiftToCoin());
   if (auto* gc = Controller()) gc->ReceiveCoin(rewardValue, 1.5f);
   co_await WaitForSeconds{3.0f};
+  CloseGiftPanel();
+}
+
+void UIManager::CloseGiftPanel() {
   Show(tapToPlay, true);
   Show(textCoinGift, false);
   Show(giftPanel, false);

@@ -24,6 +24,12 @@ class Backend {
   // Waits to keep the target frame rate (window only).
   virtual void Pace(float frameStartSeconds) = 0;
   virtual bool IsHeadless() const = 0;
+  // Full screen on or off (a window fills its display; headless only remembers the choice).
+  virtual void SetFullScreen(bool on) { fullScreen_ = on; }
+  virtual bool IsFullScreen() const { return fullScreen_; }
+
+ protected:
+  bool fullScreen_ = false;
 };
 
 std::unique_ptr<Backend> MakeSdlBackend();

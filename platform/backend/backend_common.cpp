@@ -3,12 +3,28 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/text_raster.h"
+
+Letterbox LetterboxFor(int w, int h) {
+  constexpr double kAspect = 9.0 / 16.0;
+  w = std::max(w, 1);
+  h = std::max(h, 1);
+  int vw = w, vh = h;
+  if (static_cast<double>(w) / h > kAspect)
+    vw = static_cast<int>(std::lround(h * kAspect));
+  else
+    vh = static_cast<int>(std::lround(w / kAspect));
+  vw = std::clamp(vw, 1, w);
+  vh = std::clamp(vh, 1, h);
+  return {(w - vw) / 2, (h - vh) / 2, vw, vh};
+}
 
 SDL_Surface* ReadRendererPixels(SDL_Renderer* renderer) {
   if (!renderer) return nullptr;

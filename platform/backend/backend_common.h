@@ -1,4 +1,5 @@
-// Pieces both back ends share: reading the finished frame back and releasing the text faces.
+// Pieces both back ends share: the letterboxed game area, reading the finished frame back and
+// releasing the text faces.
 #pragma once
 #include <memory>
 
@@ -6,6 +7,13 @@ class Renderer;
 
 struct SDL_Renderer;
 struct SDL_Surface;
+
+// The game's area of a w x h pixel output: the largest 9:16 rectangle centred in it (the rest
+// shows the clear colour), at least 1 x 1.
+struct Letterbox {
+  int x = 0, y = 0, w = 1, h = 1;
+};
+Letterbox LetterboxFor(int w, int h);
 
 // The renderer's viewport as a new RGBA32 surface (caller frees), or nullptr (logged).
 SDL_Surface* ReadRendererPixels(SDL_Renderer* renderer);

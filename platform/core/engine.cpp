@@ -44,6 +44,12 @@ std::string DefaultDataDir() {
   return "fruitspin-data";
 }
 
+// F11 switches full screen in every scene, as desktop programs do.
+void ToggleFullScreenOnKey() {
+  Backend* b = Engine::Get().backend();
+  if (b && Input::GetKeyDown("F11")) b->SetFullScreen(!b->IsFullScreen());
+}
+
 void ResetTime() {
   Time::deltaTime = 0.0f;
   Time::unscaledDeltaTime = 0.0f;
@@ -96,6 +102,8 @@ bool Engine::Init(const EngineConfig& config) {
   quitRequested_ = false;
   quitNotified_ = false;
   paused_ = false;
+  playPaused_ = false;
+  runWhilePlayPaused_.clear();
 
   store_ = std::make_unique<PreferenceStore>((fs::path(config_.dataDir) / "prefs.json").string());
   PlayerPrefs::Use(store_.get());
@@ -157,6 +165,8 @@ void Engine::Shutdown() {
   quitRequested_ = false;
   quitNotified_ = false;
   paused_ = false;
+  playPaused_ = false;
+  runWhilePlayPaused_.clear();
   fixedAccumulator_ = 0.0;
   frameTime_ = 1.0f / 60.0f;
 }
@@ -181,11 +191,17 @@ void Engine::RunFrame() {
   [[maybe_unused]] static bool inFrame = false;
   assert(!inFrame && "RunFrame was called from inside a frame; drive frames from outside the loop");
   inFrame = true;
+  if (Frozen()) {
+    RunFrozenFrame();
+    inFrame = false;
+    return;
+  }
   AdvanceClocks();
 
   // 1. Input.
   if (backend_) backend_->PollEvents();
   Input::BeginFrame();
+  ToggleFullScreenOnKey();
 
   // 2. Fixed steps of game time: FixedUpdate, then physics (which dispatches trigger callbacks).
   const float fixedDt = Time::fixedDeltaTime;
@@ -230,6 +246,37 @@ void Engine::RunFrame() {
   inFrame = false;
 }
 
+// A frame in which the game stands still: the clocks keep their values, input is read (so held
+// buttons and keys stay true to the device) and, unless play alone is paused, dropped; only the
+// drawing, the screen capture and the removal of destroyed objects run.
+void Engine::RunFrozenFrame() {
+  if (backend_) backend_->NextFrameTime(frameTime_);  // the back end's clock moves on; the game's does not
+  ++Time::frameCount;
+  Time::deltaTime = 0.0f;
+  Time::unscaledDeltaTime = 0.0f;
+  if (backend_) backend_->PollEvents();
+  Input::BeginFrame();
+  if (!paused_) {
+    ToggleFullScreenOnKey();
+    EventSystem::Process();
+    std::erase_if(runWhilePlayPaused_, [](const Ref<Component>& c) { return !c; });
+    const std::vector<Ref<Component>> keep = runWhilePlayPaused_;  // an Update may add more
+    for (const Ref<Component>& ref : keep)
+      if (Component* c = ref.Get(); c && c->started && c->isActiveAndEnabled()) c->Update();
+  }
+  if (Renderer* r = renderer()) r->RenderFrame();
+  ScreenCapture::EndOfFrame();
+  if (backend_) backend_->Present();
+  Lifecycle::RemoveDestroyed();
+}
+
+void Engine::RunWhilePlayPaused(Component* c) {
+  if (!c) return;
+  for (const Ref<Component>& r : runWhilePlayPaused_)
+    if (r.Get() == c) return;
+  runWhilePlayPaused_.emplace_back(c);
+}
+
 void Engine::Run() {
   while (!quitRequested_) {
     // The frame's start on the real clock (seconds since Init).
@@ -242,5 +289,7 @@ void Engine::Run() {
 void Engine::SetPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
+  // A press in progress ends without a click: what the finger did before the pause is not a tap.
+  if (paused) EventSystem::CancelPointer();
   Lifecycle::SendApplicationPause(paused);
 }

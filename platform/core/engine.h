@@ -14,8 +14,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/core/ref.h"
 
 class Backend;
+class Component;
 class Renderer;
 class PreferenceStore;
 
@@ -27,6 +31,9 @@ struct EngineConfig {
   std::string assetsDir;        // art, records, settings; empty: Resources::DefaultAssetsDir()
   bool audio = true;            // false: silent back end
   bool softwareRenderer = false;
+  // Headless: the screen is the 9:16 area centred in the surface, as in a window (true), or the
+  // whole surface whatever its shape, as on a phone (false).
+  bool letterbox = true;
 };
 
 class Engine {
@@ -48,9 +55,22 @@ class Engine {
   void SetFrameTime(float seconds) { frameTime_ = seconds; }
   float FrameTime() const { return frameTime_; }
 
-  // Pause/resume notifications to every component (focus loss, minimise, SIGTERM, automation).
+  // The application's pause (focus lost, window minimised, the automation's `pause`):
+  // OnApplicationPause(paused) reaches every component on a change, and while paused the game
+  // stands still: no game or real time passes, input is read and dropped, and no component,
+  // routine, tween, delayed call, HTTP delivery or scene load runs. Frames are still drawn.
   void SetPaused(bool paused);
   bool Paused() const { return paused_; }
+  // A pause of play (the game's pause card): the game stands still as above, but pointer input
+  // still reaches the widgets and the components given to RunWhilePlayPaused keep their Update.
+  // No pause notification is sent.
+  void SetPlayPaused(bool paused) { playPaused_ = paused; }
+  bool PlayPaused() const { return playPaused_; }
+  // `c` keeps getting Update while play is paused (the pause card, the keys that resume); the
+  // registration ends with the component.
+  void RunWhilePlayPaused(Component* c);
+  // Whether this frame stands still (an application pause or a pause of play).
+  bool Frozen() const { return paused_ || playPaused_; }
 
   const EngineConfig& Config() const { return config_; }
   Backend* backend() const { return backend_.get(); }
@@ -58,6 +78,7 @@ class Engine {
 
  private:
   void AdvanceClocks();
+  void RunFrozenFrame();
   EngineConfig config_;
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<PreferenceStore> store_;
@@ -68,4 +89,6 @@ class Engine {
   bool quitNotified_ = false;
   bool quitRequested_ = false;
   bool paused_ = false;
+  bool playPaused_ = false;
+  std::vector<Ref<Component>> runWhilePlayPaused_;
 };

@@ -37,13 +37,17 @@ struct KeyEvent {
   std::string key;
   bool down;
 };
-using Event = std::variant<MouseButtonEvent, MouseMoveEvent, TouchEvent, KeyEvent>;
+struct WheelEvent {
+  float notches;
+};
+using Event = std::variant<MouseButtonEvent, MouseMoveEvent, TouchEvent, KeyEvent, WheelEvent>;
 
 std::deque<Event> gQueue;
 bool gHeld[kButtons] = {};
 bool gDown[kButtons] = {};
 bool gUp[kButtons] = {};
 Vec2 gMouse;
+float gWheel = 0.0f;
 std::vector<Touch> gTouches;
 std::set<std::string> gKeysHeld, gKeysDown, gKeysUp;
 
@@ -64,6 +68,10 @@ bool Apply(const Event& e, std::set<int>& changedFingers) {
     if (m->down == gHeld[m->button]) return true;  // repeated press or release: nothing changes
     gHeld[m->button] = m->down;
     (m->down ? gDown : gUp)[m->button] = true;
+    return true;
+  }
+  if (auto* w = std::get_if<WheelEvent>(&e)) {
+    gWheel += w->notches;  // turns within one frame add up
     return true;
   }
   if (auto* mv = std::get_if<MouseMoveEvent>(&e)) {
@@ -112,6 +120,7 @@ void Input::BeginFrame() {
   std::fill(std::begin(gUp), std::end(gUp), false);
   gKeysDown.clear();
   gKeysUp.clear();
+  gWheel = 0.0f;
   std::erase_if(gTouches, [](const Touch& t) {
     return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
   });
@@ -130,6 +139,7 @@ void Input::Reset() {
   std::fill(std::begin(gDown), std::end(gDown), false);
   std::fill(std::begin(gUp), std::end(gUp), false);
   gMouse = {};
+  gWheel = 0.0f;
   gTouches.clear();
   gKeysHeld.clear();
   gKeysDown.clear();
@@ -140,6 +150,7 @@ bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && gDown
 bool Input::GetMouseButton(int button) { return ValidButton(button) && gHeld[button]; }
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && gUp[button]; }
 Vec2 Input::mousePosition() { return gMouse; }
+float Input::mouseScrollDelta() { return gWheel; }
 int Input::touchCount() { return static_cast<int>(gTouches.size()); }
 
 Touch Input::GetTouch(int index) {
@@ -162,6 +173,7 @@ void Input::QueueTouch(int fingerId, TouchPhase phase, Vec2 screenPos) {
   gQueue.push_back(TouchEvent{fingerId, phase, screenPos});
 }
 void Input::QueueKey(const std::string& key, bool down) { gQueue.push_back(KeyEvent{key, down}); }
+void Input::QueueWheel(float notches) { gQueue.push_back(WheelEvent{notches}); }
 
 // ---- Camera ----
 namespace {

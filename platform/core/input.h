@@ -18,6 +18,8 @@ class Input {
   static bool GetMouseButton(int button);      // held
   static bool GetMouseButtonUp(int button);    // went up this frame
   static Vec2 mousePosition();
+  // The mouse wheel's turn this frame in notches: > 0 up (away from the player), < 0 down.
+  static float mouseScrollDelta();
   static int touchCount();
   static Touch GetTouch(int index);
   // Keys by SDL name ("F2", "F3", "F11", "Space", "Escape", "A"...).
@@ -29,6 +31,7 @@ class Input {
   static void QueueMouseMove(Vec2 screenPos);
   static void QueueTouch(int fingerId, TouchPhase phase, Vec2 screenPos);
   static void QueueKey(const std::string& key, bool down);
+  static void QueueWheel(float notches);
   // Step 1 of the frame: applies queued events to this frame's state.
   static void BeginFrame();
   // Forgets every queued event and held button, key and touch (engine start and shutdown).

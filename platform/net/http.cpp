@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct HttpRequestState {
   HttpResponse response;  // main thread only: filled at delivery
   HttpResponse result;    // worker only, until it hands the state over
   bool done = false;      // main thread only
+  uint64_t number = 0;    // main thread only: the order it was started in, from 1
 };
 
 namespace {
@@ -42,6 +44,8 @@ struct HttpState {
   std::deque<std::shared_ptr<HttpRequestState>> completed;  // guarded by mutex
   std::vector<Worker> workers;                              // main thread only
   int inFlight = 0;                                         // main thread only
+  uint64_t started = 0;                                     // main thread only
+  std::set<uint64_t> undelivered;                           // main thread only
   std::atomic<bool> cancelling{false};
 };
 
@@ -187,6 +191,13 @@ void DownloadTo(const std::string& url, const std::string& path, long timeoutMs,
   if (!out.ok) std::filesystem::remove(part, ec);
 }
 
+// Counts a request as started (main thread).
+void Number(HttpRequestState& req) {
+  req.number = ++State().started;
+  State().undelivered.insert(req.number);
+  ++State().inFlight;
+}
+
 void Complete(const std::shared_ptr<HttpRequestState>& req) {
   std::lock_guard lock(State().mutex);
   State().completed.push_back(req);
@@ -211,7 +222,7 @@ HttpRequest Start(const std::string& url, std::function<void(const HttpResponse&
   req->url = url;
   req->onDone = std::move(onDone);
   HttpState& s = State();
-  ++s.inFlight;
+  Number(*req);
   if (!Http::IsAllowedUrl(url)) {
     // Refused at once, but delivered like any other result so callers have one path.
     req->result.error = "refused address \"" + ForLog(url) + "\": only http:// and https:// are allowed";
@@ -273,7 +284,7 @@ HttpRequest Http::Download(const std::string& url, const std::string& path,
     req->url = url;
     req->onDone = std::move(onDone);
     req->result.error = "download of " + ForLog(url) + " has no destination path";
-    ++State().inFlight;
+    Number(*req);
     Complete(req);
     return HttpRequest(req);
   }
@@ -294,6 +305,7 @@ void Http::DeliverCompleted() {
     req->response = std::move(req->result);
     req->done = true;
     --s.inFlight;
+    s.undelivered.erase(req->number);
     if (!req->response.ok)
       Log::Info("Http: " + ForLog(req->url) + " failed: " + OutsideText::ForLog(req->response.error));
     if (req->onDone) {
@@ -314,3 +326,10 @@ void Http::Shutdown() {
 }
 
 int Http::InFlight() { return State().inFlight; }
+
+uint64_t Http::Started() { return State().started; }
+
+bool Http::DeliveredUpTo(uint64_t started) {
+  const auto& undelivered = State().undelivered;
+  return undelivered.empty() || *undelivered.begin() > started;
+}

@@ -2,6 +2,7 @@
 // thread in step 4 of the frame. Only http:// and https:// addresses are accepted.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,4 +54,8 @@ class Http {
   // Waits for every worker (shutdown, tests).
   static void Shutdown();
   static int InFlight();
+  // How many requests have been started since the program began (the number of the latest).
+  static uint64_t Started();
+  // Whether every request numbered up to `started` (a value of Started()) has been delivered.
+  static bool DeliveredUpTo(uint64_t started);
 };

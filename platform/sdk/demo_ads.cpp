@@ -31,6 +31,8 @@ void AttachDriver(GameObject* root);
 namespace {
 
 constexpr int kAdCanvasOrder = 100;  // above the game's overlay canvas
+constexpr const char* kSkippedNote = "Watch to the end to get the reward";
+constexpr float kSkippedNoteSeconds = 2.5f;  // game time the note stays up
 
 // One thread that runs what the ADMOB network reports, in order, as its real SDK would.
 class Worker {
@@ -209,6 +211,14 @@ void UncoverGame() {
   s.covered.clear();
 }
 
+// A video left before its end pays nothing; the player is told why as it closes.
+void ShowSkippedNote() {
+  auto* note = MakeWidget("adSkippedNote", Root(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -300}, {900, 170});
+  Fill(note, Color::Hex(0x05070d, 0.85f), false);
+  Caption("adSkippedNoteCaption", note, {0, 0}, {860, 150}, kSkippedNote, 52);
+  Destroy(note->gameObject(), kSkippedNoteSeconds);
+}
+
 void EndFullScreen(bool complete) {
   OverlayState& s = State();
   if (s.showingKey.empty()) return;
@@ -228,6 +238,7 @@ void EndFullScreen(bool complete) {
   s.rewardedShowing = false;
   s.rewardGiven = false;
   UncoverGame();
+  if (wasRewarded && !rewarded) ShowSkippedNote();
   if (closed) closed(rewarded);
   Network::Get(owner).AutoLoad(wasRewarded ? Format::Rewarded : Format::Interstitial);
 }

@@ -187,3 +187,11 @@ void EventSystem::Process() {
 }
 
 void EventSystem::Reset() { State() = PointerState{}; }
+
+void EventSystem::CancelPointer() {
+  if (!State().tracking) return;
+  const Ref<GameObject> press = State().press;
+  const PointerEvent e = MakeEvent(State().lastPosition, {0, 0});
+  State() = PointerState{};
+  Deliver(press, WantsPointer, [&](Component& c) { c.OnPointerUp(e); });
+}

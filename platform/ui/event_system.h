@@ -22,4 +22,6 @@ class EventSystem {
   // Step 3 of the frame, before Update: turns this frame's pointer state into widget events.
   static void Process();
   static void Reset();
+  // Ends a press in progress without a click or an end of drag (the pressed widget gets its up).
+  static void CancelPointer();
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/store/preference_store.h"
 #include "tests/e2e/run_program.h"
@@ -228,6 +229,77 @@ TEST_F(ProgramTest, InterruptAndTerminateEndAHeadlessAutoplayRunCleanly) {
     const std::string mine = "fruitspin-" + std::to_string(run.Pid()) + "-";
     for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
       EXPECT_NE(e.path().filename().string().rfind(mine, 0), 0u) << e.path() << " was left behind";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Sets environment variables for the scope (an empty value removes the variable), then puts
+// them back.
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(std::vector<std::pair<std::string, std::string>> vars) {
+    for (auto& [name, value] : vars) {
+      const char* old = std::getenv(name.c_str());
+      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+      if (value.empty())
+        ::unsetenv(name.c_str());
+      else
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
+  ~ScopedEnv() {
+    for (auto& [name, value] : saved_) value ? (void)::setenv(name.c_str(), value->c_str(), 1) : (void)::unsetenv(name.c_str());
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// With no display, or one that does not answer, SDL would settle on a video driver that shows
+// nothing; the program says so and runs as --headless: the first scene for 5 s and a screenshot.
+TEST_F(ProgramTest, WithoutADisplayItSaysSoAndRunsTheHeadlessShow) {
+  for (const char* display : {"", ":97"}) {
+    SCOPED_TRACE(std::string("DISPLAY=") + display);
+    const std::string data = dir + "/data" + display;
+    std::filesystem::remove(data + "/screenshot.png");
+    // SDL's try of a display that does not answer leaves blocks inside D-Bus that no suppression
+    // reliably names; this run is about the way out, not about leaks.
+    ScopedEnv env({{"DISPLAY", display},
+                   {"WAYLAND_DISPLAY", ""},
+                   {"SDL_VIDEODRIVER", ""},
+                   {"ASAN_OPTIONS", "detect_leaks=0"}});
+    const auto run = e2e::RunFruitSpin({"--data-dir", data}, "", std::chrono::seconds(90));
+    ASSERT_EQ(run.status, 0) << "the program did not end by itself\n" << run.err;
+    EXPECT_NE(run.err.find("No display found"), std::string::npos) << run.err;
+    EXPECT_TRUE(e2e::IsPng(data + "/screenshot.png"));
+  }
+}
+
+// Headless at a window size that is not 9:16, the frame is the letterboxed game area a window of
+// that size shows.
+TEST_F(ProgramTest, AHeadlessScreenshotAtAnyWindowSizeIsTheLetterboxedGame) {
+  const struct {
+    const char* window;
+    int width, height;
+  } cases[] = {{"1280x720", 405, 720}, {"1080x1440", 810, 1440}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    const std::string shot = dir + "/" + c.window + ".png";
+    const auto run = e2e::RunFruitSpin(Headless({"--window", c.window, "--scene", "Demo", "--script", "-"}),
+                                       "frames 2\nscreenshot " + shot + "\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string png = e2e::ReadAll(shot);
+    ASSERT_GT(png.size(), 24u);
+    // The PNG header: width and height, big-endian, at bytes 16 and 20.
+    auto word = [&](size_t at) {
+      return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+             (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(word(16), c.width);
+    EXPECT_EQ(word(20), c.height);
   }
 }
 

@@ -1,7 +1,12 @@
 // The automation script runner in-process, on a small scene of widgets built for it: taps go
 // through the real event system, queries answer one line of JSON, and bad lines stop the script.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -22,6 +27,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/net/http.h"
 #include "tests/e2e/run_program.h"
 
 namespace {
@@ -359,3 +365,51 @@ TEST_F(ScriptRunnerTest, SeedAndDateAtTheTopTakeEffectBeforeTheFirstScene) {
 }
 
 }  // namespace
+
+// wait-net runs frames until every request started before it has reached its owner, however far
+// game time runs ahead of the answer, and gives up after its limit of real time.
+TEST_F(ScriptRunnerTest, WaitNetWaitsForTheAnswersOfTheRequestsStartedSoFar) {
+  httplib::Server server;
+  std::mutex mutex;
+  std::condition_variable release;
+  bool released = false;
+  server.Get("/late", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    res.set_content("late", "text/plain");
+  });
+  server.Get("/held", [&](const httplib::Request&, httplib::Response& res) {
+    std::unique_lock lock(mutex);
+    release.wait_for(lock, std::chrono::seconds(10), [&] { return released; });
+    res.set_content("held", "text/plain");
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  ASSERT_GT(port, 0);
+  std::thread serving([&] { server.listen_after_bind(); });
+  for (int i = 0; i < 500 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const std::string base = "http://127.0.0.1:" + std::to_string(port);
+
+  EXPECT_EQ(Do("wait-net"), kOk) << "nothing is on its way";
+  std::vector<std::string> got;
+  Http::Get(base + "/late", [&](const HttpResponse& r) { got.push_back(r.body); });
+  Http::Get(base + "/late", [&](const HttpResponse& r) { got.push_back(r.body); });
+  EXPECT_EQ(Do("wait-net 5"), kOk);
+  EXPECT_EQ(got, (std::vector<std::string>{"late", "late"}));
+
+  Http::Get(base + "/held", [&](const HttpResponse& r) { got.push_back(r.body); });
+  const std::string r = Do("wait-net 0.2");
+  EXPECT_EQ(r.rfind("ERROR", 0), 0u) << r;
+  EXPECT_NE(r.find("unanswered"), std::string::npos) << r;
+  {
+    std::lock_guard lock(mutex);
+    released = true;
+  }
+  release.notify_all();
+  EXPECT_EQ(Do("wait-net 5"), kOk);
+  EXPECT_EQ(got.back(), "held");
+  for (const char* bad : {"wait-net -1", "wait-net soon", "wait-net 1 2"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(Do(bad).rfind("ERROR", 0), 0u);
+  }
+  server.stop();
+  serving.join();
+}

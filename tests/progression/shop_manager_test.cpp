@@ -60,7 +60,7 @@ TEST_F(ShopTest, BuyingAtTheTierPrice) {
     EXPECT_EQ(PrefInt("coins"), 0);
     EXPECT_EQ(PrefInt("wepon"), c.wepon);
     EXPECT_EQ(InformText(), "new wepon !");
-    EXPECT_TRUE(Visible("iconNewWepon"));
+    EXPECT_TRUE(Active("iconNewWepon"));
     shop()->CloseInform();
   }
 }

@@ -34,7 +34,8 @@ class ScreensFixture : public GameFixture {
     ASSERT_TRUE(WaitUntilThrowable()) << "the first stage never became live";
   }
 
-  bool Shown(const std::string& name) const { return Visible(name); }
+  // Shown as the flow shows a screen: activated (it may still be scaling in from zero).
+  bool Shown(const std::string& name) const { return Active(name); }
   // The object's own active flag, whatever its parents (hidden faces inside closed panels).
   bool ActiveSelf(const std::string& name) const {
     GameObject* o = Object(name);

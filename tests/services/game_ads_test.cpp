@@ -112,8 +112,8 @@ TEST_F(GameAdsTest, VideoContinueHoldsTheCountdownAndResumesTheSameStage) {
   game()->life = 0;
   game()->isPlaying = false;
   game()->uiManager->ShowCountDownMenu();
-  ASSERT_TRUE(Visible("countDownMenu"));
   RunSeconds(0.3f);  // the menu has grown in
+  ASSERT_TRUE(Visible("countDownMenu"));
   ASSERT_TRUE(Tap("buttonContinueVideo"));
   ASSERT_TRUE(RunUntilVisible("adRewarded", 1));
   RunSeconds(12);  // longer than the countdown; the video waits for its close button

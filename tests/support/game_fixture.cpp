@@ -131,6 +131,12 @@ GameObject* GameFixture::Object(const std::string& name) const {
 
 bool GameFixture::Visible(const std::string& name) const { return Widget(name) != nullptr; }
 
+bool GameFixture::Active(const std::string& name) const {
+  bool found = false;
+  WalkScene([&](GameObject* o) { found = found || (o->name == name && o->activeInHierarchy()); });
+  return found;
+}
+
 bool GameFixture::Tap(const std::string& name) {
   GameObject* w = Widget(name);
   if (!w) return false;

@@ -51,7 +51,10 @@ class GameFixture : public ::testing::Test {
   GameObject* Widget(const std::string& name) const;
   // Any object of the scene of that name (active or not, first in scene order), or nullptr.
   GameObject* Object(const std::string& name) const;
+  // Whether a player sees it: the automation's `visible` (active, not scaled to zero, not clear).
   bool Visible(const std::string& name) const;
+  // Whether some object of that name is shown (active with all its parents), at whatever scale.
+  bool Active(const std::string& name) const;
   // A tap (press and release, two frames) at the centre of that visible widget; false if none.
   bool Tap(const std::string& name);
   // A tap at a point of the canvas (reference units, origin at the centre, y up).

@@ -1,5 +1,6 @@
 // The headless back end: no window and no video driver, a manual clock, and an offscreen RGBA
-// surface drawn by SDL's software renderer, so frames and screenshots work on any machine.
+// surface drawn by SDL's software renderer (letterboxed like a window of its size), so frames and
+// screenshots work on any machine.
 #include <SDL2/SDL.h>
 
 #include <atomic>
@@ -37,8 +38,13 @@ class HeadlessBackend final : public Backend {
       return false;
     }
     renderer_ = std::make_unique<Renderer>(sdl_);
-    Screen::width = width;
-    Screen::height = height;
+    // Letterboxed to 9:16 exactly as a window of this size is, so a frame shows what a player
+    // would see there.
+    const Letterbox box = config.letterbox ? LetterboxFor(width, height) : Letterbox{0, 0, width, height};
+    const SDL_Rect viewport{box.x, box.y, box.w, box.h};
+    SDL_RenderSetViewport(sdl_, &viewport);
+    Screen::width = box.w;
+    Screen::height = box.h;
     termRequested = false;
     previousTerm_ = std::signal(SIGTERM, OnTerminate);
     return true;

@@ -16,7 +16,13 @@
 
 namespace {
 
-constexpr float kAspect = 9.0f / 16.0f;
+// Video drivers that draw nowhere a player can see.
+bool IsVirtualDriver(const char* name) {
+  if (!name) return true;
+  const std::string n = name;
+  return n == "offscreen" || n == "dummy" || n == "evdev";
+}
+
 // A frame that took longer (a stall, a debugger) still advances the game by this much at most.
 constexpr float kLongestFrame = 0.1f;
 
@@ -32,6 +38,18 @@ class SdlBackend final : public Backend {
       return false;
     }
     videoStarted_ = true;
+    focused_ = true;
+    minimised_ = false;
+    // With no display (or a dead one) SDL settles on a driver that shows nothing; a window there
+    // would run unseen for ever. Only a driver asked for by name is taken as meant.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (IsVirtualDriver(driver) && !(asked && *asked)) {
+      Log::Error(std::string("No display found (SDL could only start its \"") + (driver ? driver : "") +
+                 "\" video driver): running headless, as with --headless. Set DISPLAY to play in a window.");
+      Close();
+      return false;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as touches only
     const int width = config.width > 0 ? config.width : 540;
@@ -112,12 +130,8 @@ class SdlBackend final : public Backend {
   void UpdateViewport() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    int vw = w, vh = h;
-    if (static_cast<float>(w) / static_cast<float>(std::max(h, 1)) > kAspect)
-      vw = static_cast<int>(std::lround(h * kAspect));
-    else
-      vh = static_cast<int>(std::lround(w / kAspect));
-    viewport_ = {(w - vw) / 2, (h - vh) / 2, std::max(vw, 1), std::max(vh, 1)};
+    const Letterbox box = LetterboxFor(w, h);
+    viewport_ = {box.x, box.y, box.w, box.h};
     SDL_RenderSetViewport(sdl_, &viewport_);
     Screen::width = viewport_.w;
     Screen::height = viewport_.h;
@@ -151,10 +165,14 @@ class SdlBackend final : public Backend {
       case SDL_KEYUP: {
         if (e.key.repeat) break;
         const bool down = e.type == SDL_KEYDOWN;
-        if (down && e.key.keysym.sym == SDLK_F11) ToggleFullScreen();
         if (const char* name = SDL_GetKeyName(e.key.keysym.sym); name && *name) Input::QueueKey(name, down);
         break;
       }
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.y != 0)
+          Input::QueueWheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y
+                                                                                        : e.wheel.y));
+        break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
           Input::QueueMouseMove(Clamped(ToScreen(e.motion.x, e.motion.y)));
@@ -192,20 +210,29 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         UpdateViewport();
         break;
+      // Paused while the window is minimised or has lost the focus, until both are over.
       case SDL_WINDOWEVENT_FOCUS_LOST:
+        focused_ = false;
+        break;
       case SDL_WINDOWEVENT_MINIMIZED:
-        Engine::Get().SetPaused(true);
+        minimised_ = true;
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focused_ = true;
+        break;
       case SDL_WINDOWEVENT_RESTORED:
-        Engine::Get().SetPaused(false);
+      case SDL_WINDOWEVENT_MAXIMIZED:
+      case SDL_WINDOWEVENT_SHOWN:
+        minimised_ = false;
         break;
       case SDL_WINDOWEVENT_CLOSE:
         Application::Quit();
         break;
       default:
-        break;
+        return;
     }
+    if (w.event != SDL_WINDOWEVENT_SIZE_CHANGED && w.event != SDL_WINDOWEVENT_CLOSE)
+      Engine::Get().SetPaused(!focused_ || minimised_);
   }
 
   static int MouseButton(Uint8 sdlButton) {
@@ -221,10 +248,14 @@ class SdlBackend final : public Backend {
     }
   }
 
-  void ToggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  void SetFullScreen(bool on) override {
+    fullScreen_ = on;
+    if (!window_) return;
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     UpdateViewport();
+  }
+  bool IsFullScreen() const override {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   }
 
   SDL_Window* window_ = nullptr;
@@ -235,6 +266,8 @@ class SdlBackend final : public Backend {
   Uint64 lastCounter_ = 0;
   Uint64 frameStartCounter_ = 0;
   bool videoStarted_ = false;
+  bool focused_ = true;
+  bool minimised_ = false;
 };
 
 }  // namespace

@@ -117,3 +117,46 @@ TEST_F(HeadlessBackendTest, SavePngRenamesIntoPlaceRefusesALinkAndMakesNoFolder)
 }
 
 }  // namespace
+
+namespace {
+
+// Headless frames are letterboxed to 9:16 exactly as a window of the same size (see the window
+// back end's ScreenIsTheLetterboxedViewport), so a screenshot shows what a player would see.
+TEST(HeadlessLetterbox, ScreenAndFramesAreTheWindowsGameArea) {
+  struct Case {
+    int width, height;   // --window
+    int screenW, screenH;
+  };
+  const Case cases[] = {{1280, 720, 405, 720}, {1080, 1440, 810, 1440}, {540, 960, 540, 960},
+                        {700, 900, 506, 900}, {1080, 2340, 1080, 1920}};
+  const auto dir = std::filesystem::temp_directory_path() / ("fruitspin_letterbox_" + std::to_string(::getpid()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Log::SetQuiet(true);
+    ASSERT_TRUE(Engine::Get().Init(EngineConfig{
+        .headless = true, .width = c.width, .height = c.height, .dataDir = dir.string(), .audio = false}));
+    EXPECT_EQ(Screen::width, c.screenW);
+    EXPECT_EQ(Screen::height, c.screenH);
+    // A canvas-wide image fills the whole frame read back: the bars are not part of it.
+    GameObject* canvas = GameObject::Create(GameObject::Def{.name = "Canvas", .ui = true});
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+    GameObject* fill = GameObject::Create(GameObject::Def{.name = "fill", .parent = canvas->transform(), .ui = true});
+    static_cast<RectTransform*>(fill->transform())->sizeDelta = {1080, 1920};
+    fill->AddComponent<Image>()->color = Color{1, 0, 0, 1};
+    Engine::Get().renderer()->alwaysDraw = true;
+    Engine::Get().RunFrame();
+    SDL_Surface* frame = Engine::Get().backend()->ReadPixels();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->w, c.screenW);
+    EXPECT_EQ(frame->h, c.screenH);
+    for (auto [x, y] : {std::pair{1, 1}, {frame->w - 2, frame->h - 2}, {frame->w / 2, frame->h / 2}})
+      EXPECT_TRUE(PixelAt(frame, x, y).Near(Rgba{255, 0, 0, 255})) << x << "," << y;
+    SDL_FreeSurface(frame);
+    Engine::Get().Shutdown();
+    Log::SetQuiet(false);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -56,6 +56,7 @@ class HeadlessFixture : public ::testing::Test {
     config.height = ScreenHeight();
     config.dataDir = dataDir_.string();
     config.audio = false;
+    config.letterbox = Letterboxed();
     Log::SetQuiet(true);  // the errors these tests provoke on purpose stay out of the output
     ASSERT_TRUE(Engine::Get().Init(config));
     // These tests look at the pixels and the draw counts of every frame; the lazy headless
@@ -63,6 +64,8 @@ class HeadlessFixture : public ::testing::Test {
     Engine::Get().renderer()->alwaysDraw = DrawEveryFrame();
   }
   virtual bool DrawEveryFrame() const { return true; }
+  // Off: the screen is the whole surface, for tests of screens that are not 9:16.
+  virtual bool Letterboxed() const { return true; }
   void TearDown() override {
     DropSnapshot();
     Engine::Get().Shutdown();

@@ -117,14 +117,17 @@ TEST_F(SdlBackendTest, F11TogglesFullScreen) {
   auto fullScreen = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
   ASSERT_FALSE(fullScreen());
   SDL_Event e{};
-  e.type = SDL_KEYDOWN;
   e.key.keysym.sym = SDLK_F11;
-  Push(e);
-  Engine::Get().RunFrame();
-  EXPECT_TRUE(fullScreen());
-  Push(e);
-  Engine::Get().RunFrame();
-  EXPECT_FALSE(fullScreen());
+  for (bool expected : {true, false}) {
+    e.type = SDL_KEYDOWN;
+    Push(e);
+    Engine::Get().RunFrame();
+    EXPECT_EQ(fullScreen(), expected);
+    EXPECT_EQ(Engine::Get().backend()->IsFullScreen(), expected);
+    e.type = SDL_KEYUP;
+    Push(e);
+    Engine::Get().RunFrame();
+  }
 }
 
 TEST_F(SdlBackendTest, FocusPausesAndCloseQuits) {

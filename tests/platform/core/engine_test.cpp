@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
 #include "platform/physics/collider2d.h"
@@ -124,6 +126,50 @@ TEST_F(FrameLoop, PauseIsSentOnlyOnAChange) {
   Engine::Get().SetPaused(false);
   EXPECT_EQ(log, (EventLog{"a:Pause", "a:Resume"}));
   EXPECT_FALSE(Engine::Get().Paused());
+}
+
+// While paused the game stands still: only the drawing runs (OnGUI is part of it), no time
+// passes and the input of those frames is dropped; a pause of play alone keeps the components
+// registered to run through it.
+TEST_F(FrameLoop, PausedFramesOnlyDraw) {
+  Engine::Get().SetFrameTime(0.02f);
+  auto* probe = GameObject::Create("probe")->AddComponent<StepProbe>();
+  probe->log = &log;
+  struct KeyWatch : ComponentOf<KeyWatch> {
+    int spaces = 0;
+    void Update() override { spaces += Input::GetKeyDown("Space") ? 1 : 0; }
+  };
+  auto* keys = GameObject::Create("keys")->AddComponent<KeyWatch>();
+  Frames(1);
+  probe->armed = true;
+  for (const bool application : {true, false}) {
+    SCOPED_TRACE(application ? "application pause" : "pause of play");
+    log.clear();
+    if (application) {
+      Engine::Get().SetPaused(true);
+    } else {
+      Engine::Get().RunWhilePlayPaused(keys);
+      Engine::Get().SetPlayPaused(true);
+    }
+    EXPECT_TRUE(Engine::Get().Frozen());
+    const float time = Time::time;
+    const double real = Time::realtimeSinceStartup;
+    Input::QueueKey("Space", true);
+    Input::QueueKey("Space", false);
+    Frames(3);
+    EXPECT_EQ(log, (EventLog{"gui", "gui", "gui"}));
+    EXPECT_EQ(Time::time, time);
+    EXPECT_EQ(Time::realtimeSinceStartup, real);
+    EXPECT_EQ(Time::deltaTime, 0.0f);
+    EXPECT_EQ(keys->spaces, application ? 0 : 1) << "only a pause of play lets its keys through";
+    Engine::Get().SetPaused(false);
+    Engine::Get().SetPlayPaused(false);
+    log.clear();
+    Frames(1);
+    EXPECT_NEAR(Time::time - time, 0.02f, 1e-5f);
+    EXPECT_NE(std::find(log.begin(), log.end(), "update"), log.end());
+    keys->spaces = 0;
+  }
 }
 
 TEST_F(FrameLoop, ShutdownSendsQuitOnceThenDestroysEverything) {

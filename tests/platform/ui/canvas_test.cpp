@@ -14,6 +14,7 @@ class TallScreenCanvasTest : public HeadlessFixture {
  protected:
   int ScreenWidth() const override { return 1080; }
   int ScreenHeight() const override { return 2340; }
+  bool Letterboxed() const override { return false; }
 };
 
 struct MatchCase {

@@ -1,0 +1,96 @@
+// The visibility rule of widgets and world objects, and the front-most search by name.
+#include "platform/ui/widget_visibility.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace {
+
+// Below this alpha nothing reaches the screen (one step of an 8-bit channel).
+constexpr float kClear = 1.0f / 255.0f;
+
+// Counts the graphics at and under an active object: whether any exists, and whether any shows
+// (some alpha) or takes taps (an invisible hit area is still there for the finger).
+void Survey(const GameObject* object, bool& any, bool& shows) {
+  if (!object->activeSelf() || shows) return;
+  for (const Graphic* g : object->GetComponents<Graphic>()) {
+    if (!g->enabled()) continue;
+    any = true;
+    if (g->color.a >= kClear || g->raycastTarget) shows = true;
+  }
+  for (const auto& child : object->transform()->OwnedChildren()) Survey(child.get(), any, shows);
+}
+
+// Visits every object of the active scene depth-first in child order (the draw order of a canvas).
+template <class Fn>
+void ForEachObject(Fn&& fn) {
+  Scene* scene = SceneManager::ActiveScene();
+  if (!scene) return;
+  std::vector<GameObject*> stack;
+  for (auto it = scene->Roots().rbegin(); it != scene->Roots().rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* obj = stack.back();
+    stack.pop_back();
+    if (obj->IsDestroyed()) continue;
+    fn(obj);
+    auto& children = obj->transform()->OwnedChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+  }
+}
+
+}  // namespace
+
+std::string WhyNotVisible(const GameObject* object) {
+  if (!object || object->IsDestroyed()) return "it does not exist";
+  for (const Transform* t = object->transform(); t; t = t->Parent()) {
+    const GameObject* at = t->gameObject();
+    const std::string who = at == object ? "it" : "its parent \"" + at->name + "\"";
+    if (!at->activeSelf()) return who + " is inactive";
+    // A switched-off canvas draws nothing (the game's, while a full-screen ad covers it).
+    if (const Canvas* canvas = at->GetComponent<Canvas>(); canvas && !canvas->enabled())
+      return (at == object ? "its canvas" : "its canvas \"" + at->name + "\"") +
+             std::string(" is switched off");
+    const Vec2 s = t->LocalScale();
+    if (s.x == 0.0f || s.y == 0.0f) return who + " is scaled to zero";
+  }
+  bool any = false, shows = false;
+  Survey(object, any, shows);
+  if (any && !shows) return "it is fully transparent";
+  return "";
+}
+
+GameObject* FrontMostVisible(const std::vector<std::string>& names) {
+  GameObject* best = nullptr;
+  double bestLayer = 0;
+  ForEachObject([&](GameObject* obj) {
+    if (std::find(names.begin(), names.end(), obj->name) == names.end() || !obj->activeInHierarchy()) return;
+    if (!IsVisible(obj)) return;
+    const Canvas* canvas = obj->GetComponentInParent<Canvas>();
+    const double layer = canvas ? canvas->sortingOrder : -0.5;
+    if (!best || layer >= bestLayer) {
+      best = obj;
+      bestLayer = layer;
+    }
+  });
+  return best;
+}
+
+std::vector<GameObject*> FindAllNamed(const std::string& name) {
+  std::vector<GameObject*> found;
+  ForEachObject([&](GameObject* obj) {
+    if (obj->name == name) found.push_back(obj);
+  });
+  return found;
+}
+
+Vec2 TapPointOf(const GameObject& object) {
+  if (const auto* rect = dynamic_cast<const RectTransform*>(object.transform()))
+    return Camera::CanvasToScreen(rect->CanvasRect().Center());
+  return Camera::WorldToScreen(object.transform()->Position());
+}
