@@ -19,8 +19,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/widget_visibility.h"
 #include "play/game_controller.h"
-#include "play/mover.h"
 #include "play/player_record.h"
+#include "play/throw_path.h"
 #include "play/trajectory_creation.h"
 #include "play/tray_animation.h"
 #include "scenes/game_scene_parts.h"
@@ -34,6 +34,8 @@ enum class BotMode { Off, On, Miss };
 
 // Seconds between two taps of the menu driver, so a screen has time to open.
 constexpr float kMenuTapInterval = 0.5f;
+// Game seconds "miss" waits for a clear way past the blade before it lets a throw cut one more fruit.
+constexpr float kLongestMissWait = 0.75f;
 // Game time allowed per level before the --autoplay run gives up.
 constexpr float kSecondsPerLevel = 240.0f;
 // Widgets the menu driver taps when a finger could reach them, first match wins: close an ad,
@@ -107,10 +109,14 @@ class AutoplayBot : public ComponentOf<AutoplayBot> {
     ReportStage(gc);
     if (mode == BotMode::Off) return;
     if (driveMenus) DriveMenus(gc);
-    if (!gc->isPlaying || !gc->canThrow) return;
-    bool inPath = FruitInPath(gc);
-    if ((mode == BotMode::On && inPath) || (mode == BotMode::Miss && !inPath && FruitOnField() > 0))
+    if (!gc->isPlaying || !gc->canThrow) {
+      waitingSince_ = Time::time;
+      return;
+    }
+    if (AimIsRight(gc)) {
       gc->Play();
+      waitingSince_ = Time::time;
+    }
   }
 
  private:
@@ -120,20 +126,17 @@ class AutoplayBot : public ComponentOf<AutoplayBot> {
   int lastStage_ = 0;
   int lastLife_ = 0;
   float lastMenuTap_ = -1000.0f;
+  float waitingSince_ = 0.0f;  // game time since the weapon has been ready without a throw
 
-  // Whether the weapon, thrown now, will meet a fruit: the flight is played ahead frame by frame,
-  // each fruit turning with its tray, and a meeting counts when the two areas overlap well
-  // ("on") or at all, with room to spare ("miss").
-  bool FruitInPath(GameController* gc) {
+  // Whether the aim is right for the mode: the flight is played ahead (ThrowPath), each fruit
+  // turning with its tray, and a throw goes when some fruit overlaps the turning hit area well
+  // ("on") or when every fruit stays clear of it with room to spare ("miss"). A full tray may
+  // leave no clear way past the spinning blade: the longer "miss" has waited, the more fruit it
+  // lets a throw cut (one after kLongestMissWait, two after twice that...), so it never stalls
+  // and the fruit it leaves open ways past soon.
+  bool AimIsRight(GameController* gc) {
     GameObject* wepon = gc->SelectedWeponObject();
     if (!wepon) return false;
-    auto* mover = wepon->GetComponent<Mover>();
-    auto* blade = wepon->GetComponent<Collider2D>();
-    if (!mover || !blade) return false;
-    float bladeLo, bladeHi;
-    Extent(*blade, bladeLo, bladeHi);
-    const float halfBlade = (bladeHi - bladeLo) / 2;
-    const Vec2 from = wepon->transform()->Position();
     Transform* tray =
         gc->tray && gc->tray->transform()->ChildCount() > 0 ? gc->tray->transform()->GetChild(0) : nullptr;
     auto* spin = tray ? tray->gameObject()->GetComponent<TrajectoryCreation>() : nullptr;
@@ -141,27 +144,24 @@ class AutoplayBot : public ComponentOf<AutoplayBot> {
     if (auto* grow = tray ? tray->gameObject()->GetComponent<TrayAnimation>() : nullptr;
         grow && grow->ratio < 1.0f)
       return false;
-    const float step = mover->moveSpeed / 60.0f;
-    if (step <= 0) return false;
-    for (GameObject* fruit : GameObject::FindGameObjectsWithTag("Fruit")) {
-      auto* area = fruit->GetComponent<Collider2D>();
+    const std::vector<GameObject*> fruit = GameObject::FindGameObjectsWithTag("Fruit");
+    if (fruit.empty()) return false;
+    const int allowedCuts = static_cast<int>((Time::time - waitingSince_) / kLongestMissWait);
+    int near = 0, cuts = 0;
+    for (GameObject* f : fruit) {
+      auto* area = f->GetComponent<Collider2D>();
       if (!area) continue;
       float lo, hi;
       Extent(*area, lo, hi);
-      const float reach = (hi - lo) / 2 + halfBlade;
-      const float needed = mode == BotMode::Miss ? reach * 1.3f + 0.1f : reach * 0.7f;
-      const Vec2 at = fruit->transform()->Position();
-      const bool turns = spin && fruit->transform()->IsChildOf(tray);
-      const Vec2 centre = turns ? tray->Position() : Vec2{};
-      for (int k = 1; k <= 120; ++k) {
-        const Vec2 weaponAt{from.x, from.y + step * static_cast<float>(k)};
-        const Vec2 fruitAt =
-            turns ? centre + Mathf::Rotate(at - centre, spin->speed * static_cast<float>(k)) : at;
-        if (weaponAt.y > fruitAt.y + reach) break;  // passed it
-        if ((weaponAt - fruitAt).Length() < needed) return true;
-      }
+      const float radius = (hi - lo) / 2;
+      const float gap = ThrowPath::Gap(*wepon, *f, tray, spin ? spin->speed : 0.0f);
+      if (mode == BotMode::On && gap < -0.5f * radius) return true;
+      if (mode != BotMode::Miss) continue;
+      near += gap < 0.3f * radius + 0.1f;
+      cuts += gap < 0.0f;
+      if (cuts > allowedCuts) return false;
     }
-    return false;
+    return mode == BotMode::Miss && (near == 0 || (allowedCuts > 0 && near <= allowedCuts));
   }
 
   void DriveMenus(GameController* gc) {

@@ -225,6 +225,13 @@ void MissionManager::DoMissionWatchVideo(int order) {
 
 void MissionManager::RewardMissionVideo(int order) {
   CheckMission(kContinueByVideo, 1);
+  // A claimed slot has been paid: it keeps its mark whatever its progress says now.
+  if (StoredStatus(order) == PlayerRecord::kReceived) {
+    SetActive(progressMission[order], false);
+    SetActive(claimButtons[order], false);
+    SetActive(claimedButtons[order], true);
+    return;
+  }
   const int progress = StoredProgress(order);
   const int target = StoredTarget(order);
   if (progress < target) {
@@ -239,6 +246,7 @@ void MissionManager::RewardMissionVideo(int order) {
 
 void MissionManager::ClaimMission(int order) {
   if (!ValidSlot(order)) return;
+  if (StoredStatus(order) == PlayerRecord::kReceived) return;  // paid once; never again
   PlayerPrefs::SetString(SlotKey(PlayerRecord::kStatusMission, order), PlayerRecord::kReceived);
   if (auto* gc = GetComponent<GameController>()) gc->ReceiveCoin(StoredReward(order), 0.5f);
   PlayerPrefs::Save();

@@ -55,8 +55,9 @@ void ShopManager::SetItemFaces(int i, bool price, bool owned, bool selected) {
 
 Routine ShopManager::ShowWeponItems() {
   const int n = kWepons;
-  const int selected = SelectedWepon();
   for (int s = 0; s < kPerPage; ++s) {
+    // Read for each wave: the player may choose another weapon while the items pop in.
+    const int selected = SelectedWepon();
     for (int p = 0; p <= n / kPerPage; ++p) {
       const int i = s + kPerPage * p;
       if (i >= n || !weponItems[i]) continue;

@@ -67,7 +67,6 @@ struct WeponTuning {
   float knifeSpin = -900.0f;  // degrees per second (clockwise)
   float dartSpin = -540.0f;
   float original = 0.0f;
-  float cutRadius = 0.13f;  // local units (about a blade's width)
   Vec2 glowSize{1.1f, 1.1f};
 };
 constexpr WeponTuning kWepon;
@@ -195,9 +194,14 @@ void BuildWepons(GameController* gc, Transform* world) {
     GameObject* w =
         MakeObject(Numbered("Wepon", i), holder->transform(), {0.0f, kWepon.original}, false, "Wepon");
     AddSprite(w, WeponArt::SpriteName(i), size, 6);
-    // A round area at the weapon's middle: the weapon spins in flight, and a long box turning
-    // with it would cut fruit well off its line.
-    w->AddComponent<CircleCollider2D>()->radius = kWepon.cutRadius;
+    // What cuts is what is drawn cutting: one area per part of the art (the blade, or a dart's
+    // tip and barrel), turning with the sprite; the physics sweeps them through fast throws.
+    for (const auto& part : WeponArt::HitParts(look)) {
+      auto* area = w->AddComponent<PolygonCollider2D>();
+      for (WeponArt::ArtPoint p : part)
+        area->points.push_back({(p.x - WeponArt::Width(look) / 2.0f) / kPixelsPerUnit,
+                                (WeponArt::Height(look) / 2.0f - p.y) / kPixelsPerUnit});
+    }
     GameObject* glow = MakeObject("effect", w->transform(), {}, false);
     AddSprite(glow, "twinkle", kWepon.glowSize, 5)->color.a = 0.55f;
     auto* anim = w->AddComponent<WeponAnimation>();

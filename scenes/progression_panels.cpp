@@ -118,9 +118,10 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
     claim->SetActive(false);
     missions->claimButtons[slot] = claim;
 
-    // The claimed mark covers the go button for good: a greyed "done" face with a tick.
+    // The claimed mark covers the go button for good: a greyed "done" face with a tick that
+    // takes the taps meant for what lies under it.
     GameObject* claimed = MakeWidget("claimedButtons" + n, rt, {315, -40}, {210, 130}, false);
-    AddImage(claimed, "btn_grey");
+    AddImage(claimed, "btn_grey")->raycastTarget = true;
     AddImage(MakeWidget("claimedTick", claimed->transform(), {0, 6}, {96, 96}), "tick");
     missions->claimedButtons[slot] = claimed;
   }

@@ -96,7 +96,8 @@ void BuildCountDown(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
 }
 
 // The lose and win menus share one shape: a card with the attempt's result and two buttons that
-// slide up from below. The names and looks differ; the table below holds them.
+// slide up from below. The names and looks differ; the table below holds them. Both strips put
+// their resting buttons at one height (406 - 50 = 500 - 144), under the native strip's slot.
 struct ResultMenu {
   const char *menu, *card, *cardFile, *ribbonFile, *title, *star;
   int stars;
@@ -107,7 +108,7 @@ struct ResultMenu {
 constexpr ResultMenu kLoseMenu{
     "loseMenu", "popupLose", "card_red",  "ribbon_red",        "GAME OVER",     "loseStar",
     0,          "levelLose", "scoreLose", "coinsReceivedLose", "coinsLoseIcon", "loseButtons",
-    420,        -750,        "btnMenu",   "btnContinue",       "RETRY",         "icon_retry"};
+    406,        -750,        "btnMenu",   "btnContinue",       "RETRY",         "icon_retry"};
 constexpr ResultMenu kWinMenu{
     "winMenu", "popup",    "card_blue", "ribbon_green",     "WELL DONE!",   "winStar",
     3,         "levelWin", "scoreWin",  "coinsReceivedWin", "coinsWinIcon", "winButtons",
@@ -309,8 +310,8 @@ void BuildMenus(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   BuildCountDown(refs, ui, canvas);
   BuildLose(refs, ui, canvas);
   BuildWin(refs, ui, canvas);
-  BuildRate(refs, ui, canvas);
   BuildSpin(refs, ui, canvas);
+  BuildRate(refs, ui, canvas);  // after the spin screen: the panel may follow it and must be in front
 }
 
 void BuildRewardScreens(GameSceneRefs& refs, UIManager* ui, Transform* canvas, Transform* overlay) {

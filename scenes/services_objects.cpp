@@ -31,6 +31,12 @@ namespace {
 
 GameObject* Child(const std::string& name, Transform* parent) { return GameObject::Create(name, parent); }
 
+// The native strip of the result menus (canvas units): its height, the room between its bottom
+// and the game's buttons, and how much shorter than the strip its action button is.
+constexpr float kStripHeight = 88.0f;
+constexpr float kStripGap = 28.0f;
+constexpr float kActionInset = 24.0f;
+
 void BuildHub() {
   GameObject* hub = GameObject::Create("ServiceController");
   GameObject* adsObject = Child("AdsController", hub->transform());
@@ -61,9 +67,10 @@ void BuildHub() {
 // A native panel: background first (the panel's first child), then every part, all hidden
 // until an ad arrives. Banner-shaped panels are a strip with icon, texts and the action button;
 // the others add the main image on the right.
-UINativeAds* BuildNativePanel(const std::string& name, Transform* parent, int id, Vec2 pos, Vec2 size,
+UINativeAds* BuildNativePanel(const std::string& name, Transform* parent, int id, const Place& place,
                               bool bannerShape) {
-  RectTransform* root = MakeRect(name, parent, At(pos, size));
+  const Vec2 size = place.size;
+  RectTransform* root = MakeRect(name, parent, place);
   auto* panel = root->gameObject()->AddComponent<UINativeAds>();
   panel->idNative = id;
   panel->isBannerShape = bannerShape;
@@ -74,7 +81,7 @@ UINativeAds* BuildNativePanel(const std::string& name, Transform* parent, int id
     return r;
   };
   const float left = -size.x / 2, right = size.x / 2;
-  const float iconSize = size.y - 24;
+  const float iconSize = size.y - 20;
   panel->icon = raw("nativeIcon", root, At({left + 30 + iconSize / 2, 0}, {iconSize, iconSize}));
   float textRight = right - 230;
   if (!bannerShape) {
@@ -86,16 +93,16 @@ UINativeAds* BuildNativePanel(const std::string& name, Transform* parent, int id
   const float textLeft = left + 50 + iconSize;
   const float textWidth = textRight - textLeft;
   const float textX = (textLeft + textRight) / 2;
-  panel->header = MakeText("nativeHeader", root, At({textX, size.y / 4}, {textWidth, size.y / 2}), "", 34);
+  panel->header = MakeText("nativeHeader", root, At({textX, size.y / 4}, {textWidth, size.y / 2}), "", 30);
   panel->header->alignment = TextAnchor::MiddleLeft;
-  panel->body = MakeText("nativeBody", root, At({textX, -size.y / 4}, {textWidth, size.y / 2}), "", 22);
+  panel->body = MakeText("nativeBody", root, At({textX, -size.y / 4}, {textWidth, size.y / 2}), "", 20);
   panel->body->alignment = TextAnchor::MiddleLeft;
   panel->body->wrap = true;
-  panel->actionImg = raw("nativeAction", root, At({right - 125, 0}, {200, size.y - 30}));
+  panel->actionImg = raw("nativeAction", root, At({right - 125, 0}, {200, size.y - kActionInset}));
   panel->actionImg->color = Color{1, 1, 1, 0};  // the green face below shows unless a network sends its own
   MakeImage("nativeActionFace", panel->actionImg->transform(), Full(), "btn_green");
   panel->txtAction =
-      MakeText("nativeActionText", panel->actionImg->transform(), At({0, 3}, {190, 60}), "", 34);
+      MakeText("nativeActionText", panel->actionImg->transform(), At({0, 3}, {190, 56}), "", 32);
   RectTransform* choice = MakeRect("nativeAdChoice", root, At({right - 18, size.y / 2 - 18}, {28, 28}));
   panel->adsChoice = choice->gameObject();
   panel->adChoiceRawImg = raw("nativeAdChoiceImg", choice, Full());
@@ -139,9 +146,15 @@ void BuildServices(GameSceneRefs& refs) {
 
   UIManager* ui = refs.uiManager;
   if (!ui) return;
-  // Between the result card and the buttons of the win and lose menus.
-  if (ui->winMenu) BuildNativePanel("nativePanel1", ui->winMenu->transform(), 1, {0, -540}, {960, 112}, true);
-  if (ui->loseMenu)
-    BuildNativePanel("nativePanel2", ui->loseMenu->transform(), 2, {0, -540}, {960, 112}, true);
+  // Between the result card and the buttons of the win and lose menus, in the buttons' own strip:
+  // the slot is there from the start, the strip and the buttons keep their distance on every
+  // screen, and the ad's button stays a clear thumb's gap above the game's.
+  auto slot = [](float buttonsTop) {
+    return At({0, buttonsTop + kStripGap + kStripHeight / 2}, {960, kStripHeight}).Anchor({0.5f, 1});
+  };
+  if (ui->buttonNextLevel && ui->buttonNextLevel->Parent())
+    BuildNativePanel("nativePanel1", ui->buttonNextLevel->Parent(), 1, slot(UIManager::kWinButtonsY), true);
+  if (ui->btnMenu && ui->btnMenu->Parent())
+    BuildNativePanel("nativePanel2", ui->btnMenu->Parent(), 2, slot(UIManager::kLoseButtonsY), true);
   if (ui->uiSupporting) BuildPromotionIcon(ui->uiSupporting->transform());
 }

@@ -3,9 +3,14 @@
 // the shop's navy tiles as well as on the play field.
 #include "scenes/wepon_art.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
+#include <sstream>
 
 namespace WeponArt {
 namespace {
@@ -116,6 +121,82 @@ constexpr std::array<const char*, 10> kKnifeBlades = {
     "M22 186 L 22 84 C 22 32 52 4 84 20 C 58 26 46 52 50 92 L 54 186 Z",  // hook
 };
 
+// A dart's tip and its torpedo barrel, shared by the drawing and the hit areas.
+constexpr const char* kDartTip = "M50 2 L 56 42 L 44 42 Z";
+constexpr const char* kTorpedoBarrel = "M50 38 C 72 50 72 90 56 104 L 44 104 C 28 90 28 50 50 38 Z";
+
+// The points of an SVG path of absolute M, L, C and Z commands, each curve sampled at quarter
+// steps: what the hit areas are hulled from, so they follow the drawing.
+std::vector<ArtPoint> PathPoints(const char* d) {
+  std::vector<ArtPoint> points;
+  std::istringstream in(d);
+  char command = 'M';
+  ArtPoint at{0, 0};
+  for (;;) {
+    in >> std::ws;
+    if (in.eof()) break;
+    const int next = in.peek();
+    if (std::isalpha(next)) {
+      command = static_cast<char>(in.get());
+      if (command == 'Z') continue;
+    }
+    if (command == 'C') {
+      ArtPoint c1, c2, end;
+      if (!(in >> c1.x >> c1.y >> c2.x >> c2.y >> end.x >> end.y)) break;
+      for (float t : {0.25f, 0.5f, 0.75f}) {
+        const float u = 1 - t;
+        points.push_back(
+            {u * u * u * at.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * end.x,
+             u * u * u * at.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * end.y});
+      }
+      at = end;
+    } else if (command == 'M' || command == 'L') {
+      if (!(in >> at.x >> at.y)) break;
+    } else {
+      break;  // a command the weapon table does not use
+    }
+    points.push_back(at);
+  }
+  return points;
+}
+
+float Turn(ArtPoint o, ArtPoint a, ArtPoint b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// The convex hull of `points` with at most 8 corners (the physics' limit): the corners that add
+// least area go first, so the outline only shrinks inside the drawing.
+std::vector<ArtPoint> HullOf(std::vector<ArtPoint> points) {
+  std::sort(points.begin(), points.end(),
+            [](ArtPoint a, ArtPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::vector<ArtPoint> hull(2 * points.size());
+  size_t k = 0;
+  for (size_t i = 0; i < points.size(); ++i) {
+    while (k >= 2 && Turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && Turn(hull[k - 2], hull[k - 1], points[i]) <= 0) --k;
+    hull[k++] = points[i];
+  }
+  hull.resize(k > 1 ? k - 1 : k);
+  constexpr size_t kMostCorners = 8;
+  while (hull.size() > kMostCorners) {
+    size_t least = 0;
+    float leastArea = std::numeric_limits<float>::max();
+    for (size_t i = 0; i < hull.size(); ++i) {
+      const ArtPoint prev = hull[(i + hull.size() - 1) % hull.size()], next = hull[(i + 1) % hull.size()];
+      const float area = std::fabs(Turn(prev, hull[i], next));
+      if (area < leastArea) {
+        leastArea = area;
+        least = i;
+      }
+    }
+    hull.erase(hull.begin() + static_cast<std::ptrdiff_t>(least));
+  }
+  return hull;
+}
+
 std::string Knife(const Look& k) {
   const std::string edge = Hex(Darker(k.blade)), handleEdge = Hex(Darker(k.handle));
   const std::string accent = Hex(k.accent), accentEdge = Hex(Darker(k.accent));
@@ -200,15 +281,14 @@ std::string Dart(const Look& d) {
         Path(p, kFlights[static_cast<size_t>(d.shape) % kFlights.size()], flight, flightEdge, 4);
     out += Shape(p, "rect", "x=\"45\" y=\"96\" width=\"10\" height=\"84\" rx=\"4\"", Hex(d.handle),
                  Hex(Darker(d.handle)), 3);
-    out += Path(p, "M50 2 L 56 42 L 44 42 Z", "url(#t)", "#455a64", 3);
+    out += Path(p, kDartTip, "url(#t)", "#455a64", 3);
     switch (d.hilt % 3) {
       case 0:  // straight barrel
         out += Shape(p, "rect", "x=\"36\" y=\"40\" width=\"28\" height=\"62\" rx=\"10\"", "url(#b)",
                      barrelEdge, 4);
         break;
       case 1:  // torpedo barrel
-        out +=
-            Path(p, "M50 38 C 72 50 72 90 56 104 L 44 104 C 28 90 28 50 50 38 Z", "url(#b)", barrelEdge, 4);
+        out += Path(p, kTorpedoBarrel, "url(#b)", barrelEdge, 4);
         break;
       default:  // three wide rings on a thin core
         out += Shape(p, "rect", "x=\"44\" y=\"40\" width=\"12\" height=\"64\" rx=\"4\"", "url(#b)",
@@ -243,5 +323,24 @@ std::string Svg(const Look& look) { return look.isDarts ? Dart(look) : Knife(loo
 
 int Width(const Look& look) { return look.isDarts ? 100 : 90; }
 int Height(const Look& look) { return look.isDarts ? 200 : 300; }
+
+std::vector<std::vector<ArtPoint>> HitParts(const Look& look) {
+  if (!look.isDarts)
+    return {HullOf(PathPoints(kKnifeBlades[static_cast<size_t>(look.shape) % kKnifeBlades.size()]))};
+  // The barrels as drawn: a box, the torpedo's path, or the box the three rings fill.
+  std::vector<ArtPoint> barrel;
+  switch (look.hilt % 3) {
+    case 0:
+      barrel = {{36, 40}, {64, 40}, {64, 102}, {36, 102}};
+      break;
+    case 1:
+      barrel = PathPoints(kTorpedoBarrel);
+      break;
+    default:
+      barrel = {{28, 40}, {72, 40}, {72, 100}, {28, 100}};
+      break;
+  }
+  return {HullOf(PathPoints(kDartTip)), HullOf(barrel)};
+}
 
 }  // namespace WeponArt

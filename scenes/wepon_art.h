@@ -1,6 +1,7 @@
 // The 50 weapons: one table of shapes and colours, turned into SVG when the game scene loads.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace WeponArt {
 
@@ -30,5 +31,13 @@ int Width(const Look& look);
 int Height(const Look& look);
 // The icon's height in pixels at 1080 x 1920: the new-weapon badge, its largest place on the menus.
 inline constexpr int kIconHeight = 380;
+
+// A point of the art in its own pixels: x to the right, y down from the top-left corner.
+struct ArtPoint {
+  float x, y;
+};
+// The parts of the drawing that cut, each a convex outline of at most 8 points: a knife's blade
+// (not its guard or handle), a dart's tip and barrel (not its shaft or flights).
+std::vector<std::vector<ArtPoint>> HitParts(const Look& look);
 
 }  // namespace WeponArt

@@ -24,6 +24,11 @@ class DailyBonusManager;
 
 class UIManager : public ComponentOf<UIManager> {
  public:
+  // Where the lose and win menus' buttons rest: anchored y of their top edge in their strip.
+  static constexpr float kLoseButtonsY = -50.0f;
+  static constexpr float kLoseRetryY = -50.86f;
+  static constexpr float kWinButtonsY = -144.0f;
+
   // The fill of `settingBG` when the settings panel is rolled up.
   static constexpr float kSettingClosed = 0.355f;
   // ---- Start menu ----

@@ -6,7 +6,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
-#include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/image.h"
 #include "play/game_controller.h"
@@ -221,7 +220,7 @@ Routine UIManager::CountDownToLose() {
     if (!countTime) co_return;
     // A video covers the game as it would on a phone, where the game is paused behind it: the
     // countdown holds, so a continue watched to the end never arrives after the lose menu.
-    if (!DemoAds::Network::Showing().empty()) {
+    if (BridgeController::instance && BridgeController::instance->IsFullScreenAdShowing()) {
       co_await NextFrame{};
       continue;
     }
@@ -271,8 +270,8 @@ void UIManager::ShowLoseMenu() {
     gc->ResetPoint();
     gc->ResetGameplay();
   }
-  SlideY(btnMenu, -50.0f, 0.25f);
-  SlideY(btnContinue, -50.86f, 0.25f);
+  SlideY(btnMenu, kLoseButtonsY, 0.25f);
+  SlideY(btnContinue, kLoseRetryY, 0.25f);
   if (auto* s = Sound()) s->PlaySadSound();
   HideCountDownMenu();
   HideInfoGameplay();
@@ -293,6 +292,10 @@ void UIManager::ShowWinMenu() {
   if (gc) gc->DestroyWepon();
   const int stored = StoredLevel();
   if (gc && stored - gc->markLevel == 3 && PlayerPrefs::GetString(PlayerRecord::kRate) != "done") {
+    // The panel comes instead of the win menu, so what the win menu would close goes now: the
+    // spin screen's veil would otherwise sit over the panel and take every tap.
+    HideInfoGameplay();
+    HideSpinUI();
     ShowRatePanel();
     return;
   }
@@ -304,8 +307,8 @@ void UIManager::ShowWinMenu() {
   SetText(coinsReceivedWin, "COINS: " + std::to_string(gc ? gc->coinReceived : 0));
   RaiseHighscore(points);
   Show(popup, true);
-  SlideY(buttonNextLevel, -144.0f, 0.25f);
-  SlideY(btnToSpin, -144.0f, 0.25f);
+  SlideY(buttonNextLevel, kWinButtonsY, 0.25f);
+  SlideY(btnToSpin, kWinButtonsY, 0.25f);
   if (auto* s = Sound()) s->PlayWinSound();
   HideInfoGameplay();
   HideSpinUI();

@@ -71,9 +71,14 @@ void UINativeAds::ShowNative() {
   Activate(bg);
 }
 
+void UINativeAds::HideParts() {
+  for (int i = 0; i < transform()->ChildCount(); ++i)
+    transform()->GetChild(i)->gameObject()->SetActive(false);
+}
+
 void UINativeAds::Hide() {
   if (success) {
-    for (int i = 0; i < transform()->ChildCount(); ++i) transform()->GetChild(i)->gameObject()->SetActive(false);
+    HideParts();
     Log::Info("NATIVE ----- hide");
   }
   showing = false;
@@ -99,4 +104,10 @@ void UINativeAds::OnNativeDone(const Tolvane::Services::NativeAdsModel& model) {
   if (showing) ShowNative();
 }
 
-void UINativeAds::OnNativeFail() { gameObject()->SetActive(false); }
+// Nothing of the ad shows, but the panel and its trigger stay: the next screen that holds it
+// asks again (a failed load is often only a moment without fill).
+void UINativeAds::OnNativeFail() {
+  Log::Info("NATIVE ----- load fail");
+  HideParts();
+  success = false;
+}

@@ -39,4 +39,7 @@ class UINativeAds : public ComponentOf<UINativeAds> {
   void Hide();
   void OnNativeDone(const Tolvane::Services::NativeAdsModel& model);
   void OnNativeFail();
+
+ private:
+  void HideParts();  // deactivates every direct child (the panel's visible parts)
 };

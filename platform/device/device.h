@@ -33,6 +33,10 @@ class ScreenCapture {
  public:
   // Writes the frame being drawn to a PNG at the end of the frame (step 8). Logged on failure.
   static void CaptureScreenshot(const std::string& path);
+  // The same as a 24-bit RGB PNG (no alpha), for pictures that leave the game. `path` is
+  // replaced only once the new picture is complete; `done(true)` then runs, `done(false)` when
+  // nothing could be written (the reason is logged).
+  static void CaptureScreenshotRGB(const std::string& path, std::function<void(bool written)> done);
   // Captures the frame to a sprite at the end of the frame and hands it over.
   static void CaptureToSprite(std::function<void(Sprite)> done);
   // Step 8: performs what was asked this frame.

@@ -23,6 +23,20 @@ namespace {
 std::vector<std::string> pendingFiles;
 std::vector<std::function<void(Sprite)>> pendingSprites;
 std::set<std::string> lastWritten;  // files the last capture wrote
+struct RgbRequest {
+  std::string path;
+  std::function<void(bool)> done;
+};
+std::vector<RgbRequest> pendingRgb;
+
+// SavePng writes beside `path` and renames over it, so a failed write leaves no half picture.
+bool SaveRgbPng(SDL_Surface* frame, const std::string& path) {
+  SDL_Surface* rgb = frame ? SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+  if (!rgb) return false;
+  const bool ok = ScreenCapture::SavePng(rgb, path);
+  SDL_FreeSurface(rgb);
+  return ok;
+}
 
 }  // namespace
 
@@ -34,19 +48,32 @@ void ScreenCapture::CaptureScreenshot(const std::string& path) {
   pendingFiles.push_back(path);
 }
 
+void ScreenCapture::CaptureScreenshotRGB(const std::string& path, std::function<void(bool)> done) {
+  if (path.empty()) {
+    Log::Error("Screenshot: no file name given; nothing captured.");
+    if (done) done(false);
+    return;
+  }
+  pendingRgb.push_back({path, std::move(done)});
+}
+
 void ScreenCapture::CaptureToSprite(std::function<void(Sprite)> done) {
   if (done) pendingSprites.push_back(std::move(done));
 }
 
-bool ScreenCapture::Pending() { return !pendingFiles.empty() || !pendingSprites.empty(); }
+bool ScreenCapture::Pending() {
+  return !pendingFiles.empty() || !pendingSprites.empty() || !pendingRgb.empty();
+}
 
 void ScreenCapture::EndOfFrame() {
   if (!Pending()) return;
   // Taken out first, so a callback may ask for the next frame's capture.
   auto files = std::move(pendingFiles);
   auto sprites = std::move(pendingSprites);
+  auto rgb = std::move(pendingRgb);
   pendingFiles.clear();
   pendingSprites.clear();
+  pendingRgb.clear();
 
   Backend* backend = Engine::Get().backend();
   // A request made by an end-of-frame routine comes after a headless step 7 that drew nothing.
@@ -60,6 +87,12 @@ void ScreenCapture::EndOfFrame() {
       lastWritten.insert(path);
     else if (frame)
       Log::Error("Screenshot: could not write " + path + "; check that the folder exists and is writable.");
+  }
+  for (auto& request : rgb) {
+    const bool written = frame && SaveRgbPng(frame, request.path);
+    if (frame && !written)
+      Log::Error("Screenshot: could not write " + request.path + "; check that the folder exists and is writable.");
+    if (request.done) request.done(written);
   }
   for (auto& done : sprites) {
     SDL_Surface* copy = frame ? SDL_DuplicateSurface(frame) : nullptr;

@@ -17,9 +17,11 @@
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
+#include "platform/device/device.h"
 #include "platform/sdk/network_keys.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -277,6 +279,42 @@ class DemoAdsDriver : public ComponentOf<DemoAdsDriver> {
 
 void AttachDriver(GameObject* root) { root->AddComponent<DemoAdsDriver>(); }
 
+// What the network puts on a registered native view: a tap on it is a click on the ad.
+class NativeAdView : public ComponentOf<NativeAdView> {
+ public:
+  std::string networkKey;
+  std::string clickUrl;
+  bool HandlesPointer() const override { return true; }
+  void OnPointerClick(const PointerEvent& /*e*/) override { Network::Get(networkKey).NativeClick(clickUrl); }
+};
+
+bool Network::RegisterNativeView(const NativeAd& ad, GameObject* view) {
+  if (!view) return false;
+  // A view takes touches through its own graphic, as a real SDK needs a clickable view.
+  Graphic* graphic = view->GetComponent<Graphic>();
+  if (!graphic) {
+    Log::Error("Demo network " + key_ + ": native view '" + view->name +
+               "' draws nothing to tap; register an image or a raw image");
+    return false;
+  }
+  graphic->raycastTarget = true;
+  auto* handler = view->GetComponent<NativeAdView>();
+  if (!handler) handler = view->AddComponent<NativeAdView>();
+  handler->networkKey = key_;
+  handler->clickUrl = ad.clickUrl;
+  return true;
+}
+
+void Network::NativeClick(const std::string& clickUrl) {
+  ++nativeClicks_;
+  Log::Info("Demo network " + key_ + ": native ad clicked");
+  if (clickUrl.empty()) {
+    Log::Info("Demo network " + key_ + ": no advertiser page is set (" + key_ + "_native_click_url)");
+    return;
+  }
+  Device::OpenURL(clickUrl);
+}
+
 Network::Network(std::string key) : key_(std::move(key)) {
   rng_ = 2166136261u;
   for (char c : key_) rng_ = (rng_ ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -462,6 +500,7 @@ void Network::LoadNative(const std::string& unitId, std::function<void(bool, Nat
                                ad.images.push_back(MakeDemoArt("demo_native_main", 0xff6f61, 1200, 628));
                                ad.icon = MakeDemoArt("demo_native_icon", 0xffb02e, 128, 128);
                                ad.adChoicesLogo = MakeDemoArt("demo_native_choices", 0x4aa3df, 40, 40);
+                               ad.clickUrl = Settings::GetString(key_ + "_native_click_url");
                                Deliver([done, ad] { done(true, ad, ""); });
                              }});
 }
@@ -499,6 +538,7 @@ void Network::ResetAll() {
     std::fill(std::begin(n.loaded_), std::end(n.loaded_), false);
     std::fill(std::begin(n.loadCount_), std::end(n.loadCount_), 0);
     n.nativeRequests_ = 0;
+    n.nativeClicks_ = 0;
   }
 }
 

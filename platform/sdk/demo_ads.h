@@ -10,6 +10,8 @@
 #include "platform/render/sprite.h"
 #include "platform/sdk/network_keys.h"
 
+class GameObject;
+
 namespace DemoAds {
 
 enum class Format { Banner, Interstitial, Rewarded };
@@ -25,6 +27,7 @@ struct NativeAd {
   std::vector<Sprite> images;  // the main image first
   Sprite icon;
   Sprite adChoicesLogo;
+  std::string clickUrl;  // the advertiser's page ("<key>_native_click_url"; "" opens nothing)
 };
 
 class Network {
@@ -64,6 +67,14 @@ class Network {
 
   // Requests a native ad; `done(ok, ad, error)` after the load delay (worker thread for ADMOB).
   void LoadNative(const std::string& unitId, std::function<void(bool ok, NativeAd ad, std::string error)> done);
+  // Makes a tap on `view` (a widget of the game's own native panel) a touch on `ad`: its graphic
+  // takes touches, and a tap counts a click and opens the ad's page with the device's URL opener.
+  // False, and nothing changes, when `view` is absent or draws nothing that could be touched.
+  bool RegisterNativeView(const NativeAd& ad, GameObject* view);
+  // Taps on registered native views since the reset.
+  int NativeClickCount() const { return nativeClicks_; }
+  // A tap on a registered view (the view's handler calls it).
+  void NativeClick(const std::string& clickUrl);
 
   // Automation: scripted fill for every network, and ending the ad on screen.
   static void SetScript(Script script);
@@ -73,6 +84,8 @@ class Network {
   static bool FinishShowing(bool complete);
   // Which network's full-screen ad is on screen ("" when none).
   static std::string Showing();
+  // Whether this network's interstitial or rewarded video is on screen.
+  bool FullScreenShowing() const { return Showing() == key_; }
   // Waits until the worker thread has delivered everything queued so far (tests).
   static void DrainWorker();
   // Forgets what this network has loaded (its ads went with the last engine run).
@@ -97,6 +110,7 @@ class Network {
   bool loaded_[3] = {false, false, false};
   int loadCount_[3] = {0, 0, 0};
   int nativeRequests_ = 0;
+  int nativeClicks_ = 0;
   unsigned rng_ = 0;
 };
 

@@ -144,9 +144,15 @@ void AdmobController::DeliverNative() {
   model.adChoice = nativeAd->adChoicesLogo;
   if (nativeDone) nativeDone(model);
   Log::Info("Success native callback");
-  // The demo network takes any live scene object as a touch area of the ad.
-  if (registerIconObject) Log::Info("Success to register icon image ad asset");
-  if (registerMainImgObject && registerCallActionObject) Log::Info("Success to register action ad asset");
+  // Touches on the icon and the action count as touches on the ad once the network has taken
+  // them; the log says which it took. A banner-shaped panel has no main image, and its action
+  // is registered all the same.
+  if (GameObject* icon = registerIconObject.Get())
+    Log::Info(Sdk().RegisterNativeView(*nativeAd, icon) ? "Success to register icon image ad asset"
+                                                        : "Handle failure to register ad asset");
+  if (GameObject* action = registerCallActionObject.Get())
+    Log::Info(Sdk().RegisterNativeView(*nativeAd, action) ? "Success to register action ad asset"
+                                                          : "Handle failure to register ad asset");
 }
 
 void AdmobController::Update() {

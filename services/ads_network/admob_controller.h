@@ -79,6 +79,7 @@ class AdmobController : public ComponentOf<AdmobController, RetryingNetworkContr
   bool ShowIntersitial(AdEvent onCloseEvent) override;
   bool IsRewardVideoAvailable() override;
   bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) override;
+  bool IsFullScreenAdShowing() override { return Sdk().FullScreenShowing(); }
 
   void InitNative();
   void LoadNativeAds(GameObject* iconObject, GameObject* mainImgObject, GameObject* callActionObject,

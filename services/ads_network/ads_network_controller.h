@@ -26,6 +26,7 @@ class AdsNetworkController : public Component, public IAdNetwork {
   bool ShowIntersitial(AdEvent /*onCloseEvent*/) override { return false; }
   bool IsRewardVideoAvailable() override { return false; }
   bool ShowRewarded(AdEvent /*onCompletedEvent*/, AdEvent /*onCloseEvent*/) override { return false; }
+  bool IsFullScreenAdShowing() override { return false; }
 
   // The events of the last show request, kept whether or not the ad could be shown.
   AdEvent onIntersitialClose;

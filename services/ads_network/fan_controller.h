@@ -30,6 +30,7 @@ class FanController : public ComponentOf<FanController, RetryingNetworkControlle
   bool ShowIntersitial(AdEvent onCloseEvent) override;
   bool IsRewardVideoAvailable() override;
   bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) override;
+  bool IsFullScreenAdShowing() override { return Sdk().FullScreenShowing(); }
 
  private:
   int interLoads_ = 0;   // a newer load makes the answer of an older one moot

@@ -19,6 +19,8 @@ class IAdNetwork {
   virtual bool ShowIntersitial(AdEvent onCloseEvent) = 0;
   virtual bool IsRewardVideoAvailable() = 0;
   virtual bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) = 0;
+  // Whether this network's interstitial or rewarded video covers the screen now.
+  virtual bool IsFullScreenAdShowing() = 0;
 };
 
 }  // namespace Tolvane::AdsNetwork

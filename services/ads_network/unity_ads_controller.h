@@ -28,6 +28,7 @@ class UnityAdsController : public ComponentOf<UnityAdsController, AdsNetworkCont
   bool ShowIntersitial(AdEvent onCloseEvent) override;
   bool IsRewardVideoAvailable() override;
   bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) override;
+  bool IsFullScreenAdShowing() override { return Sdk().FullScreenShowing(); }
 
 };
 

@@ -56,6 +56,11 @@ void BridgeController::SetIsFreeContinue(bool v) { WriteFlag("IsFreeContinue", v
 bool BridgeController::IsRewardRateGame() const { return ReadFlag("IsRewardRateGame"); }
 void BridgeController::SetIsRewardRateGame(bool v) { WriteFlag("IsRewardRateGame", v); }
 
+bool BridgeController::IsFullScreenAdShowing() const {
+  AdsController* ads = Ads();
+  return ads && ads->IsFullScreenAdShowing();
+}
+
 void BridgeController::ShowBannerAd() {
   Log::Info("=====Banner Show success!=====");
   if (AdsController* ads = Ads()) {

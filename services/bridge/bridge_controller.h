@@ -48,6 +48,9 @@ class BridgeController : public ComponentOf<BridgeController> {
   bool ShowIntersitialAd(bool isNext, AdEvent onClosed);
   // True when a network began showing; onRewarded runs later, once, if watched to the end.
   bool ShowRewardedAd(AdEvent onRewarded, AdEvent onClosed);
+  // Whether a full-screen ad (interstitial or rewarded video) covers the game now; asked every
+  // frame, so it logs nothing.
+  bool IsFullScreenAdShowing() const;
   void ShowNative();
   void HideNative();
   void LoadNative(int id);

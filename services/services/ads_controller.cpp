@@ -48,6 +48,13 @@ void AdsController::SetTimeShowAdReplay(float v) { PlayerPrefs::SetFloat("TimeSh
 int AdsController::RemoteAds() { return PlayerPrefs::GetInt("RemoteAds", 1); }
 void AdsController::SetRemoteAds(int v) { PlayerPrefs::SetInt("RemoteAds", v); }
 
+bool AdsController::IsFullScreenAdShowing() const {
+  // Every adapter, listed or not: an ad shown before a new record rebuilt the lists still counts.
+  for (auto* adapter : gameObject()->GetComponentsInChildren<AdsNetworkController>(true))
+    if (adapter->IsFullScreenAdShowing()) return true;
+  return false;
+}
+
 AdsNetwork::AdmobController* AdsController::Admob() const {
   return gameObject()->GetComponentInChildren<AdsNetwork::AdmobController>(true);
 }

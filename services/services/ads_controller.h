@@ -88,6 +88,9 @@ class AdsController : public ComponentOf<AdsController> {
   void HideBanner();
   void LoadBanner();
   void BannerLoadFail();
+  // Whether any adapter's interstitial or rewarded video covers the screen now (the game holds
+  // its countdowns behind it, as a phone pauses the app under an ad).
+  bool IsFullScreenAdShowing() const;
   void LoadNative(GameObject* registerIconObject, GameObject* registerMainImgObject,
                   GameObject* registerCallActionObject, std::function<void(const NativeAdsModel&)> nativeDone,
                   std::function<void()> nativeFail);

@@ -30,6 +30,7 @@ nlohmann::json AdsMonitorState() {
   j["bannerIndex"] = ads ? ads->index : 0;
   j["bannerShowed"] = AdsController::isBannerShowed;
   j["showing"] = DemoAds::Network::Showing();
+  j["nativeClicks"] = DemoAds::Network::Get("ADMOB").NativeClickCount();
   json decisions = json::array();
   if (ads)
     for (const auto& d : ads->Decisions())

@@ -1,6 +1,9 @@
 // Opening the store and social pages, and the screenshot-and-share routine.
 #include "services/services/community_controller.h"
 
+#include <memory>
+#include <optional>
+
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
@@ -37,9 +40,15 @@ void CommunityController::OpenInstagramTolvane() { Open(urlInstagram, "Instagram
 Routine CommunityController::TakeSSAndShare() {
   co_await WaitForEndOfFrame{};
   const std::string path = Device::TemporaryCachePath() + "/shared img.png";
-  // The capture itself happens at this frame's end-of-frame step; share once it is written.
-  ScreenCapture::CaptureScreenshot(path);
-  co_await NextFrame{};
+  // The capture itself happens at this frame's end-of-frame step; share once it is written, and
+  // never an earlier picture left under the same name.
+  auto outcome = std::make_shared<std::optional<bool>>();
+  ScreenCapture::CaptureScreenshotRGB(path, [outcome](bool written) { *outcome = written; });
+  while (!outcome->has_value()) co_await NextFrame{};
+  if (!**outcome) {
+    Log::Error("Share: the screen capture failed (" + path + "); the share sheet was not opened");
+    co_return;
+  }
   SocialSdk::ShareSheet::Share({path, url, "GameName"});
 }
 

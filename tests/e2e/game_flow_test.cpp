@@ -74,7 +74,9 @@ TEST(GameFlow, TwoRunsWithOneSeedAnswerAlike) {
   const std::string script =
       "seed 42\ndate 2026-03-14\nwait-for buttonClaim 20\nstate\ntap buttonClaim\nwait-for Play 10\nwait "
       "1\nstate\nprefs\n"
-      "tap Play\nwait 2\nautoplay on\nwait 6\nstate\nprefs\nautoplay miss\nwait 8\nstate\nprefs\n"
+      "tap Play\nwait 2\nautoplay on\nwait 6\nstate\nprefs\n"
+      // A full tray leaves the spinning blade no way past, so losing on purpose takes a while.
+      "autoplay miss\nwait-for countDownMenu 60\nstate\nprefs\n"
       "autoplay off\nwait 3\nstate\nprefs\nquit\n";
   const std::string a = e2e::MakeTempDir("seed-a"), b = e2e::MakeTempDir("seed-b");
   const e2e::ProgramRun first = RunScript(script, a), second = RunScript(script, b);

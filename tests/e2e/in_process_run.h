@@ -1,10 +1,15 @@
 // Runs the game inside the test process, headless, on a script file: the end-to-end tests that
 // read screenshots share the output folder and the capture of the script's answers from here.
 #pragma once
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/program.h"
@@ -38,6 +43,34 @@ inline int RunScriptInProcess(const std::string& dataDir, const std::string& scr
   std::cout.rdbuf(saved);
   output = captured.str();
   return status;
+}
+
+// A data folder named for the test and this process, empty (removed by the caller).
+inline std::filesystem::path FreshData(const std::string& name) {
+  const std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("fruitspin_" + name + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  return data;
+}
+
+// Runs `lines` as the script `name` on `data`; the queries' answers (every line other than an
+// action's {"ok":true}) in script order, or nullopt when the run failed. The script and its
+// answers are kept in the output folder. Runs on one folder are launches of one installed app.
+inline std::optional<std::vector<std::string>> RunScriptAnswers(const std::filesystem::path& data,
+                                                                const std::string& name,
+                                                                const std::string& lines) {
+  const std::filesystem::path out = OutputFolder();
+  const std::filesystem::path script = out / (name + "_script.txt");
+  std::ofstream(script) << lines;
+  std::string captured;
+  const int status = RunScriptInProcess(data.string(), script.string(), captured);
+  std::ofstream(out / (name + "_answers.txt")) << captured;
+  if (status != 0) return std::nullopt;
+  std::vector<std::string> queries;
+  std::istringstream answers(captured);
+  for (std::string line; std::getline(answers, line);)
+    if (!line.empty() && line.front() != '{') queries.push_back(line);
+  return queries;
 }
 
 }  // namespace e2e

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -53,24 +54,13 @@ Picture Inspect(const std::string& png) {
   p.warmShare = static_cast<double>(warm) / n;
   return p;
 }
-// Runs the game headless on a fresh data folder with this script; the queries' answers (every
-// line other than an action's {"ok":true}) in script order, or nullopt when the run failed.
+
+// Runs the script on a fresh install; the queries' answers in order, or nullopt when it failed.
 std::optional<std::vector<std::string>> RunScript(const std::string& name, const std::string& lines) {
-  const fs::path out = e2e::OutputFolder();
-  const fs::path data = fs::temp_directory_path() / ("fruitspin_" + name + "_" + std::to_string(::getpid()));
+  const fs::path data = e2e::FreshData(name);
+  auto answers = e2e::RunScriptAnswers(data, name, lines);
   fs::remove_all(data);
-  const fs::path script = out / (name + "_script.txt");
-  std::ofstream(script) << lines;
-  std::string captured;
-  const int status = e2e::RunScriptInProcess(data.string(), script.string(), captured);
-  std::ofstream(out / (name + "_answers.txt")) << captured;
-  fs::remove_all(data);
-  if (status != 0) return std::nullopt;
-  std::vector<std::string> queries;
-  std::istringstream answers(captured);
-  for (std::string line; std::getline(answers, line);)
-    if (!line.empty() && line.front() != '{') queries.push_back(line);
-  return queries;
+  return answers;
 }
 
 std::string Shot(const std::string& name) { return e2e::FreshShot(name); }
@@ -155,4 +145,66 @@ TEST(ScreensEndToEnd, WatchedCoinVideoPaysSeventyFiveCoins) {
   EXPECT_EQ(after - before, 75);
   EXPECT_EQ((*queries)[3], "false") << "the panel closes after its hold";
   ExpectFinished(panelShot);
+}
+
+// A bonus level that completes on the third level of the run: leaving the wheel must reach the
+// rate panel in front of everything, and closing it the win menu.
+TEST(ScreensEndToEnd, LeavingTheWheelOnTheRateTurnReachesTheRatePanelThenTheWinMenu) {
+  const fs::path data = e2e::FreshData("screens_rate");
+  const std::string install =
+      "seed 7\ndate 2026-05-02\nwait-for buttonClaim 20\ntap buttonClaim\nwait-for Play 10\nquit\n";
+  ASSERT_TRUE(e2e::RunScriptAnswers(data, "screens_rate_install", install).has_value());
+  const std::string rateShot = Shot("screens_rate");
+  std::ostringstream s;
+  // Launched at level 3, so the reference level is 3; level 5 then completes into the wheel with
+  // the stored level at 6, three levels on. Generous lives keep the bot from losing a stage.
+  s << "seed 7\ndate 2026-05-02\nset-pref level int 3\nwait-for Play 20\nset-pref level int 5\n";
+  for (int stage = 0; stage < 5; ++stage) s << "set-pref life" << stage << " int 60\n";
+  s << "tap Play\nautoplay on\nwait-for spinUI 300\nautoplay off\nwait 1\n"
+    << "tap buttonSpin\nwait 8\ntap buttonNext\nwait 1\n"
+    << "screenshot " << rateShot << "\n"
+    << "visible ratePanel\nvisible spinUI\n"
+    << "tap buttonCloseRate\nwait 1\n"
+    << "visible ratePanel\nvisible winMenu\ntext levelWin\nquit\n";
+  const auto queries = e2e::RunScriptAnswers(data, "screens_rate", s.str());
+  fs::remove_all(data);
+  ASSERT_TRUE(queries.has_value()) << "the script failed";
+  ASSERT_EQ(queries->size(), 5u);
+  EXPECT_EQ((*queries)[0], "true") << "the rate panel comes up";
+  EXPECT_EQ((*queries)[1], "false") << "the wheel is gone, so nothing covers the panel";
+  EXPECT_EQ((*queries)[2], "false") << "the close button answered";
+  EXPECT_EQ((*queries)[3], "true") << "closing the panel reaches the win menu";
+  EXPECT_EQ((*queries)[4], "\"LEVEL 5\"");
+  ExpectFinished(rateShot);
+}
+
+// The win menu's native strip: a failed load hides it for that menu only, the next win menu asks
+// again, and a tap on its icon or its action is a touch on the ad (the page opens, the click is
+// counted, the log says what was registered).
+TEST(ScreensEndToEnd, TheNativeStripComesBackAfterAFailedLoadAndTakesTaps) {
+  const fs::path data = e2e::FreshData("screens_native");
+  const std::string stripShot = Shot("screens_native");
+  std::ostringstream s;
+  s << "seed 3\ndate 2026-03-14\nads nofill\nwait-for buttonClaim 20\ntap buttonClaim\nwait-for Play 10\n"
+    << "tap Play\nautoplay on\nwait-for winMenu 240\nautoplay off\nwait 3\nvisible nativeIcon\n"
+    << "ads fill\ntap buttonNextLevel\nautoplay on\nwait-for winMenu 240\nautoplay off\nwait 3\n"
+    << "visible nativeIcon\nscreenshot " << stripShot << "\n"
+    << "tap nativeIcon\ntap nativeActionFace\nwait 1\nstate\nquit\n";
+  const auto answers = e2e::RunScriptAnswers(data, "screens_native", s.str());
+  std::ifstream logFile(data / "fruitspin.log");
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  fs::remove_all(data);
+  ASSERT_TRUE(answers.has_value()) << "the script failed";
+  // `state` answers with an object, which the answers leave out: the clicks are in the log.
+  ASSERT_EQ(answers->size(), 2u);
+  EXPECT_EQ((*answers)[0], "false") << "no fill: nothing of the strip shows";
+  EXPECT_EQ((*answers)[1], "true") << "the next win menu asked again";
+  size_t clicks = 0;
+  const std::string click = "native ad clicked";
+  for (size_t at = log.find(click); at != std::string::npos; at = log.find(click, at + 1)) ++clicks;
+  EXPECT_EQ(clicks, 2u);
+  EXPECT_NE(log.find("Success to register icon image ad asset"), std::string::npos);
+  EXPECT_NE(log.find("Success to register action ad asset"), std::string::npos);
+  EXPECT_NE(log.find("device: open https://"), std::string::npos) << "the advertiser's page opened";
+  ExpectFinished(stripShot);
 }

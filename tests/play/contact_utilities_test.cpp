@@ -33,6 +33,7 @@ class ContactUtilities : public StageFixture {
 };
 
 TEST_F(ContactUtilities, AnUnscoredCutLeavesItsSeparatedCopyAndGoes) {
+  SetAllStages({.tray = 7});  // four fruit: the throw can pass clear of the tray
   ASSERT_TRUE(StartLevelNow());
   HoldClear();
   GameObject* tmpl = MakeCuttingTemplate();

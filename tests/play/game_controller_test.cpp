@@ -13,10 +13,11 @@
 
 class GameControllerTest : public StageFixture {
  protected:
-  // A level whose every stage is the 8-slot tray held still.
+  // A level whose every stage is the 4-slot tray held still (a spinning blade can pass clear of
+  // four fruit, not of eight).
   void SetUp() override {
     StageFixture::SetUp();
-    SetAllStages({.tray = 0, .pattern = 0, .speed = 4, .lives = 5});
+    SetAllStages({.tray = 7, .pattern = 0, .speed = 4, .lives = 5});
   }
   UIManager* ui() const { return game()->uiManager; }
 };
@@ -84,7 +85,7 @@ TEST_F(GameControllerTest, ComboCaptionsFollowEachFurtherCut) {
 }
 
 TEST_F(GameControllerTest, LastLifeMissLosesTheStageAndHidesTheWeapon) {
-  SetStage(0, {.tray = 0, .lives = 3});
+  SetStage(0, {.tray = 7, .lives = 3});
   ASSERT_TRUE(StartLevelNow());
   game()->life = 1;  // the stage's last throw
   HoldClear();
@@ -116,7 +117,7 @@ TEST_F(GameControllerTest, TheLastLifeThatCutsTheLastFruitClearsTheStage) {
 }
 
 TEST_F(GameControllerTest, OneContinuePerLevelByCoins) {
-  SetAllStages({.tray = 0, .lives = 3});
+  SetAllStages({.tray = 7, .lives = 3});
   PlayerPrefs::SetInt("coins", 99);
   ASSERT_TRUE(StartLevelNow());
   game()->life = 1;  // the stage's last throw
@@ -149,7 +150,7 @@ TEST_F(GameControllerTest, OneContinuePerLevelByCoins) {
 }
 
 TEST_F(GameControllerTest, AVideoThatIsNotWatchedDoesNotContinue) {
-  SetStage(0, {.tray = 0, .lives = 3});
+  SetStage(0, {.tray = 7, .lives = 3});
   ASSERT_TRUE(StartLevelNow());
   game()->life = 1;  // the stage's last throw
   HoldClear();

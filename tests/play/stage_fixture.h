@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/store/preference_store.h"
 #include "play/player_record.h"
+#include "play/throw_path.h"
 #include "play/trajectory_creation.h"
 #include "play/tray_animation.h"
 #include "tests/support/game_fixture.h"
@@ -74,12 +75,20 @@ class StageFixture : public GameFixture {
     for (GameObject* f : Fruit()) best = std::min(best, std::fabs(f->transform()->Position().x));
     return best;
   }
-  // Holds the tray where no fruit is near the weapon's line.
+  // The closest a throw made now comes to any fruit of the held tray (ThrowPath): below 0 it cuts.
+  float ThrowGap() const {
+    GameObject* wepon = game()->SelectedWeponObject();
+    float best = 1e9f;
+    for (GameObject* f : Fruit()) best = std::min(best, ThrowPath::Gap(*wepon, *f, nullptr, 0.0f));
+    return best;
+  }
+  // Holds the tray where a throw, its weapon turning as it flies, passes clear of every fruit.
   void HoldClear() {
-    // The weapon's area and a fruit's together reach about 0.46 from the line.
-    for (float r = 0; r < 360; r += 0.5f)
-      if (ClosestToPath(r) > 0.48f) return;
-    ADD_FAILURE() << "no tray turn keeps every fruit off the weapon's line";
+    for (float r = 0; r < 360; r += 0.5f) {
+      HoldTray(r);
+      if (ThrowGap() > 0.08f) return;
+    }
+    ADD_FAILURE() << "no tray turn lets a throw pass clear of every fruit";
   }
   // Holds the tray with one fruit exactly on the weapon's line and, where the tray has an even
   // number of slots, its opposite one too.

@@ -1,9 +1,13 @@
 // The weapon's flight, its contact with fruit and the boundary, and its poses.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/device.h"
+#include "platform/physics/collider2d.h"
+#include "platform/render/sprite_renderer.h"
 #include "play/mover.h"
 #include "play/revolving.h"
 #include "play/wepon_animation.h"
@@ -14,7 +18,7 @@ class WeponTest : public StageFixture {
  protected:
   void SetUp() override {
     StageFixture::SetUp();
-    SetAllStages({.tray = 0, .lives = 6});
+    SetAllStages({.tray = 7, .lives = 6});  // four fruit: a throw can pass clear
   }
   std::string CatState() const {
     auto* cat = game()->GetComponent<CatAnimationManager>();
@@ -127,4 +131,67 @@ TEST_F(WeponTest, TheSceneHasFiftyWeaponSlots) {
   }
   EXPECT_GT(darts, 0);
   EXPECT_LT(darts, 50);
+}
+
+// What the player sees cut is what is cut, at the real flight and spin. Two fruit are set beside
+// the throw's line where the weapon will be turned 70 degrees clockwise: one over the drawn blade
+// (a dart's tip) at 85 % of the way to the tip, the other over the drawn handle (a dart's flights)
+// as far out on the other side. A round area at the middle reaches neither; a round area as wide
+// as the weapon reaches both; the blade's outline cuts the first only.
+TEST_F(WeponTest, TheDrawnBladeCutsWhatItCoversAndNothingElse) {
+  struct Case {
+    int wepon;
+    const char* what;
+  };
+  for (const Case c : {Case{0, "knife"}, Case{3, "dart"}, Case{11, "stiletto"}}) {
+    SCOPED_TRACE(c.what);
+    PlayerPrefs::SetInt("wepon", c.wepon);
+    ASSERT_TRUE(StartLevelNow());
+    HoldTray(0.0f);  // what the throw does to the tray's own fruit does not matter here
+    GameObject* w = game()->SelectedWeponObject();
+    const auto* anim = w->GetComponent<WeponAnimation>();
+    ASSERT_EQ(anim->isDarts, c.wepon == 3);
+    // The drawn weapon: its sprite's half height at the ready scale, the tip up.
+    const float half = w->GetComponent<SpriteRenderer>()->size.y / 2 * w->transform()->LocalScale().y;
+    constexpr float kTurn = -70.0f;
+    const float seconds = kTurn / anim->spinSpeed;
+    const Vec2 centre = w->transform()->Position() + Vec2{0, w->GetComponent<Mover>()->moveSpeed * seconds};
+    const Vec2 tip = Mathf::Rotate({0, 1}, kTurn);
+    GameObject* kind = Object("Fruit0");
+    ASSERT_NE(kind, nullptr);
+    Ref<GameObject> onBlade(Instantiate(kind, centre + tip * (0.85f * half), 0.0f));
+    Ref<GameObject> onHandle(Instantiate(kind, centre - tip * (0.95f * half), 0.0f));
+    const float fruitRadius = onBlade->GetComponent<CircleCollider2D>()->radius;
+    // Neither lies within reach of a small round area flying up the line.
+    ASSERT_GT(std::fabs(onBlade->transform()->Position().x), fruitRadius + 0.13f);
+    RunFrames(2);
+    Throw();
+    EXPECT_FALSE(onBlade) << "the blade passed over it";
+    EXPECT_TRUE(onHandle) << "only the handle passed over it";
+    if (onHandle) Destroy(onHandle.Get());
+    RunFrames(2);
+  }
+}
+
+// Every weapon's hit area comes from its drawing: one convex part for a knife's blade (never
+// below its guard), two for a dart's tip and barrel, all inside the sprite.
+TEST_F(WeponTest, EveryWeaponCutsWithTheOutlineOfItsBladeOrBody) {
+  for (GameObject* w : game()->weponList) {
+    SCOPED_TRACE(w->name);
+    const auto* sprite = w->GetComponent<SpriteRenderer>();
+    const bool dart = w->GetComponent<WeponAnimation>()->isDarts;
+    const auto parts = w->GetComponents<PolygonCollider2D>();
+    EXPECT_EQ(parts.size(), dart ? 2u : 1u);
+    EXPECT_EQ(w->GetComponent<CircleCollider2D>(), nullptr);
+    for (const PolygonCollider2D* part : parts) {
+      EXPECT_GE(part->points.size(), 3u);
+      EXPECT_LE(part->points.size(), 8u);
+      for (Vec2 p : part->points) {
+        EXPECT_LE(std::fabs(p.x), sprite->size.x / 2 + 1e-4f);
+        EXPECT_LE(std::fabs(p.y), sprite->size.y / 2 + 1e-4f);
+        // A knife's guard sits 186 of its 300 pixels down: the grip below it does not cut.
+        if (!dart) EXPECT_GE(p.y, sprite->size.y * (0.5f - 190.0f / 300.0f));
+      }
+    }
+  }
 }

@@ -282,3 +282,21 @@ TEST_F(MissionTest, WatchedMissionVideoUpdatesTheRowWithoutReopening) {
   EXPECT_FALSE(Visible("progressMission1"));
   EXPECT_EQ(Progress(1), 2);
 }
+
+// Whatever reaches a claimed slot's video reward or claim (an old binding, a second path), the
+// slot keeps its mark and is never paid again.
+TEST_F(MissionTest, AClaimedVideoSlotNeverOffersOrPaysItsRewardAgain) {
+  SetMission(0, 3, 1, 1, 100);
+  SetMission(1, 0, 10, 0, 25);
+  SetMission(2, 4, 10, 0, 25);
+  OpenPanel();
+  ASSERT_TRUE(Tap("claimButtons0"));
+  const int coins = PrefInt("coins");
+  missions()->RewardMissionVideo(0);
+  EXPECT_EQ(Progress(0), 2) << "progress still counts";
+  EXPECT_FALSE(Visible("claimButtons0"));
+  EXPECT_TRUE(Visible("claimedButtons0"));
+  EXPECT_FALSE(Visible("progressMission0"));
+  missions()->ClaimMission(0);
+  EXPECT_EQ(PrefInt("coins"), coins);
+}

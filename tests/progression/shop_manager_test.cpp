@@ -169,6 +169,27 @@ TEST_F(ShopTest, ItemsPopInWavesOfOnePositionOnEveryPage) {
     EXPECT_FLOAT_EQ(Object("weponItems" + std::to_string(i))->transform()->LocalScale().x, 1.0f) << i;
 }
 
+// A weapon chosen while the items are still popping in: the old choice, revealed in a later
+// wave, must not come up marked as well.
+TEST_F(ShopTest, ChoosingDuringTheRevealLeavesOneSelectedMark) {
+  OwnAllBut({});
+  PlayerPrefs::SetInt("wepon", 5);  // position 5: revealed after position 1
+  PlayerPrefs::Save();
+  ui()->ShowStartMenu();
+  RunFrames(1);
+  ASSERT_TRUE(Tap("buttonShop"));
+  ASSERT_TRUE(RunUntil([this] { return Object("weponItems1")->transform()->LocalScale().x > 0.5f; }, 1.0f));
+  EXPECT_FLOAT_EQ(Object("weponItems5")->transform()->LocalScale().x, 0.0f) << "not revealed yet";
+  ASSERT_TRUE(Tap("weponItems1"));
+  RunSeconds(1.0f);
+  EXPECT_EQ(PrefInt("wepon"), 1);
+  EXPECT_EQ(Face(1), 3);
+  EXPECT_EQ(Face(5), 2) << "the old choice shows as owned";
+  int marks = 0;
+  for (int i = 0; i < ShopManager::kWepons; ++i) marks += Face(i) == 3;
+  EXPECT_EQ(marks, 1);
+}
+
 TEST_F(ShopTest, BadgeTellsWhetherTheCoinsBuySomething) {
   struct Case {
     const char* what;

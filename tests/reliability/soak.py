@@ -98,9 +98,6 @@ def play(game, levels, log):
     start_level = state.get("level", 1)
     continues = losses = 0
     game.ask("set-pref coins int 100000")  # every continue by coins can be paid
-    # The rate panel that follows a bonus wheel opens behind the wheel's screen, where no tap
-    # reaches it (a known fault of the screen flow); rated already, it never opens.
-    game.ask("set-pref rate string done")
     for done in range(levels):
         target = start_level + done + 1
         level_start = game.game_time

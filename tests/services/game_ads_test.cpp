@@ -9,12 +9,34 @@
 #include "platform/device/device.h"
 #include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
+#include "platform/ui/rect_transform.h"
 #include "screens/ui_manager.h"
+#include "services/ads_network/ads_network_controller.h"
 #include "services/services/ads_controller.h"
 #include "services/services/ads_monitor.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
+
+// A network of another make behind the adapter interface: its video covers the screen from the
+// moment it is shown until the test ends it, without the demo SDK knowing.
+class OtherNetwork : public ComponentOf<OtherNetwork, Tolvane::AdsNetwork::AdsNetworkController> {
+ public:
+  std::string NetworkKey() const override { return "OTHER"; }
+  bool IsRewardVideoAvailable() override { return true; }
+  bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) override {
+    onRewardedComplete = std::move(onCompletedEvent);
+    onRewardClose = std::move(onCloseEvent);
+    showing = true;
+    return true;
+  }
+  bool IsFullScreenAdShowing() override { return showing; }
+  void Finish() {
+    showing = false;
+    Run(onRewardedComplete);
+  }
+  bool showing = false;
+};
 
 class GameAdsTest : public GameFixture {
  protected:
@@ -125,6 +147,71 @@ TEST_F(GameAdsTest, VideoContinueHoldsTheCountdownAndResumesTheSameStage) {
   EXPECT_FALSE(game()->canContinue);
   EXPECT_EQ(FruitCount(), fruit) << "the continued stage keeps its tray and fruit";
   EXPECT_TRUE(Visible("infoGameplay"));
+}
+
+// The native strip of the win and lose menus has its slot from the start: the menu's buttons
+// stand where they stood before the ad arrived, the strip overlaps none of them, and the ad's
+// button keeps a clear gap above the game's.
+TEST_F(GameAdsTest, TheNativeStripArrivesInItsOwnSlot) {
+  ToStartMenu();
+  RunSeconds(2);
+  struct Case {
+    const char *what, *home, *play, *panel;
+    void (UIManager::*show)();
+  };
+  for (const Case c : {Case{"win", "btnToSpin", "buttonNextLevel", "nativePanel1", &UIManager::ShowWinMenu},
+                       Case{"lose", "btnMenu", "btnContinue", "nativePanel2", &UIManager::ShowLoseMenu}}) {
+    SCOPED_TRACE(c.what);
+    (game()->uiManager->*c.show)();
+    RunSeconds(0.4f);  // the buttons have slid in; the ad takes a second to load
+    auto rect = [this](const char* name) {
+      return static_cast<RectTransform*>(Widget(name)->transform())->CanvasRect();
+    };
+    ASSERT_TRUE(Visible(c.home));
+    ASSERT_FALSE(Visible("nativeIcon")) << "the ad is not there yet";
+    const Rect home = rect(c.home), play = rect(c.play);
+    ASSERT_TRUE(RunUntilVisible("nativeIcon", 5));
+    RunSeconds(0.2f);
+    const Rect homeAfter = rect(c.home), playAfter = rect(c.play);
+    EXPECT_EQ(homeAfter.y, home.y);
+    EXPECT_EQ(playAfter.y, play.y);
+    EXPECT_EQ(homeAfter.x, home.x);
+    const Rect strip = rect(c.panel), action = rect("nativeAction");
+    const float buttonsTop = std::max(home.y + home.height, play.y + play.height);
+    EXPECT_GE(strip.y, buttonsTop) << "the strip sits above the buttons";
+    EXPECT_GE(action.y - buttonsTop, 32.0f) << "a clear gap between the ad's button and the game's";
+    game()->uiManager->ShowStartMenu();
+    RunFrames(2);
+  }
+}
+
+// The hold asks the mediation, which asks its adapters: it works for a network the demo SDK
+// knows nothing of.
+TEST_F(GameAdsTest, TheCountdownHoldsBehindAnyNetworksVideo) {
+  ToStartMenu();
+  RunSeconds(2);
+  auto* ads = Tolvane::Services::AdsController::instance;
+  ASSERT_NE(ads, nullptr);
+  auto* other = GameObject::Create("OtherNetwork", ads->transform())->AddComponent<OtherNetwork>();
+  ads->rewardedAds.insert(ads->rewardedAds.begin(), other);
+  ASSERT_TRUE(Tap("Play"));
+  ASSERT_TRUE(WaitUntilThrowable());
+  game()->life = 0;
+  game()->isPlaying = false;
+  game()->uiManager->ShowCountDownMenu();
+  RunSeconds(0.3f);
+  ASSERT_TRUE(Tap("buttonContinueVideo"));
+  ASSERT_TRUE(other->showing);
+  EXPECT_EQ(DemoAds::Network::Showing(), "");
+  RunSeconds(12);  // longer than the countdown
+  EXPECT_FALSE(Visible("loseMenu"));
+  EXPECT_TRUE(game()->AwaitingContinue());
+  other->Finish();
+  EXPECT_TRUE(RunUntil([this] { return game()->isPlaying; }, 2.0f));
+  // Once the video is gone the countdown runs again: a second loss is not held.
+  game()->isPlaying = false;
+  game()->uiManager->ShowCountDownMenu();
+  EXPECT_TRUE(RunUntilVisible("loseMenu", 12));
 }
 
 TEST_F(GameAdsTest, VideoRewardAfterTheLoseMenuIsIgnored) {

@@ -22,7 +22,8 @@ class NativePanelTest : public ServicesFixture {
     panel = root->AddComponent<UINativeAds>();
     panel->idNative = 2;
     auto part = [this](const char* name) {
-      return GameObject::Create(GameObject::Def{.name = name, .parent = root->transform(), .active = false, .ui = true});
+      return GameObject::Create(
+          GameObject::Def{.name = name, .parent = root->transform(), .active = false, .ui = true});
     };
     panel->bg = part("bg");
     panel->header = part("header")->AddComponent<Text>();
@@ -114,7 +115,7 @@ TEST_F(NativePanelTest, EmptyFieldsKeepThePreviousTexts) {
   EXPECT_EQ(panel->body->text, "fresh body");
 }
 
-TEST_F(NativePanelTest, AFailedLoadRemovesThePanelAndOtherNetworksNeverAnswer) {
+TEST_F(NativePanelTest, AFailedLoadHidesTheAdAndTheNextLoadAsksAgain) {
   ads()->nativeAdsValue = "FAN";
   const int before = DemoAds::Network::Get("ADMOB").NativeRequestCount();
   panel->LoadNative(2);
@@ -125,10 +126,34 @@ TEST_F(NativePanelTest, AFailedLoadRemovesThePanelAndOtherNetworksNeverAnswer) {
 
   ads()->nativeAdsValue = "ADMOB";
   DemoAds::Network::SetScript(DemoAds::Script::NoFill);
+  panel->ShowNative();
   panel->LoadNative(2);
   RunFrames(5);
   EXPECT_TRUE(Logged("Native ad failed to load: "));
-  EXPECT_FALSE(root->activeSelf());
+  // One moment without fill costs this screen its ad, not the panel its life.
+  EXPECT_TRUE(root->activeSelf());
+  EXPECT_FALSE(Shown(panel->bg));
+  DemoAds::Network::SetScript(DemoAds::Script::Fill);
+  panel->LoadNative(2);
+  RunFrames(5);
+  EXPECT_EQ(DemoAds::Network::Get("ADMOB").NativeRequestCount(), before + 2);
+  EXPECT_TRUE(panel->success);
+  EXPECT_TRUE(Shown(panel->bg));
+}
+
+// The log says an asset was registered only when the network took it: a view that draws nothing
+// cannot be touched, so it is refused.
+TEST_F(NativePanelTest, RegisteredAssetsAreLoggedOnlyWhenTheNetworkTookThem) {
+  panel->registerIconObject = panel->icon->gameObject();
+  panel->registerCallActionObject =
+      GameObject::Create(GameObject::Def{.name = "bare", .parent = root->transform(), .ui = true});
+  panel->LoadNative(2);
+  RunFrames(5);
+  ASSERT_TRUE(panel->success);
+  EXPECT_TRUE(Logged("Success to register icon image ad asset"));
+  EXPECT_FALSE(Logged("Success to register action ad asset"));
+  EXPECT_TRUE(Logged("Handle failure to register ad asset"));
+  EXPECT_TRUE(panel->icon->raycastTarget) << "a registered view takes touches";
 }
 
 TEST_F(NativePanelTest, ADestroyedPanelIsSkippedByTheBridge) {
