@@ -192,7 +192,7 @@ void DemoFruit::OnTriggerEnter2D(Collider2D* other) {
 
 GameObject* Widget(const std::string& name, Transform* parent, Vec2 position, Vec2 size) {
   GameObject* o = GameObject::Create(GameObject::Def{.name = name, .tag = "", .parent = parent, .ui = true});
-  auto* rect = static_cast<RectTransform*>(o->transform());
+  auto* rect = RectOf(o);
   rect->anchoredPosition = position;
   rect->sizeDelta = size;
   return o;
@@ -226,7 +226,7 @@ void BuildDemo() {
   back->AddComponent<Canvas>()->sortingOrder = -10;
   back->AddComponent<CanvasScaler>();
   GameObject* gradient = Widget("background", back->transform(), {0, 0}, {0, 0});
-  static_cast<RectTransform*>(gradient->transform())->Stretch();
+  RectOf(gradient)->Stretch();
   auto* bg = gradient->AddComponent<Image>();
   bg->sprite = SpriteLibrary::Get("demo_background");
   bg->raycastTarget = false;

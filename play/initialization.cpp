@@ -104,7 +104,7 @@ void Initialization::Update() {
   Transform* cleared = nullptr;
   if (target)
     for (int i = 0; i < target->ChildCount() && !cleared; ++i)
-      if (GameObject* child = target->GetChild(i)->gameObject(); !child->destroyPending)
+      if (GameObject* child = target->GetChild(i)->gameObject(); !child->IsDestroyPending())
         cleared = child->transform();
   if (cleared && gc) {
     int c = Random::RangeInt(kStageCoinsMin, kStageCoinsMax);

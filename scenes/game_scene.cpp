@@ -101,7 +101,7 @@ void BuildGameScene() {
   refs.canvas = GameObject::Create(GameObject::Def{.name = "Canvas", .ui = true});
   refs.canvas->AddComponent<Canvas>();
   refs.canvas->AddComponent<CanvasScaler>();
-  static_cast<RectTransform*>(refs.canvas->transform())->sizeDelta = {1080.0f, 1920.0f};
+  RectOf(refs.canvas)->sizeDelta = {1080.0f, 1920.0f};
   refs.world = GameObject::Create(GameObject::Def{.name = "World"});
   refs.templates = GameObject::Create(GameObject::Def{.name = "Templates", .active = false});
 

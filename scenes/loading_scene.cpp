@@ -44,7 +44,7 @@ void BuildLoadingScene() {
       GameObject::Def{.name = "LoadingCanvas", .tag = "", .parent = nullptr, .active = true, .ui = true});
   root->AddComponent<Canvas>();
   root->AddComponent<CanvasScaler>()->matchWidthOrHeight = 0.0f;
-  static_cast<RectTransform*>(root->transform())->sizeDelta = {1080.0f, 1920.0f};
+  RectOf(root)->sizeDelta = {1080.0f, 1920.0f};
   Transform* canvas = root->transform();
 
   MakeImage("loadingBackground", canvas, Full(), "bg_play");

@@ -39,7 +39,7 @@ void BuildPauseCard(GameSceneRefs& refs) {
   GameObject* root = GameObject::Create(GameObject::Def{.name = "PauseCanvas", .ui = true});
   root->AddComponent<Canvas>()->sortingOrder = kPauseCanvasOrder;
   root->AddComponent<CanvasScaler>();
-  static_cast<RectTransform*>(root->transform())->sizeDelta = {1080.0f, 1920.0f};
+  RectOf(root)->sizeDelta = {1080.0f, 1920.0f};
 
   auto* pause = refs.central->AddComponent<PauseMenu>();
   RectTransform* card = MakeRect("pauseCard", root->transform(), Full(), false);

@@ -222,7 +222,7 @@ void BuildWepons(GameController* gc, Transform* world) {
 
 GameObject* BuildWheel(Spinner* spinner, Transform* canvas) {
   GameObject* wheel = GameObject::Create(GameObject::Def{.name = "table", .parent = canvas, .ui = true});
-  auto* rect = static_cast<RectTransform*>(wheel->transform());
+  auto* rect = RectOf(wheel);
   rect->sizeDelta = {kWheelSize, kWheelSize};
   wheel->AddComponent<Image>()->sprite = SpriteLibrary::Get("wheel");
   for (int g = 1; g <= 4; ++g) {
@@ -231,7 +231,7 @@ GameObject* BuildWheel(Spinner* spinner, Transform* canvas) {
     Vec2 at = Mathf::Rotate({0.0f, kRewardIconRadius}, -Spinner::SectorCentre(g));
     GameObject* icon = GameObject::Create(
         GameObject::Def{.name = Numbered("rewardIcons", g - 1), .parent = wheel->transform(), .ui = true});
-    auto* r = static_cast<RectTransform*>(icon->transform());
+    auto* r = RectOf(icon);
     r->anchoredPosition = at;
     r->sizeDelta = {220.0f, 120.0f};
     r->SetLocalRotation(-Spinner::SectorCentre(g));

@@ -38,7 +38,6 @@ constexpr Pose kPoses[8] = {
 // Where a cleared tray sits on the canvas: the stage coins start their flight there.
 constexpr Vec2 kTrayCentre{0, 320};
 
-RectTransform* RectOf(GameObject& o) { return static_cast<RectTransform*>(o.transform()); }
 
 // A state that moves the pose around its resting place: offset and scale as functions of time.
 AnimState Motion(const std::string& name, float length, bool loop, Vec2 rest, std::string next,
@@ -53,7 +52,7 @@ AnimState Motion(const std::string& name, float length, bool loop, Vec2 rest, st
     Vec2 scale{1, 1};
     float tilt = 0;
     curve(t, offset, scale, tilt);
-    RectOf(target)->anchoredPosition = rest + offset;
+    RectOf(&target)->anchoredPosition = rest + offset;
     target.transform()->SetLocalScale(scale);
     target.transform()->SetLocalRotation(tilt);
   };

@@ -81,7 +81,7 @@ GameObject* MakeWidget(const std::string& name, Transform* parent, Vec2 pos, Vec
   return o;
 }
 
-RectTransform* Rect(GameObject* widget) { return static_cast<RectTransform*>(widget->transform()); }
+RectTransform* Rect(GameObject* widget) { return RectOf(widget); }
 
 Image* AddImage(GameObject* widget, const std::string& art, Color color) {
   auto* image = widget->AddComponent<Image>();

@@ -109,7 +109,7 @@ Transform* BuildOverlayCanvas() {
       GameObject::Def{.name = "OverlayCanvas", .tag = "", .parent = nullptr, .active = true, .ui = true});
   root->AddComponent<Canvas>()->sortingOrder = 10;
   root->AddComponent<CanvasScaler>();
-  static_cast<RectTransform*>(root->transform())->sizeDelta = {1080.0f, 1920.0f};
+  RectOf(root)->sizeDelta = {1080.0f, 1920.0f};
   root->AddComponent<ScreenResolution>();
   return root->transform();
 }
@@ -221,7 +221,7 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   ui->btnAdsCoin = adsCoin;
   Text* adsLabel = MakeText("coinAds", adsCoin->transform(), At({-20, -90.78f}, {200, 70}), "+75", 50, kGold);
   MakeImage("coinAdsIcon", adsLabel->transform(), At({80, 0}, {56, 56}), "coin");
-  ui->coinAds = static_cast<RectTransform*>(adsLabel->transform());
+  ui->coinAds = RectOf(adsLabel);
 
   Transform* gift = MakeRect("gift", side, At({-150, 0}, {200, 200}).Anchor({1, 0.5f}));
   Image* glow = MakeImage("giftEffect", gift, At({0, 0}, {330, 330}), "glow");
@@ -230,7 +230,7 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   Button* giftButton = MakeButton("buttonGift", gift, At({0, 0}, {180, 180}),
                                   Face("round_red").Icon("gift", 130, {0, 0}), [ui] { ui->ClaimGift(); });
   giftButton->interactable = false;
-  ui->buttonGift = static_cast<RectTransform*>(giftButton->transform());
+  ui->buttonGift = RectOf(giftButton);
   ui->textGiftTime = MakeText("textGiftTime", gift, At({0, -150}, {220, 110}), "00:00", 40);
   ui->textGiftTime->wrap = true;  // "reward is ready" takes two lines, clear of the screen edge
 

@@ -91,7 +91,7 @@ void BuildCountDown(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   Button* skip =
       MakeButton("btnSkip", menu, At({0, -700}, {460, 150}),
                  Face("btn_grey").Caption("NO THANKS", 50).CaptionAt({0, 6}), [ui] { ui->ShowLoseMenu(); });
-  ui->btnSkip = static_cast<RectTransform*>(skip->transform());
+  ui->btnSkip = RectOf(skip);
   ui->btnSkip->SetLocalScale({0, 0});
 }
 
@@ -137,12 +137,11 @@ ResultWidgets BuildResultMenu(GameSceneRefs& refs, UIManager* ui, Transform* can
   MakeImage(m.coinsIcon, w.card, At({-260, -200}, {90, 90}), "coin");
 
   Transform* strip = ButtonStrip(m.strip, menu, m.stripHeight);
-  w.home = static_cast<RectTransform*>(
+  w.home = RectOf(
       MakeButton(m.homeButton, strip, StripButton(-230, m.hiddenY),
                  Face("btn_blue").Caption("HOME", 64).Icon("icon_home", 90, {-120, 8}).CaptionAt({40, 8}),
-                 [ui] { ui->ShowStartMenu(); })
-          ->transform());
-  w.play = static_cast<RectTransform*>(
+                 [ui] { ui->ShowStartMenu(); }));
+  w.play = RectOf(
       MakeButton(
           m.playButton, strip, StripButton(230, m.hiddenY),
           Face("btn_green").Caption(m.playCaption, 64).Icon(m.playIcon, 90, {-120, 8}).CaptionAt({40, 8}),
@@ -237,7 +236,7 @@ void BuildSpin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   Button* next =
       MakeButton("buttonNext", screen, At({0, -680}, {340, 175}),
                  Face("btn_blue").Caption("NEXT", 64).CaptionAt({0, 8}), [ui] { ui->ShowWinMenu(); });
-  ui->buttonNext = static_cast<RectTransform*>(next->transform());
+  ui->buttonNext = RectOf(next);
   ui->buttonNext->SetLocalScale({0, 0});
 }
 
@@ -247,8 +246,7 @@ void BuildGiftPanel(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   Image* rays = MakeImage("claimGiftEffect", panel, At({0, 150}, {1000, 1000}), "rays");
   Spin(rays->transform(), 12.0f);
   ui->claimGiftEffect = rays;
-  ui->giftReward = static_cast<RectTransform*>(
-      MakeImage("giftReward", panel, At({0, 180}, {440, 440}), "gift_open")->transform());
+  ui->giftReward = RectOf(MakeImage("giftReward", panel, At({0, 180}, {440, 440}), "gift_open"));
   ui->giftClaimEffect =
       MakeImage("giftClaimEffect", panel, At({0, 220}, {560, 560}), "sparkle")->gameObject();
   // Under the amount: the amount rises to the coin counter at the top right, across the upper half.
@@ -256,7 +254,7 @@ void BuildGiftPanel(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   Text* amount = MakeText("textCoinGift", panel, At({0, -155}, {600, 150}), "+ 0", 120, kGold);
   amount->bestFit = true;
   ui->textCoinGift = amount;
-  ui->textCoinGiftPos = static_cast<RectTransform*>(amount->transform());
+  ui->textCoinGiftPos = RectOf(amount);
   panel->gameObject()->AddComponent<ShowOnEnable>()->parts = {ui->giftReward->gameObject(),
                                                               rays->gameObject()};
 }
@@ -292,7 +290,7 @@ void BuildInforms(UIManager* ui, Transform* canvas) {
   icon->preserveAspect = true;
   icon->transform()->SetLocalRotation(-35.0f);
   ui->iconWeponReward = icon;
-  ui->weponReward = static_cast<RectTransform*>(badge->transform());
+  ui->weponReward = RectOf(badge);
   badge->gameObject()->SetActive(false);
 
   // Always active; its scale shows and hides it.

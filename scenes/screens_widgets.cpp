@@ -21,7 +21,7 @@ std::string SpriteName(const std::string& file) { return "screens/" + file; }
 RectTransform* MakeRect(const std::string& name, Transform* parent, const Place& place, bool active) {
   GameObject* o = GameObject::Create(
       GameObject::Def{.name = name, .tag = "", .parent = parent, .active = active, .ui = true});
-  auto* r = static_cast<RectTransform*>(o->transform());
+  auto* r = RectOf(o);
   if (place.stretch) {
     r->Stretch();
   } else {

@@ -9,7 +9,7 @@ void UIAnimation::Start() {
 }
 
 void UIAnimation::OnCloned(const CloneMap& map) {
-  originalPos = static_cast<RectTransform*>(map.Map(static_cast<Transform*>(originalPos)));
+  originalPos = RectOf(map.Map(static_cast<Transform*>(originalPos)));
   // A copy starts its own pulse; it never shares the original's.
   tweenScaleSize = Tween();
 }

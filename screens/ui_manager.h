@@ -219,6 +219,11 @@ class UIManager : public ComponentOf<UIManager> {
   friend class UIManagerProbe;  // tests reach the steps that only a paid video or a routine starts
 
   // Screen flow (ui_manager_flow.cpp)
+  // The screens that take the whole screen in turn.
+  enum class ScreenId { StartMenu, InfoGameplay, CountDown, Lose, Win, Spin, Missions, Shop, DailyBonus };
+  // Hides, with its own Hide operation, every screen of the table that is up, except `shown`: the
+  // one place that knows which screens replace one another.
+  void HideOtherScreens(ScreenId shown);
   void HideCountDownMenu();
   void HideWinMenu();
   void HideInfoGameplay();

@@ -1,5 +1,6 @@
 // UIManager, screen flow: start menu, settings, gameplay info, continue countdown, lose, win, rate
 // panel, spin screen and the mascot pose shown on each.
+#include <functional>
 #include <string>
 
 #include "platform/anim/animator.h"
@@ -71,13 +72,7 @@ void UIManager::ShowStartMenu() {
   SetText(textLevelSM, LevelCaption(StoredLevel()) +
                            " - HIGHSCORE: " + std::to_string(PlayerPrefs::GetInt(PlayerRecord::kHighscore)));
   ShowCash();
-  HideWinMenu();
-  HideLoseMenu();
-  HideInfoGameplay();
-  HideSpinUI();
-  if (missions) missions->HideMission();
-  if (shop) shop->HideShopMenu();
-  if (auto* daily = DailyBonus()) daily->HideDailyBonus();
+  HideOtherScreens(ScreenId::StartMenu);
 }
 
 void UIManager::HideStartMenu() {
@@ -186,12 +181,7 @@ void UIManager::ShowInfoGameplay() {
   Show(progressGameplay, true);
   Show(level, true);
   ShowCat(3);
-  HideStartMenu();
-  HideCountDownMenu();
-  HideLoseMenu();
-  HideWinMenu();
-  HideSpinUI();
-  if (auto* missions = Missions()) missions->HideMission();
+  HideOtherScreens(ScreenId::InfoGameplay);
 }
 
 void UIManager::HideInfoGameplay() {
@@ -211,7 +201,7 @@ void UIManager::ShowCountDownMenu() {
   countTime = true;
   time = kCountDownSeconds;
   StartTimeRoutine(CountDownToLose());
-  HideInfoGameplay();
+  HideOtherScreens(ScreenId::CountDown);
 }
 
 Routine UIManager::CountDownToLose() {
@@ -273,8 +263,7 @@ void UIManager::ShowLoseMenu() {
   SlideY(btnMenu, kLoseButtonsY, 0.25f);
   SlideY(btnContinue, kLoseRetryY, 0.25f);
   if (auto* s = Sound()) s->PlaySadSound();
-  HideCountDownMenu();
-  HideInfoGameplay();
+  HideOtherScreens(ScreenId::Lose);
   RequestInterstitial(false);
 }
 
@@ -294,8 +283,7 @@ void UIManager::ShowWinMenu() {
   if (gc && stored - gc->markLevel == 3 && PlayerPrefs::GetString(PlayerRecord::kRate) != "done") {
     // The panel comes instead of the win menu, so what the win menu would close goes now: the
     // spin screen's veil would otherwise sit over the panel and take every tap.
-    HideInfoGameplay();
-    HideSpinUI();
+    HideOtherScreens(ScreenId::Win);
     ShowRatePanel();
     return;
   }
@@ -310,8 +298,7 @@ void UIManager::ShowWinMenu() {
   SlideY(buttonNextLevel, kWinButtonsY, 0.25f);
   SlideY(btnToSpin, kWinButtonsY, 0.25f);
   if (auto* s = Sound()) s->PlayWinSound();
-  HideInfoGameplay();
-  HideSpinUI();
+  HideOtherScreens(ScreenId::Win);
   RequestInterstitial(true);
 }
 
@@ -366,7 +353,7 @@ void UIManager::ShowSpinUI() {
   SetInteractable(ButtonIn(buttonWatchAd), true);
   ScaleTo(spinUI, 1.0f, 0.15f);
   if (auto* s = Sound()) s->PauseBGSound();
-  HideInfoGameplay();
+  HideOtherScreens(ScreenId::Spin);
 }
 
 void UIManager::DisableButtonSpin() {
@@ -397,6 +384,32 @@ void UIManager::DisableWatchAdSpin() {
 void UIManager::HideSpinUI() {
   ScaleNow(spinUI, 0.0f);
   Show(spinUI, false);
+}
+
+// ---- Which screen is up ----
+
+void UIManager::HideOtherScreens(ScreenId shown) {
+  MissionManager* missions = Missions();
+  ShopManager* shop = Shop();
+  DailyBonusManager* daily = DailyBonus();
+  auto up = [](const GameObject* root) { return root && root->activeSelf(); };
+  const struct {
+    ScreenId id;
+    bool up;
+    std::function<void()> hide;
+  } screens[] = {
+      {ScreenId::StartMenu, up(startMenu), [this] { HideStartMenu(); }},
+      {ScreenId::InfoGameplay, up(infoGameplay), [this] { HideInfoGameplay(); }},
+      {ScreenId::CountDown, up(countDownMenu), [this] { HideCountDownMenu(); }},
+      {ScreenId::Lose, up(loseMenu), [this] { HideLoseMenu(); }},
+      {ScreenId::Win, up(winMenu), [this] { HideWinMenu(); }},
+      {ScreenId::Spin, up(ObjectOf(spinUI)), [this] { HideSpinUI(); }},
+      {ScreenId::Missions, missions && up(ObjectOf(missions->mission)), [missions] { missions->HideMission(); }},
+      {ScreenId::Shop, shop && up(shop->shopMenu), [shop] { shop->HideShopMenu(); }},
+      {ScreenId::DailyBonus, daily && up(daily->dailyBonus), [daily] { daily->HideDailyBonus(); }},
+  };
+  for (const auto& screen : screens)
+    if (screen.id != shown && screen.up) screen.hide();
 }
 
 // ---- Mascot ----

@@ -94,7 +94,7 @@ void UINativeAds::OnNativeDone(const Tolvane::Services::NativeAdsModel& model) {
     mainImg->texture = model.mainImg;
     const float w = static_cast<float>(model.mainImg->width), h = static_cast<float>(model.mainImg->height);
     if (w > 0 && h > 0) {
-      auto* rt = static_cast<RectTransform*>(mainImg->transform());
+      auto* rt = RectOf(mainImg->transform());
       rt->sizeDelta = w > h ? Vec2{maxWidth, maxWidth / (w / h)} : Vec2{(w / h) * maxHeght, maxHeght};
     }
   }

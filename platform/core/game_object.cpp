@@ -200,7 +200,7 @@ GameObject* Instantiate(const GameObject* original, Vec2 position, float rotatio
 }
 
 void Destroy(GameObject* object, float delay) {
-  if (!object || object->destroyPending || object->IsDestroyed()) return;
+  if (!object || object->IsDestroyPending() || object->IsDestroyed()) return;
   if (delay > 0.0f) {
     Ref<GameObject> ref(object);
     Lifecycle::AddTimer(Lifecycle::gameClock + delay, object->Token(), [ref] {

@@ -78,6 +78,8 @@ class GameObject {
 
   // True once Destroy has run its course (the object is about to be removed).
   bool IsDestroyed() const { return destroyed_; }
+  // True from the Destroy call on: the object goes at the end of the frame.
+  bool IsDestroyPending() const { return destroyPending_; }
   const LifeToken& Token() const { return token_; }
   bool dontDestroyOnLoad = false;
 
@@ -88,10 +90,10 @@ class GameObject {
   Component* Attach(std::unique_ptr<Component> component);
   // Internal: removes a component now (used by the frame loop's destroy phase).
   void RemoveComponentNow(Component* component);
-  bool destroyPending = false;  // queued for removal at the end of the frame
+ private:
+  bool destroyPending_ = false;  // queued for removal at the end of the frame
   bool destroyed_ = false;
 
- private:
   friend class Scene;
   friend class Transform;
   friend class Lifecycle;

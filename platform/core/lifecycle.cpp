@@ -73,11 +73,12 @@ void Compact() {
 void MarkPending(GameObject* o) {
   std::vector<GameObject*> all;
   Lifecycle::CollectObjects(o, all);
-  for (auto* x : all) x->destroyPending = true;
+  for (auto* x : all) Lifecycle::SetDestroyPending(x);
 }
 }  // namespace
 
 void Lifecycle::SetRegistryIndex(Component* c, long index) { c->registryIndex_ = index; }
+void Lifecycle::SetDestroyPending(GameObject* o) { o->destroyPending_ = true; }
 
 void Lifecycle::StartRunning(Component* c) {
   if (c->running_ || c->registryIndex_ < 0) return;
@@ -204,7 +205,7 @@ void Lifecycle::CollectObjects(GameObject* root, std::vector<GameObject*>& out) 
 
 // ---- phases ----
 bool Lifecycle::IsLive(const Component* c) {
-  return c->enableSent_ && !c->destroyQueued_ && !c->gameObject_->destroyPending;
+  return c->enableSent_ && !c->destroyQueued_ && !c->gameObject_->destroyPending_;
 }
 
 void Lifecycle::PruneRunners() {
@@ -310,7 +311,7 @@ void Lifecycle::RunDueTimers() {
 
 // ---- destruction ----
 void Lifecycle::QueueDestroy(GameObject* o) {
-  if (!o || o->destroyPending || o->destroyed_) return;
+  if (!o || o->destroyPending_ || o->destroyed_) return;
   MarkPending(o);
   DestroyObjects().emplace_back(o);
 }
@@ -327,7 +328,7 @@ void Lifecycle::DestroyNow(GameObject* o) {
   std::vector<GameObject*> objs;
   CollectObjects(o, objs);
   for (auto* x : objs) {
-    x->destroyPending = true;
+    x->destroyPending_ = true;
     x->destroyed_ = true;
   }
   std::vector<Ref<Component>> comps;

@@ -1,6 +1,7 @@
 // Weak handles to engine objects: a Ref never dangles, it reads as empty once its target is gone.
 #pragma once
 #include <memory>
+#include <type_traits>
 
 // Every GameObject and Component owns one token; a Ref watches it.
 using LifeToken = std::shared_ptr<bool>;
@@ -12,7 +13,9 @@ class Ref {
   Ref(std::nullptr_t) {}
   // T must expose `const LifeToken& Token() const` (GameObject and Component do).
   Ref(T* target) : ptr_(target), token_(target ? std::weak_ptr<bool>(target->Token()) : std::weak_ptr<bool>()) {}
+  // From a handle to a derived class only; a handle to a base goes down with RefCast.
   template <class U>
+    requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
   // The target, or nullptr when it was destroyed (or never set).
@@ -26,3 +29,9 @@ class Ref {
   T* ptr_ = nullptr;
   std::weak_ptr<bool> token_;
 };
+
+// A handle to the same target as T, checked: empty when the target is not a T (or is gone).
+template <class T, class U>
+Ref<T> RefCast(const Ref<U>& other) {
+  return Ref<T>(dynamic_cast<T*>(other.Get()));
+}

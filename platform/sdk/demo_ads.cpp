@@ -132,7 +132,7 @@ unsigned NetworkColour(const std::string& key) {
 RectTransform* MakeWidget(const std::string& name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos,
                           Vec2 size, bool active = true) {
   GameObject* o = GameObject::Create(GameObject::Def{.name = name, .parent = parent, .active = active, .ui = true});
-  auto* rt = static_cast<RectTransform*>(o->transform());
+  auto* rt = RectOf(o);
   rt->anchorMin = anchorMin;
   rt->anchorMax = anchorMax;
   rt->anchoredPosition = pos;
@@ -394,7 +394,7 @@ bool Network::ShowBanner(BannerPosition position) {
   icon->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_icon", 0xffb02e, 120, 120);
   Text* t = Caption("adBannerText", rt, {60, 0}, {860, 140}, key_ + " demo banner: Juicy Match - play free!", 44);
   t->alignment = TextAnchor::MiddleLeft;
-  static_cast<RectTransform*>(t->transform())->anchorMin = {0.5f, 0.5f};
+  RectOf(t->transform())->anchorMin = {0.5f, 0.5f};
   s.banner = rt->gameObject();
   s.bannerOwner = key_;
   return true;

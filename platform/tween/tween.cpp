@@ -58,7 +58,8 @@ Tween TransformTween(Transform* t, TweenProp prop, float duration, std::initiali
   return Tween(c);
 }
 
-Tween WidgetTween(Component* comp, void* target, TweenProp prop, float duration,
+template <class T>
+Tween WidgetTween(Component* comp, T* target, TweenProp prop, float duration,
                   std::initializer_list<float> to, const char* builder) {
   if (Missing(comp, builder)) return {};
   auto c = NewCore(prop, duration);
@@ -73,7 +74,9 @@ Tween WidgetTween(Component* comp, void* target, TweenProp prop, float duration,
 Tween RectTween(RectTransform* r, TweenProp prop, float duration, std::initializer_list<float> to,
                 const char* builder) {
   if (Missing(r, builder)) return {};
-  return TransformTween(r, prop, duration, to, builder);
+  Tween tween = TransformTween(r, prop, duration, to, builder);
+  tween.Core()->target = r;  // its anchored position is written, not just its transform
+  return tween;
 }
 
 }  // namespace

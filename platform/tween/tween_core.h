@@ -3,10 +3,16 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "platform/core/ref.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/rect_transform.h"
+
+class Graphic;
+class Image;
 
 // What a tween writes to. Built-in targets are written directly (no std::function per frame).
 enum class TweenProp {
@@ -41,11 +47,22 @@ struct SequenceChild {
 
 struct TweenCore {
   TweenProp prop = TweenProp::None;
-  void* target = nullptr;              // Transform*, RectTransform*, Graphic* or Image*
+  // What the built-in prop writes: a transform (position, rotation, scale), a widget's rect
+  // (anchored position), a graphic (alpha, colour) or an image (fill).
+  std::variant<std::monostate, Transform*, RectTransform*, Graphic*, Image*> target;
   GameObject* targetObject = nullptr;  // for KillAll; may dangle once the tokens expire
   std::weak_ptr<bool> objectToken;     // the target object's life
   std::weak_ptr<bool> componentToken;  // a widget component's own life, when the target is one
   bool hasTarget = false;
+
+  // The target as T, or nullptr when it is of another kind (a widget's rect is a transform too).
+  template <class T>
+  T* TargetAs() const {
+    if constexpr (std::is_same_v<T, Transform>)
+      if (auto* rect = std::get_if<RectTransform*>(&target)) return *rect;
+    auto* p = std::get_if<T*>(&target);
+    return p ? *p : nullptr;
+  }
 
   float from[4] = {0, 0, 0, 0};  // captured when the tween starts
   float to[4] = {0, 0, 0, 0};

@@ -35,7 +35,7 @@ float Lerp(float a, float b, float e) {
 }
 
 void Capture(TweenCore& c) {
-  auto* tr = static_cast<Transform*>(c.target);
+  Transform* tr = c.TargetAs<Transform>();
   switch (c.prop) {
     case TweenProp::None:
     case TweenProp::FromTo:
@@ -61,15 +61,15 @@ void Capture(TweenCore& c) {
       c.from[0] = tr->LocalPosition().y;
       break;
     case TweenProp::Anchored: {
-      Vec2 p = static_cast<RectTransform*>(c.target)->anchoredPosition;
+      Vec2 p = c.TargetAs<RectTransform>()->anchoredPosition;
       c.from[0] = p.x, c.from[1] = p.y;
       break;
     }
     case TweenProp::AnchoredX:
-      c.from[0] = static_cast<RectTransform*>(c.target)->anchoredPosition.x;
+      c.from[0] = c.TargetAs<RectTransform>()->anchoredPosition.x;
       break;
     case TweenProp::AnchoredY:
-      c.from[0] = static_cast<RectTransform*>(c.target)->anchoredPosition.y;
+      c.from[0] = c.TargetAs<RectTransform>()->anchoredPosition.y;
       break;
     case TweenProp::Rotation:
     case TweenProp::LocalRotation: {
@@ -92,15 +92,15 @@ void Capture(TweenCore& c) {
       break;
     }
     case TweenProp::Alpha:
-      c.from[0] = static_cast<Graphic*>(c.target)->color.a;
+      c.from[0] = c.TargetAs<Graphic>()->color.a;
       break;
     case TweenProp::ColorRgba: {
-      Color col = static_cast<Graphic*>(c.target)->color;
+      Color col = c.TargetAs<Graphic>()->color;
       c.from[0] = col.r, c.from[1] = col.g, c.from[2] = col.b, c.from[3] = col.a;
       break;
     }
     case TweenProp::Fill:
-      c.from[0] = static_cast<Image*>(c.target)->fillAmount;
+      c.from[0] = c.TargetAs<Image>()->fillAmount;
       break;
     case TweenProp::Float:
       if (c.getter) c.from[0] = c.getter();
@@ -110,7 +110,7 @@ void Capture(TweenCore& c) {
 
 // Writes the value at eased fraction `e`; `raw` is the un-eased fraction (the hops use it).
 void Write(TweenCore& c, float e, float raw) {
-  auto* tr = static_cast<Transform*>(c.target);
+  Transform* tr = c.TargetAs<Transform>();
   float v0 = Lerp(c.from[0], c.to[0], e);
   switch (c.prop) {
     case TweenProp::None:
@@ -147,13 +147,13 @@ void Write(TweenCore& c, float e, float raw) {
       break;
     }
     case TweenProp::Anchored:
-      static_cast<RectTransform*>(c.target)->anchoredPosition = {v0, Lerp(c.from[1], c.to[1], e)};
+      c.TargetAs<RectTransform>()->anchoredPosition = {v0, Lerp(c.from[1], c.to[1], e)};
       break;
     case TweenProp::AnchoredX:
-      static_cast<RectTransform*>(c.target)->anchoredPosition.x = v0;
+      c.TargetAs<RectTransform>()->anchoredPosition.x = v0;
       break;
     case TweenProp::AnchoredY:
-      static_cast<RectTransform*>(c.target)->anchoredPosition.y = v0;
+      c.TargetAs<RectTransform>()->anchoredPosition.y = v0;
       break;
     case TweenProp::Rotation:
       tr->SetRotation(v0);
@@ -165,14 +165,14 @@ void Write(TweenCore& c, float e, float raw) {
       tr->SetLocalScale({v0, Lerp(c.from[1], c.to[1], e)});
       break;
     case TweenProp::Alpha:
-      static_cast<Graphic*>(c.target)->color.a = v0;
+      c.TargetAs<Graphic>()->color.a = v0;
       break;
     case TweenProp::ColorRgba:
-      static_cast<Graphic*>(c.target)->color = {v0, Lerp(c.from[1], c.to[1], e), Lerp(c.from[2], c.to[2], e),
+      c.TargetAs<Graphic>()->color = {v0, Lerp(c.from[1], c.to[1], e), Lerp(c.from[2], c.to[2], e),
                                                 Lerp(c.from[3], c.to[3], e)};
       break;
     case TweenProp::Fill:
-      static_cast<Image*>(c.target)->fillAmount = v0;
+      c.TargetAs<Image>()->fillAmount = v0;
       break;
     case TweenProp::Float:
     case TweenProp::FromTo:
@@ -330,7 +330,7 @@ bool TargetAlive(const TweenCore& c) {
   if (!c.hasTarget) return true;
   if (c.objectToken.expired()) return false;
   if (c.hasComponentToken && c.componentToken.expired()) return false;
-  return !(c.targetObject && (c.targetObject->destroyPending || c.targetObject->IsDestroyed()));
+  return !(c.targetObject && (c.targetObject->IsDestroyPending() || c.targetObject->IsDestroyed()));
 }
 
 double PlaysLength(const TweenCore& c) {

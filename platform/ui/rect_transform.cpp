@@ -1,6 +1,8 @@
 // Widget layout: a rect placed by anchors inside the parent's rect, positioned by its pivot.
 #include "platform/ui/rect_transform.h"
 
+#include <cassert>
+
 #include "platform/core/game_object.h"
 #include "platform/ui/canvas.h"
 
@@ -61,3 +63,12 @@ void RectTransform::Stretch() {
   sizeDelta = {0, 0};
   anchoredPosition = {0, 0};
 }
+
+RectTransform* RectOf(Transform* transform) {
+  auto* rect = dynamic_cast<RectTransform*>(transform);
+  assert((rect || !transform) && "RectOf: the object is not a widget (create it with Def::ui)");
+  return rect;
+}
+
+RectTransform* RectOf(const GameObject* object) { return object ? RectOf(object->transform()) : nullptr; }
+RectTransform* RectOf(const Component* component) { return component ? RectOf(component->transform()) : nullptr; }

@@ -4,6 +4,9 @@
 #pragma once
 #include "platform/core/transform.h"
 
+class Component;
+class GameObject;
+
 class RectTransform : public Transform {
  public:
   explicit RectTransform(GameObject* owner) : Transform(owner) {}
@@ -32,3 +35,9 @@ class RectTransform : public Transform {
     return (anchor - parentPivot).Scaled(parentSize) + anchoredPosition;
   }
 };
+
+// The transform of a widget (an object made with GameObject::Def::ui), checked: nullptr for
+// nullptr, and for a world object's transform (which is a mistake in the caller: it asserts).
+RectTransform* RectOf(Transform* transform);
+RectTransform* RectOf(const GameObject* object);
+RectTransform* RectOf(const Component* component);  // its object's

@@ -12,7 +12,7 @@
 
 namespace {
 
-const RectTransform* RectOf(const GameObject* object) {
+const RectTransform* WidgetRect(const GameObject* object) {
   auto* rect = dynamic_cast<const RectTransform*>(object->transform());
   if (!rect) {
     static std::unordered_set<std::string> reported;
@@ -67,7 +67,7 @@ bool PlaceWidget(const GameObject* object, WidgetPlacement& out) {
     out = currentPlacement;
     return true;
   }
-  const RectTransform* rect = RectOf(object);
+  const RectTransform* rect = WidgetRect(object);
   if (!rect) return false;
   const Canvas* canvas = RootCanvasOf(object);
   Place(rect->Position() - CanvasOrigin(canvas), rect->Rotation(), rect->LossyScale(), rect->Size(),
@@ -131,7 +131,7 @@ bool PlaceNode(const WidgetNode& node, WidgetPlacement& out) {
 }
 
 bool WidgetContains(const GameObject* object, Vec2 screenPoint) {
-  const RectTransform* rect = RectOf(object);
+  const RectTransform* rect = WidgetRect(object);
   if (!rect) return false;
   const Vec2 scale = rect->LossyScale();
   if (scale.x == 0.0f || scale.y == 0.0f) return false;  // collapsed by a tween: nothing to hit

@@ -62,7 +62,7 @@ class DragWatcher : public ComponentOf<DragWatcher> {
 GameObject* Widget(const std::string& name, Transform* parent, Vec2 at, Vec2 size, bool active = true) {
   GameObject* o = GameObject::Create(
       GameObject::Def{.name = name, .tag = "", .parent = parent, .active = active, .ui = true});
-  auto* r = static_cast<RectTransform*>(o->transform());
+  auto* r = RectOf(o);
   r->anchoredPosition = at;
   r->sizeDelta = size;
   return o;

@@ -65,7 +65,7 @@ TEST_F(InputTest, ATapOnTouchAreaThrowsEvenThroughAWidgetInFront) {
   // A plain picture drawn over the middle of the play area.
   GameObject* cover =
       GameObject::Create(GameObject::Def{.name = "cover", .parent = area->transform()->Parent(), .ui = true});
-  static_cast<RectTransform*>(cover->transform())->sizeDelta = {400, 400};
+  RectOf(cover)->sizeDelta = {400, 400};
   cover->AddComponent<Image>();
   RunFrames(1);
   const int lives = game()->life;

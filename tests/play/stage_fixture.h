@@ -54,7 +54,7 @@ class StageFixture : public GameFixture {
   GameObject* CurrentTray() const {
     Transform* anchor = game()->tray ? game()->tray->transform() : nullptr;
     for (int i = 0; anchor && i < anchor->ChildCount(); ++i)
-      if (GameObject* t = anchor->GetChild(i)->gameObject(); !t->destroyPending) return t;
+      if (GameObject* t = anchor->GetChild(i)->gameObject(); !t->IsDestroyPending()) return t;
     return nullptr;
   }
   std::vector<GameObject*> Fruit() const { return GameObject::FindGameObjectsWithTag("Fruit"); }

@@ -132,7 +132,7 @@ TEST_F(MissionTest, PanelShowsProgressOrTheClaimButton) {
   EXPECT_EQ(TextOf("contentMission2"), "Get 3000  points");
   EXPECT_EQ(TextOf("coinReward1"), "+35");
   // The rows have slid in and the mascot shows its missions pose.
-  EXPECT_FLOAT_EQ(static_cast<RectTransform*>(Object("missions1")->transform())->anchoredPosition.x, 0.0f);
+  EXPECT_FLOAT_EQ(RectOf(Object("missions1"))->anchoredPosition.x, 0.0f);
   EXPECT_TRUE(Visible("cats7"));
 }
 
@@ -240,8 +240,8 @@ TEST_F(MissionTest, ClosingSlidesTheRowsOutAndHidesThePanel) {
   missions()->HideMission();
   EXPECT_FALSE(Visible("mission"));
   RunSeconds(0.4f);
-  EXPECT_FLOAT_EQ(static_cast<RectTransform*>(Object("missions0")->transform())->anchoredPosition.x, -750.0f);
-  EXPECT_FLOAT_EQ(static_cast<RectTransform*>(Object("missions1")->transform())->anchoredPosition.x, 750.0f);
+  EXPECT_FLOAT_EQ(RectOf(Object("missions0"))->anchoredPosition.x, -750.0f);
+  EXPECT_FLOAT_EQ(RectOf(Object("missions1"))->anchoredPosition.x, 750.0f);
   EXPECT_FLOAT_EQ(Object("mission")->transform()->LocalScale().x, 0.0f);
 }
 

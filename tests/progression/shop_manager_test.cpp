@@ -32,7 +32,7 @@ class ShopTest : public ProgressionFixture {
     return 0;
   }
   float ContainerX() const {
-    return static_cast<RectTransform*>(Object("container")->transform())->anchoredPosition.x;
+    return RectOf(Object("container"))->anchoredPosition.x;
   }
   std::string InformText() const { return TextOf("inform"); }
 };
@@ -133,7 +133,7 @@ TEST_F(ShopTest, PagingMovesTheStripAndLightsOneDot) {
 
 TEST_F(ShopTest, PrevOnTheFirstPageReplaysTheMotionToTheSamePlace) {
   OpenShop();
-  static_cast<RectTransform*>(Object("container")->transform())->anchoredPosition.x = -500.0f;
+  RectOf(Object("container"))->anchoredPosition.x = -500.0f;
   shop()->PrevPage();
   EXPECT_EQ(ShopManager::currentPage, 0);
   RunSeconds(0.35f);

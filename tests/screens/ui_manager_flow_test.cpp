@@ -156,7 +156,7 @@ TEST_F(ScreenFlowTest, LoseMenuShowsTheAttemptBeforeResettingItAndRaisesTheHighs
   EXPECT_EQ(Pose(), 6);
   EXPECT_FALSE(Shown("infoGameplay"));
   RunSeconds(0.3f);
-  EXPECT_NEAR(static_cast<RectTransform*>(Object("btnMenu")->transform())->anchoredPosition.y, -50.0f, 0.01f);
+  EXPECT_NEAR(RectOf(Object("btnMenu"))->anchoredPosition.y, -50.0f, 0.01f);
 
   // A lower score leaves the record alone.
   game()->currentPoint = 5;
@@ -247,7 +247,7 @@ TEST_F(ScreenFlowTest, SpinScreenLocksTheFreeSpinAndRevealsNextWhenTheWheelStops
   const int coins = PrefInt(PlayerRecord::kCoins);
   ASSERT_TRUE(Tap("buttonSpin"));
   EXPECT_FALSE(Interactable("buttonSpin"));
-  EXPECT_FLOAT_EQ(static_cast<RectTransform*>(Object("buttonNext")->transform())->anchoredPosition.x,
+  EXPECT_FLOAT_EQ(RectOf(Object("buttonNext"))->anchoredPosition.x,
                   -180.0f);
   ASSERT_TRUE(RunUntil([this] { return !Shown("buttonSpin"); }, 20.0f)) << "the wheel never stopped";
   RunSeconds(0.3f);

@@ -75,7 +75,7 @@ TEST_F(MotionTest, StartBounceMovesTheRectIntoPlaceFirst) {
   UIAnimation* anim = MakeAnimated(false);
   GameObject* target = GameObject::Create(
       GameObject::Def{.name = "target", .tag = "", .parent = anim->transform(), .active = true, .ui = true});
-  auto* rect = static_cast<RectTransform*>(target->transform());
+  auto* rect = RectOf(target);
   rect->anchoredPosition = {12, 300};
   anim->originalPos = rect;
   anim->StartBounce();

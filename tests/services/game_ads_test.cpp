@@ -165,7 +165,7 @@ TEST_F(GameAdsTest, TheNativeStripArrivesInItsOwnSlot) {
     (game()->uiManager->*c.show)();
     RunSeconds(0.4f);  // the buttons have slid in; the ad takes a second to load
     auto rect = [this](const char* name) {
-      return static_cast<RectTransform*>(Widget(name)->transform())->CanvasRect();
+      return RectOf(Widget(name))->CanvasRect();
     };
     ASSERT_TRUE(Visible(c.home));
     ASSERT_FALSE(Visible("nativeIcon")) << "the ad is not there yet";

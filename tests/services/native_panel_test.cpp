@@ -41,7 +41,7 @@ class NativePanelTest : public ServicesFixture {
   }
   bool Shown(Component* c) const { return c->gameObject()->activeSelf(); }
   bool Shown(GameObject* o) const { return o->activeSelf(); }
-  Vec2 MainSize() const { return static_cast<RectTransform*>(panel->mainImg->transform())->sizeDelta; }
+  Vec2 MainSize() const { return RectOf(panel->mainImg)->sizeDelta; }
 
   GameObject* root = nullptr;
   UINativeAds* panel = nullptr;

@@ -142,7 +142,7 @@ TEST(HeadlessLetterbox, ScreenAndFramesAreTheWindowsGameArea) {
     canvas->AddComponent<Canvas>();
     canvas->AddComponent<CanvasScaler>();
     GameObject* fill = GameObject::Create(GameObject::Def{.name = "fill", .parent = canvas->transform(), .ui = true});
-    static_cast<RectTransform*>(fill->transform())->sizeDelta = {1080, 1920};
+    RectOf(fill)->sizeDelta = {1080, 1920};
     fill->AddComponent<Image>()->color = Color{1, 0, 0, 1};
     Engine::Get().renderer()->alwaysDraw = true;
     Engine::Get().RunFrame();

@@ -91,7 +91,7 @@ class HeadlessFixture : public ::testing::Test {
   // A widget centred at `centre` (canvas units from the parent's centre) of `size`.
   GameObject* MakeWidget(const std::string& name, GameObject* parent, Vec2 centre, Vec2 size) {
     GameObject* o = GameObject::Create(UiDef(name, parent->transform()));
-    auto* rect = static_cast<RectTransform*>(o->transform());
+    auto* rect = RectOf(o);
     rect->anchoredPosition = centre;
     rect->sizeDelta = size;
     return o;
@@ -101,7 +101,6 @@ class HeadlessFixture : public ::testing::Test {
     image->color = color;
     return image;
   }
-  static RectTransform* RectOf(GameObject* o) { return static_cast<RectTransform*>(o->transform()); }
 
   void Frames(int n = 1) {
     DropSnapshot();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "platform/core/scene.h"
 #include "tests/platform/core/engine_fixture.h"
 
@@ -280,5 +282,18 @@ TEST_F(Objects, RefsOfDifferentTypesShareTheTargetsLife) {
   EXPECT_FALSE(typed);
   EXPECT_FALSE(base);
   EXPECT_EQ(typed.operator->(), nullptr);
+}
+
+TEST_F(Objects, RefCastGoesDownOnlyToWhatTheTargetIs) {
+  static_assert(!std::is_convertible_v<Ref<Component>, Ref<Recorder>>, "a base handle never goes down by itself");
+  GameObject* o = GameObject::Create("o");
+  Ref<Component> recorder(o->AddComponent<Recorder>());
+  Ref<Component> marker(o->AddComponent<Marker>());
+  EXPECT_EQ(RefCast<Recorder>(recorder).Get(), o->GetComponent<Recorder>());
+  EXPECT_FALSE(RefCast<Recorder>(marker)) << "a Marker is no Recorder";
+  Ref<Recorder> typed = RefCast<Recorder>(recorder);
+  Destroy(o);
+  Frames(1);
+  EXPECT_FALSE(typed) << "the cast handle follows the target's life";
 }
 }  // namespace

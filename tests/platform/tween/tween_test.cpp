@@ -265,7 +265,7 @@ TEST_F(TweenTest, KillAllTakesTheObjectsTweensOnly) {
   GameObject* other = Make("other");
   Tweens::Fade(image, 0.0f, 1.0f);
   Tweens::Fill(image, 0.0f, 1.0f);
-  Tweens::AnchorPosX(static_cast<RectTransform*>(widget->transform()), 100.0f, 1.0f);
+  Tweens::AnchorPosX(RectOf(widget), 100.0f, 1.0f);
   Tween kept = Tweens::LocalMoveX(other->transform(), 1.0f, 1.0f);
   Frames(1);
   EXPECT_EQ(Tweens::KillAll(widget), 3);
@@ -392,7 +392,7 @@ TEST_F(TweenTest, WorldRotationUnderATurnedParent) {
 TEST_F(TweenTest, EveryTargetKindReachesItsEnd) {
   GameObject* world = Make("world");
   GameObject* widget = Make("widget", true);
-  auto* rect = static_cast<RectTransform*>(widget->transform());
+  auto* rect = RectOf(widget);
   auto* image = widget->AddComponent<Image>();
   float floatValue = 1.0f, valueSeen = 0.0f;
 
