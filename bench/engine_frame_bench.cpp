@@ -1,6 +1,7 @@
 // The cost of one headless engine frame on a busy play field (10 areas on a turning tray, one
-// swept mover, 20 falling bodies, 30 tweens), beside raw Box2D stepping the same 31 bodies with
-// the same per-step placements. Prints both medians and their ratio after the run.
+// swept mover, 20 falling bodies, 30 tweens), beside raw Box2D stepping the same bodies with the
+// same per-step placements. Prints both medians and their ratio after the run. BM_FieldSweep takes
+// the sizes (areas, bodies, tweens) for a scale sweep; BENCH_FIELD="areas,bodies,tweens" adds one.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,9 +28,10 @@
 namespace {
 
 // The field, shared by both sides so they do the same work.
-constexpr int kAreas = 10;
-constexpr int kBodies = 20;
-constexpr int kTweens = 30;
+struct Sizes {
+  int areas = 10, bodies = 20, tweens = 30;
+};
+constexpr Sizes kField{};
 constexpr float kStep = 0.02f;
 constexpr float kTrayRadius = 2.0f;
 constexpr float kTraySpeed = 90.0f;  // degrees per second
@@ -40,7 +43,10 @@ constexpr float kBodyRadius = 0.15f;
 constexpr float kBodyFloor = -6.0f, kBodyLift = 12.0f;
 
 Vec2 BodyStart(int i) {
-  return {-2.5f + 0.5f * static_cast<float>(i % 10), 1.0f + 2.0f * static_cast<float>(i / 10)};
+  // Rows of ten; past four rows the next ones are set in between, so a large field stays spread out.
+  const int row = i / 10;
+  return {-2.5f + 0.5f * static_cast<float>(i % 10) + 0.06f * static_cast<float>(row / 4),
+          1.0f + 2.0f * static_cast<float>(row % 4) + 0.25f * static_cast<float>(row / 4)};
 }
 
 // Medians of the last side-by-side runs, for the closing lines.
@@ -93,7 +99,7 @@ class Recycle : public ComponentOf<Recycle> {
 
 class EngineField {
  public:
-  explicit EngineField(float frameTime) {
+  explicit EngineField(float frameTime, Sizes sizes = kField) {
     dir_ = std::filesystem::temp_directory_path() / ("fruitspin-bench-" + std::to_string(getpid()));
     Log::SetQuiet(true);
     EngineConfig config;
@@ -108,16 +114,17 @@ class EngineField {
     Engine::Get().SetFrameTime(frameTime);
     tray = GameObject::Create("tray");
     tray->AddComponent<Spin>();
-    for (int i = 0; i < kAreas; ++i) {
+    for (int i = 0; i < sizes.areas; ++i) {
       GameObject* fruit = GameObject::Create("fruit", tray->transform());
-      fruit->transform()->SetLocalPosition(Mathf::Rotate({kTrayRadius, 0}, 36.0f * static_cast<float>(i)));
+      fruit->transform()->SetLocalPosition(
+          Mathf::Rotate({kTrayRadius, 0}, 360.0f / static_cast<float>(sizes.areas) * static_cast<float>(i)));
       fruit->AddComponent<CircleCollider2D>()->radius = kAreaRadius;
     }
     GameObject* mover = GameObject::Create("mover");
     mover->transform()->SetPosition({0, kMoverBottom});
     mover->AddComponent<CircleCollider2D>()->radius = kMoverRadius;
     lift = mover->AddComponent<Lift>();
-    for (int i = 0; i < kBodies; ++i) {
+    for (int i = 0; i < sizes.bodies; ++i) {
       GameObject* o = GameObject::Create("body");
       o->transform()->SetPosition(BodyStart(i));
       auto* c = o->AddComponent<CircleCollider2D>();
@@ -127,9 +134,9 @@ class EngineField {
       recycles.push_back(o->AddComponent<Recycle>());
       recycles.back()->body = rb;
     }
-    for (int i = 0; i < kTweens; ++i) {
+    for (int i = 0; i < sizes.tweens; ++i) {
       GameObject* o = GameObject::Create("spark");
-      Tweens::LocalMove(o->transform(), {1, 1}, 0.5f + 0.01f * static_cast<float>(i))
+      Tweens::LocalMove(o->transform(), {1, 1}, 0.5f + 0.01f * static_cast<float>(i % 50))
           .SetLoops(-1, LoopType::Yoyo);
     }
     for (int i = 0; i < 50; ++i) Engine::Get().RunFrame();  // past Start and the first steps
@@ -160,12 +167,12 @@ class CountingListener : public b2ContactListener {
 
 class RawField {
  public:
-  RawField() : world_(b2Vec2(0, -9.81f)) {
+  explicit RawField(Sizes sizes = kField) : world_(b2Vec2(0, -9.81f)), areaCount_(sizes.areas) {
     listener_.events.reserve(256);
     world_.SetContactListener(&listener_);
-    for (int i = 0; i < kAreas; ++i) areas_.push_back(SensorBody(b2Vec2(kTrayRadius, 0), kAreaRadius));
+    for (int i = 0; i < sizes.areas; ++i) areas_.push_back(SensorBody(b2Vec2(kTrayRadius, 0), kAreaRadius));
     mover_ = SensorBody(b2Vec2(0, kMoverBottom), kMoverRadius);
-    for (int i = 0; i < kBodies; ++i) {
+    for (int i = 0; i < sizes.bodies; ++i) {
       b2BodyDef bd;
       bd.type = b2_dynamicBody;
       Vec2 p = BodyStart(i);
@@ -183,8 +190,8 @@ class RawField {
   }
   void Step() {
     trayAngle_ += kTraySpeed * kStep;
-    for (int i = 0; i < kAreas; ++i) {
-      float a = (trayAngle_ + 36.0f * static_cast<float>(i)) * Mathf::Deg2Rad;
+    for (int i = 0; i < areaCount_; ++i) {
+      float a = (trayAngle_ + 360.0f / static_cast<float>(areaCount_) * static_cast<float>(i)) * Mathf::Deg2Rad;
       areas_[i]->SetTransform(b2Vec2(kTrayRadius * std::cos(a), kTrayRadius * std::sin(a)), a);
     }
     moverY_ += kMoverSpeed * kStep;
@@ -223,6 +230,7 @@ class RawField {
   CountingListener listener_;
   std::vector<b2Body*> areas_, bodies_;
   b2Body* mover_ = nullptr;
+  int areaCount_ = 0;
   float trayAngle_ = 0, moverY_ = kMoverBottom;
 };
 
@@ -291,9 +299,45 @@ void BM_SideBySide(benchmark::State& state) {
 // 0: the whole headless frame against raw Box2D; 1: the physics step alone against raw Box2D.
 BENCHMARK(BM_SideBySide)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The frame at other sizes, beside raw Box2D at the same sizes: how each grows with the field.
+void BM_FieldSweep(benchmark::State& state) {
+  const Sizes sizes{static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                    static_cast<int>(state.range(2))};
+  EngineField field(kStep, sizes);
+  if (!field.ok()) {
+    state.SkipWithError("the headless engine did not start");
+    return;
+  }
+  RawField raw(sizes);
+  std::vector<double> ours, theirs;
+  for (auto _ : state) {
+    ours.push_back(TimeUs([] { Engine::Get().RunFrame(); }));
+    theirs.push_back(TimeUs([&] { raw.Step(); }));
+  }
+  state.counters["median_us"] = Median(ours);
+  state.counters["raw_median_us"] = Median(theirs);
+  state.counters["bodies"] = PhysicsWorld::BodyCount();
+}
+BENCHMARK(BM_FieldSweep)
+    ->ArgNames({"areas", "bodies", "tweens"})
+    ->Args({10, 20, 30})
+    ->Args({10, 80, 30})
+    ->Args({10, 320, 30})
+    ->Args({40, 20, 120})
+    ->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One more size of the sweep from the environment: BENCH_FIELD="areas,bodies,tweens".
+  if (const char* field = std::getenv("BENCH_FIELD")) {
+    int a = 0, b = 0, t = 0;
+    if (std::sscanf(field, "%d,%d,%d", &a, &b, &t) == 3 && a >= 0 && b >= 0 && t >= 0)
+      benchmark::RegisterBenchmark("BM_FieldSweep", BM_FieldSweep)
+          ->ArgNames({"areas", "bodies", "tweens"})
+          ->Args({a, b, t})
+          ->Unit(benchmark::kMicrosecond);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,9 @@
 // flight, halves flying, HUD captions tweening), and the time from starting the engine to the
 // first frame that takes a tap (a first start with nothing rasterised yet, and a later start).
 // Targets: a frame under 20 us (median); a first start under 1 s, a later one under 300 ms.
+// BM_LiveStageFrame takes sizes for a scale sweep: cut fruit flung at once and score captions
+// risen at once. Under valgrind --tool=callgrind --collect-atstart=no only its timed frames are
+// counted, so instructions per frame are total instructions over the iterations printed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +28,12 @@
 #include "play/player_record.h"
 #include "scenes/game_scene_parts.h"
 #include "screens/ui_manager.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 namespace {
 namespace fs = std::filesystem;
@@ -105,6 +114,7 @@ BENCHMARK(BM_StartToFirstInteractiveFrame)
 // line so it never empties it, and thrown again as soon as it is back; a cut fruit is flung every
 // 20 frames and a score caption rises every 30.
 void BM_LiveStageFrame(benchmark::State& state) {
+  const int flung = static_cast<int>(state.range(0)), captions = static_cast<int>(state.range(1));
   Log::SetQuiet(true);
   const std::string dataDir = FreshDir();
   StartEngine(dataDir);
@@ -133,21 +143,26 @@ void BM_LiveStageFrame(benchmark::State& state) {
     gc->life = 12;
     if (gc->canThrow) gc->Play();
     if (frame % 20 == 0)
-      if (GameObject* cut = FruitCuttingPool::Instance->Get(frame / 20 % 10)) {
-        cut->transform()->SetPosition({-1.0f, 1.0f});
-        cut->SetActive(true);
-      }
-    if (frame % 30 == 0 && gc->uiManager) gc->uiManager->ShowTextScore(gc->curLevel);
+      for (int k = 0; k < flung; ++k)
+        if (GameObject* cut = FruitCuttingPool::Instance->Get((frame / 20 * flung + k) % 10)) {
+          cut->transform()->SetPosition({-1.0f + 0.2f * static_cast<float>(k), 1.0f});
+          cut->SetActive(true);
+        }
+    if (frame % 30 == 0 && gc->uiManager)
+      for (int k = 0; k < captions; ++k) gc->uiManager->ShowTextScore(gc->curLevel);
+    CALLGRIND_TOGGLE_COLLECT;
     const auto start = std::chrono::steady_clock::now();
     Engine::Get().RunFrame();
-    frames.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    const auto end = std::chrono::steady_clock::now();
+    CALLGRIND_TOGGLE_COLLECT;
+    frames.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     ++frame;
   }
   // The mean above includes the frames that save the player record to disk (a mission's progress
   // after each throw); the median frame is the steady cost.
   std::sort(frames.begin(), frames.end());
   state.counters["frame_median_us"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
+  state.counters["frames"] = static_cast<double>(frames.size());
   state.counters["components"] = static_cast<double>(Lifecycle::Size());
   size_t live = 0;
   for (size_t i = 0; i < Lifecycle::Size(); ++i)
@@ -157,7 +172,14 @@ void BM_LiveStageFrame(benchmark::State& state) {
   Engine::Get().Shutdown();
   fs::remove_all(dataDir);
 }
-BENCHMARK(BM_LiveStageFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+// Sizes: cut fruit flung every 20 frames, score captions every 30; {1, 1} is the stage as played.
+BENCHMARK(BM_LiveStageFrame)
+    ->ArgNames({"flung", "captions"})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_LiveStageFrame)->ArgNames({"flung", "captions"})->Args({10, 8})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

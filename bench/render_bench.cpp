@@ -1,7 +1,9 @@
-// What a frame of the real game scene costs at 1080 x 1920 with the stage live: drawn by the
-// accelerated renderer in a window (OpenGL; needs a display, e.g. under xvfb-run -a, else it is
-// skipped), drawn by the software renderer, and headless without drawing (nobody reads the pixels).
-// Each prints the median frame time as a counter; the mean is Google Benchmark's own column.
+// What a frame of the real game scene costs at 1080 x 1920: drawn by the accelerated renderer in a
+// window (OpenGL; needs a display, e.g. under xvfb-run -a, else it is skipped), drawn by the
+// software renderer, and headless without drawing (nobody reads the pixels). Two scenes: a live
+// stage (the daily bonus claimed first, so nothing covers play) and the modal frame of a first
+// start (the daily bonus panel over the start menu). Each prints the median frame time as a
+// counter, and the share of frames that drew nothing new; the mean is Google Benchmark's own column.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,8 +20,10 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
+#include "platform/core/time.h"
 #include "platform/device/device.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/button.h"
 #include "play/game_controller.h"
 #include "scenes/game_scene_parts.h"
 
@@ -27,11 +31,20 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Mode { Accelerated, Software, HeadlessUndrawn, HeadlessDrawn };
+enum class Scene { LiveStage, Modal };
+
+// Presses the named button if it is on screen; true when it was.
+bool Press(const char* name) {
+  GameObject* o = GameObject::Find(name);
+  Button* b = o && o->activeInHierarchy() ? o->GetComponent<Button>() : nullptr;
+  if (b) b->Press();
+  return b != nullptr;
+}
 
 // The game scene on a throw-away data folder at full size, for the length of one benchmark.
 class GameAtFullSize {
  public:
-  explicit GameAtFullSize(Mode mode) {
+  GameAtFullSize(Mode mode, Scene scene) {
     data_ = fs::temp_directory_path() / ("fruitspin_render_bench_" + std::to_string(::getpid()));
     fs::create_directories(data_);
     Log::SetQuiet(true);
@@ -57,10 +70,26 @@ class GameAtFullSize {
     if (Renderer* r = Engine::Get().renderer()) r->alwaysDraw = mode == Mode::HeadlessDrawn;
     RegisterGameScenes();
     SceneManager::LoadScene("Game");
-    for (int i = 0; i < 3; ++i) Engine::Get().RunFrame();
-    // Into a live stage: the tray turns, fruit and the weapon are out, the in-play display is up.
-    if (GameController* gc = GameController::Instance) gc->StartGame();
-    for (int i = 0; i < 180; ++i) Engine::Get().RunFrame();
+    for (int i = 0; i < 3; ++i) Frame();
+    if (scene == Scene::Modal) {
+      // A fresh data folder: the daily bonus is up over the start menu; its pop-in settles.
+      for (int i = 0; i < 120; ++i) Frame();
+      return;
+    }
+    // The bonus is claimed and what it opens is closed, as a player would, until a stage is live:
+    // the tray turns, fruit and the weapon are out, the in-play display is up.
+    for (int i = 0; i < 1200; ++i) {
+      Frame();
+      GameController* gc = GameController::Instance;
+      if (gc && gc->isPlaying) break;
+      if (i % 30 != 29) continue;
+      bool pressed = false;
+      for (const char* name : {"adClose", "buttonClaim", "buttonCloseRate"})
+        if (!pressed) pressed = Press(name);
+      GameObject* play = GameObject::Find("Play");
+      if (!pressed && gc && play && play->activeInHierarchy()) gc->StartGame();
+    }
+    for (int i = 0; i < 180; ++i) Frame();
   }
   ~GameAtFullSize() {
     if (ok_) Engine::Get().Shutdown();
@@ -69,6 +98,12 @@ class GameAtFullSize {
   bool ok() const { return ok_; }
 
  private:
+  // A window's clock is real time: the setup frames keep their pace, so the game gets somewhere.
+  static void Frame() {
+    const float start = static_cast<float>(Time::realtimeSinceStartup);
+    Engine::Get().RunFrame();
+    if (Backend* b = Engine::Get().backend(); b && !b->IsHeadless()) b->Pace(start);
+  }
   fs::path data_;
   bool ok_ = false;
 };
@@ -79,12 +114,12 @@ double Median(std::vector<double>& v) {
   return v[v.size() / 2];
 }
 
-void BM_GameFrame(benchmark::State& state, Mode mode) {
+void BM_GameFrame(benchmark::State& state, Mode mode, Scene scene) {
   if (mode == Mode::Accelerated && !std::getenv("DISPLAY")) {
     state.SkipWithError("no display: run under xvfb-run -a for the accelerated renderer's figure");
     return;
   }
-  GameAtFullSize game(mode);
+  GameAtFullSize game(mode, scene);
   if (!game.ok()) {
     state.SkipWithError("the engine did not start (see the log)");
     return;
@@ -92,19 +127,38 @@ void BM_GameFrame(benchmark::State& state, Mode mode) {
   Renderer* renderer = Engine::Get().renderer();
   std::vector<double> us;
   us.reserve(4096);
+  int still = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     Engine::Get().RunFrame();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    if (renderer && renderer->unchanged) ++still;
   }
   state.counters["median_us"] = Median(us);
+  state.counters["still_frames"] = us.empty() ? 0.0 : static_cast<double>(still) / static_cast<double>(us.size());
+  state.counters["kept_draws"] = renderer ? renderer->keptDraws : 0;
   state.counters["draw_calls"] = renderer ? renderer->drawCalls : 0;
   state.counters["text_renders"] = renderer ? renderer->textRenders : 0;
 }
-BENCHMARK_CAPTURE(BM_GameFrame, accelerated_1080x1920, Mode::Accelerated)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrame, software_1080x1920, Mode::Software)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrame, headless_drawn_1080x1920, Mode::HeadlessDrawn)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameFrame, headless_undrawn, Mode::HeadlessUndrawn)->Unit(benchmark::kMicrosecond);
+// A fixed count of frames, as the peer runs: a still frame costs next to nothing, so a timed run
+// would pile up iterations.
+BENCHMARK_CAPTURE(BM_GameFrame, accelerated_1080x1920, Mode::Accelerated, Scene::LiveStage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+BENCHMARK_CAPTURE(BM_GameFrame, accelerated_modal_1080x1920, Mode::Accelerated, Scene::Modal)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+BENCHMARK_CAPTURE(BM_GameFrame, software_1080x1920, Mode::Software, Scene::LiveStage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
+BENCHMARK_CAPTURE(BM_GameFrame, headless_drawn_1080x1920, Mode::HeadlessDrawn, Scene::LiveStage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+BENCHMARK_CAPTURE(BM_GameFrame, headless_drawn_modal_1080x1920, Mode::HeadlessDrawn, Scene::Modal)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+BENCHMARK_CAPTURE(BM_GameFrame, headless_undrawn, Mode::HeadlessUndrawn, Scene::LiveStage)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

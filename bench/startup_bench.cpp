@@ -1,7 +1,8 @@
 // Process start to first frame, headless: the time from starting `fruitspin --headless` until
 // it answers a script's first command, which it does right after the first scene's first frame;
 // and start to the first interactive frame (the start menu's Play is up), on a fresh data folder
-// (a first start) and on one a previous run left behind (a later start).
+// (a first start) and on one a previous run left behind (a later start), headless and in a
+// 1080x1920 window (which needs a display, e.g. under xvfb-run -a; skipped without one).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,14 +29,20 @@ std::string ProgramPath() {
 // Seconds from spawn to the first line on its standard output, or a negative number on failure.
 // `script` is sent on standard input; `dataDir` empty runs on a fresh folder that is removed after.
 double TimeToFirstAnswer(const std::string& scene, const std::string& script = "prefs\nquit\n",
-                         const std::string& keptDataDir = "") {
+                         const std::string& keptDataDir = "", bool window = false) {
   char tmpl[] = "/tmp/fruitspin-startup-XXXXXX";
   if (keptDataDir.empty() && !::mkdtemp(tmpl)) return -1;
   const std::string dataDir = keptDataDir.empty() ? std::string(tmpl) : keptDataDir;
 
   int toChild[2], fromChild[2];
   if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return -1;
-  std::vector<std::string> args = {ProgramPath(), "--headless", "--data-dir", dataDir, "--script", "-"};
+  std::vector<std::string> args = {ProgramPath(), "--data-dir", dataDir, "--script", "-"};
+  if (window) {
+    args.push_back("--window");
+    args.push_back("1080x1920");
+  } else {
+    args.push_back("--headless");
+  }
   if (!scene.empty()) {
     args.push_back("--scene");
     args.push_back(scene);
@@ -113,17 +121,22 @@ const std::string kLaterInteractive = "wait-for Play 30\nquit\n";
 
 void BM_StartToInteractive(benchmark::State& state) {
   const bool later = state.range(0) == 1;
+  const bool window = state.range(1) == 1;
+  if (window && !std::getenv("DISPLAY")) return state.SkipWithError("no display: run under xvfb-run -a");
+  // The window runs are drawn by SDL's real video driver, not the runner's dummy one.
+  if (const char* driver = std::getenv("SDL_VIDEODRIVER"); window && driver && std::string(driver) == "dummy")
+    ::unsetenv("SDL_VIDEODRIVER");
   char tmpl[] = "/tmp/fruitspin-startup-kept-XXXXXX";
   std::string kept;
   if (later) {
     if (!::mkdtemp(tmpl)) return state.SkipWithError("cannot make a data folder");
     kept = tmpl;
     // The run that leaves the player record behind, with today's bonus claimed.
-    if (TimeToFirstAnswer("", kLeaveClaimed, kept) < 0)
+    if (TimeToFirstAnswer("", kLeaveClaimed, kept, window) < 0)
       return state.SkipWithError(("fruitspin did not start; is it built at " + ProgramPath() + "?").c_str());
   }
   for (auto _ : state) {
-    const double s = TimeToFirstAnswer("", later ? kLaterInteractive : kFirstInteractive, kept);
+    const double s = TimeToFirstAnswer("", later ? kLaterInteractive : kFirstInteractive, kept, window);
     if (s < 0) {
       state.SkipWithError(("fruitspin did not reach the start menu; is it built at " + ProgramPath() + "?").c_str());
       break;
@@ -132,10 +145,14 @@ void BM_StartToInteractive(benchmark::State& state) {
   }
   if (!kept.empty()) std::filesystem::remove_all(kept);
 }
-// 0: a first start (fresh data folder each time, target 1 s); 1: later starts (target 300 ms).
+// later 0: a first start (fresh data folder each time, target 1 s, 600 ms in a window); 1: later
+// starts (target 300 ms); window 0: headless, 1: a 1080x1920 window.
 BENCHMARK(BM_StartToInteractive)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"later", "window"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)

@@ -68,6 +68,8 @@ class Component {
   // Which of Update, LateUpdate and FixedUpdate this object's class may override (kCalls* bits),
   // asked once when it is attached; the frame phases skip the others. ComponentOf<T> works it out.
   static constexpr uint8_t kCallsUpdate = 1, kCallsLateUpdate = 2, kCallsFixedUpdate = 4, kCallsAll = 7;
+  // Whether this object's class may override OnGUI (asked once when attached; the same way).
+  virtual bool CallsOnGui() const { return true; }
   virtual uint8_t PhaseCalls() const { return kCallsAll; }
   // After Instantiate: swap references into the copied tree for their copies.
   virtual void OnCloned(const CloneMap& /*map*/) {}
@@ -98,7 +100,7 @@ class Component {
   long registryIndex_ = -1; // slot in the engine's component list, -1 when not attached
   uint64_t order_ = 0;      // registration order, which is the order the phases call in
   bool running_ = false;    // on the lists the frame phases walk (see lifecycle.cpp)
-  uint8_t calls_ = kCallsAll; // PhaseCalls() when attached
+  uint8_t calls_ = kCallsAll; // PhaseCalls() when attached, with a bit for CallsOnGui()
   GameObject* gameObject_ = nullptr;
   LifeToken token_;
 };
@@ -124,6 +126,11 @@ constexpr bool KeepsFixedUpdate() {
     return std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
   else return false;
 }
+template <class T>
+constexpr bool KeepsOnGUI() {
+  if constexpr (requires { &T::OnGUI; }) return std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
+  else return false;
+}
 }  // namespace component_calls
 
 // CRTP helper: gives a component its Clone by copy construction, and tells the frame phases
@@ -142,5 +149,8 @@ class ComponentOf : public Base {
     return static_cast<uint8_t>((KeepsUpdate<Derived>() ? 0 : Component::kCallsUpdate) |
                                 (KeepsLateUpdate<Derived>() ? 0 : Component::kCallsLateUpdate) |
                                 (KeepsFixedUpdate<Derived>() ? 0 : Component::kCallsFixedUpdate));
+  }
+  bool CallsOnGui() const override {
+    return typeid(*this) != typeid(Derived) || !component_calls::KeepsOnGUI<Derived>();
   }
 };

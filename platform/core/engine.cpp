@@ -24,6 +24,7 @@
 #include "platform/net/http.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
 #include "platform/routine/routine_scheduler.h"
 #include "platform/store/data_folder.h"
 #include "platform/store/preference_store.h"
@@ -127,6 +128,12 @@ bool Engine::Init(const EngineConfig& config) {
     Shutdown();
     return false;
   }
+  // A window's loading frames take as many preparation steps as fit in most of a frame; its art is
+  // rasterised for its size (at most the 1080 x 1920 it is drawn for) and kept as textures only.
+  const bool window = !backend_->IsHeadless();
+  SceneManager::stepBudgetSeconds = window ? 0.012 : 0.0;
+  SpriteLibrary::SetArtScale(window ? static_cast<float>(Screen::height) / 1920.0f : 1.0f);
+  SpriteLibrary::SetReleasePixels(window && !config_.softwareRenderer);
   Resources::SetAssetsDir(config_.assetsDir);
   Log::Info("assets from " + Resources::AssetsDir());
   return true;
@@ -158,6 +165,9 @@ void Engine::Shutdown() {
   }
   Input::Reset();
   ResetTime();
+  SceneManager::stepBudgetSeconds = 0.0;
+  SpriteLibrary::SetArtScale(1.0f);
+  SpriteLibrary::SetReleasePixels(false);
   // Last: what the subsystems above kept for this run (queued answers, due timers, waiting ads,
   // registered commands, settings) ends with it.
   RunContext::End();

@@ -31,9 +31,10 @@ struct Runner {
   Component* c;
   uint64_t order;
 };
-enum RunList : size_t { kAll, kUpdate, kLateUpdate, kFixedUpdate, kRunLists };
+enum RunList : size_t { kAll, kUpdate, kLateUpdate, kFixedUpdate, kGui, kRunLists };
+constexpr uint8_t kCallsGui = 0x80;  // kept with the phase bits in calls_, never asked of a class
 constexpr uint8_t kListCall[kRunLists] = {0, Component::kCallsUpdate, Component::kCallsLateUpdate,
-                                          Component::kCallsFixedUpdate};
+                                          Component::kCallsFixedUpdate, kCallsGui};
 struct RunLists {
   std::vector<Runner> lists[kRunLists];
 };
@@ -103,7 +104,7 @@ void Lifecycle::StopRunning(Component* c) {
 void Lifecycle::Register(Component* c) {
   c->registryIndex_ = static_cast<long>(Components().size());
   c->order_ = gNextOrder++;
-  c->calls_ = c->PhaseCalls();
+  c->calls_ = static_cast<uint8_t>(c->PhaseCalls() | (c->CallsOnGui() ? kCallsGui : 0));
   Components().push_back(c);
 }
 
@@ -273,6 +274,21 @@ void Lifecycle::LateUpdate() {
   WalkRunning(kLateUpdate, gNextOrder, [](Component* c) {
     if (c->started) c->LateUpdate();
   });
+}
+
+void Lifecycle::GuiOfRunning() {
+  // Like the drawing walk, this reaches objects destroyed this frame too (they go in step 9).
+  assert(!gWalked && "a frame phase started inside another");
+  PruneRunners();
+  auto& v = Runners(kGui);
+  gWalked = &v;
+  const uint64_t limit = gNextOrder;
+  for (gCursor = 0; gCursor < v.size(); ++gCursor) {
+    const Runner r = v[gCursor];
+    if (r.order >= limit) break;
+    if (r.c && r.c->enableSent_ && r.c->gameObject_->activeInHierarchy()) r.c->OnGUI();
+  }
+  gWalked = nullptr;
 }
 
 void Lifecycle::SendApplicationPause(bool paused) {

@@ -44,6 +44,9 @@ class Lifecycle {
   static void FixedUpdate();
   static void StartAndUpdate();
   static void LateUpdate();
+  // OnGUI of the running components whose class has one, in registration order (a frame that is
+  // not drawn: its labels are ignored, but the calls are made).
+  static void GuiOfRunning();
   static void RunDueTimers();
   // Step 9: removes the objects and components queued for destruction (until none are left).
   static void RemoveDestroyed();

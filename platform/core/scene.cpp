@@ -3,6 +3,7 @@
 // survive loads.
 #include "platform/core/scene.h"
 
+#include <chrono>
 #include <deque>
 
 #include "platform/core/game_object.h"
@@ -139,7 +140,11 @@ void Lifecycle::AdvanceSceneLoads() {
   if (load.immediate) {
     while (load.nextStep < Scenes()[load.scene].def.steps.size()) RunStep(load.scene, load.nextStep++);
   } else if (load.nextStep < steps) {
-    RunStep(load.scene, load.nextStep++);
+    const auto start = std::chrono::steady_clock::now();
+    const std::chrono::duration<double> budget(SceneManager::stepBudgetSeconds);
+    do {
+      RunStep(load.scene, load.nextStep++);
+    } while (load.nextStep < steps && std::chrono::steady_clock::now() - start < budget);
     load.op->progress = 0.9f * static_cast<float>(load.nextStep) / static_cast<float>(steps);
     return;  // activation at the earliest next frame, so the full bar is seen
   }

@@ -52,4 +52,8 @@ class SceneManager {
   static Scene* ActiveScene();
   // The scene that GameObject::Create currently builds into (the loading one while building).
   static Scene* BuildTarget();
+  // Real seconds an asynchronous load may spend on its steps in one frame: 0 runs one step a
+  // frame (headless runs, where frames are game time and must stay repeatable); a window runs as
+  // many as fit, so a warm start does not wait a frame per step.
+  static inline double stepBudgetSeconds = 0.0;
 };

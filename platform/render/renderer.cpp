@@ -11,6 +11,9 @@
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/lifecycle.h"
+#include "platform/core/time.h"
 #include "platform/core/scene.h"
 #include "platform/device/device.h"
 #include "platform/render/sprite_renderer.h"
@@ -20,6 +23,9 @@
 namespace {
 
 constexpr Color kBackground = Color::Hex(0x0b1f4d);
+// Every few seconds, textures not drawn for ten seconds (at 60 frames a second) are let go.
+constexpr int kReleaseEvery = 300;
+constexpr int kUnusedFrames = 600;
 
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
 
@@ -57,18 +63,6 @@ void Collect(GameObject* object, bool insideCanvas, std::vector<Canvas*>& canvas
     Collect(child.get(), insideCanvas, canvases, sprites, gui);
 }
 
-// OnGUI for the enabled components of active objects, in scene order; inactive subtrees (most of
-// the game's panels at any moment) are skipped whole.
-// By index: an OnGUI that adds a component or a child must not pull the list from under the walk.
-void CallOnGui(GameObject* object) {
-  if (!object->activeSelf()) return;
-  const auto& components = object->Components();
-  for (size_t i = 0; i < components.size(); ++i)
-    if (Component* c = components[i].get(); c->enabled()) c->OnGUI();
-  const auto& children = object->transform()->OwnedChildren();
-  for (size_t i = 0; i < children.size(); ++i) CallOnGui(children[i].get());
-}
-
 }  // namespace
 
 void Renderer::Clear(Color c) {
@@ -78,11 +72,27 @@ void Renderer::Clear(Color c) {
 
 void Renderer::FillRect(Rect pixels, Color c) {
   if (c.a <= 0.0f || pixels.width <= 0 || pixels.height <= 0) return;
-  SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(sdl_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-  const SDL_FRect r{pixels.x + viewOffset.x, pixels.y + viewOffset.y, pixels.width, pixels.height};
-  SDL_RenderFillRectF(sdl_, &r);
   ++drawCalls;
+  const Rect r{pixels.x + viewOffset.x, pixels.y + viewOffset.y, pixels.width, pixels.height};
+  if (recording_) {
+    list_.Add(nullptr, SpriteDraw{.dest = r, .color = c});
+    return;
+  }
+  ExecuteFill(r, c);
+}
+
+void Renderer::ExecuteFill(Rect r, Color c) {
+  SetBlend(SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(sdl_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+  const SDL_FRect f{r.x, r.y, r.width, r.height};
+  SDL_RenderFillRectF(sdl_, &f);
+}
+
+void Renderer::SetBlend(int mode) {
+  // SDL forwards every change to the driver; most draws of a frame share one mode.
+  if (mode == drawBlend_) return;
+  drawBlend_ = mode;
+  SDL_SetRenderDrawBlendMode(sdl_, static_cast<SDL_BlendMode>(mode));
 }
 
 void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
@@ -90,12 +100,30 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
   if (draw.color.a <= 0.0f || fill <= 0.0f || draw.dest.width == 0 || draw.dest.height == 0) return;
   // A transform gone to infinity or NaN (a division by a zero scale upstream) draws nothing.
   if (!std::isfinite(draw.dest.x + draw.dest.y + draw.dest.width + draw.dest.height + draw.rotation)) return;
-  const SpriteData* data = sprite ? sprite.get() : SpriteLibrary::White().get();
-  if (!data->surface) data = SpriteLibrary::Placeholder().get();
+  SpriteDraw moved = draw;
+  moved.dest.x += viewOffset.x;
+  moved.dest.y += viewOffset.y;
+  ++drawCalls;
+  const Sprite& drawn = sprite ? sprite : SpriteLibrary::White();
+  if (recording_) {
+    list_.Add(drawn, moved);
+    return;
+  }
+  ExecuteSprite(*drawn, moved);
+}
+
+void Renderer::ExecuteSprite(const SpriteData& sprite, const SpriteDraw& draw) {
+  const float fill = Mathf::Clamp01(draw.fillAmount);
+  const SpriteData* data = &sprite;
+  if (!data->surface && data->textures.empty() && data->svg.empty()) data = SpriteLibrary::Placeholder().get();
   SDL_Texture* texture = SpriteLibrary::TextureFor(*data, sdl_);
   if (!texture) return;
+  // Art with no transparent pixel drawn at full alpha replaces what lies under it: no blending,
+  // which halves what a software rasteriser does for a full-screen backdrop.
+  const bool opaque = data->opaque && ToByte(draw.color.a) == 255;
+  SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 
-  const Rect dest{draw.dest.x + viewOffset.x, draw.dest.y + viewOffset.y, draw.dest.width, draw.dest.height};
+  const Rect dest = draw.dest;
   const SDL_FPoint pivot{dest.x + draw.pivot.x * dest.width, dest.y + draw.pivot.y * dest.height};
   const float texW = static_cast<float>(data->width), texH = static_cast<float>(data->height);
 
@@ -131,7 +159,6 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
-    ++drawCalls;
     return;
   }
 
@@ -172,11 +199,10 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
                         std::max(1, static_cast<int>(std::lround(src.h)))};
   // A plain rectangle needs no texture sampling: filling it is far cheaper on a software renderer.
   if (data == SpriteLibrary::White().get() && draw.rotation == 0.0f) {
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    SetBlend(opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(sdl_, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b),
                            ToByte(draw.color.a));
     SDL_RenderFillRectF(sdl_, &dst);
-    ++drawCalls;
     return;
   }
   // Software renderers scale slowly on every draw: an upright sprite uses a copy scaled once to
@@ -196,8 +222,8 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
                         from.h};
       SDL_SetTextureColorMod(resized, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b));
       SDL_SetTextureAlphaMod(resized, ToByte(draw.color.a));
+      SDL_SetTextureBlendMode(resized, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
       SDL_RenderCopy(sdl_, resized, &from, &to);
-      ++drawCalls;
       return;
     }
   }
@@ -206,7 +232,6 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
   SDL_SetTextureAlphaMod(texture, ToByte(draw.color.a));
   SDL_RenderCopyExF(sdl_, texture, &srcInt, &dst, -draw.rotation, &centre,
                     static_cast<SDL_RendererFlip>(flip));
-  ++drawCalls;
 }
 
 bool Renderer::ScalesInSoftware() {
@@ -224,54 +249,170 @@ bool Renderer::WillBeRead() const {
   return ScreenCapture::Pending();
 }
 
+Renderer::~Renderer() { DropKeptPicture(); }
+
+void Renderer::Invalidate() {
+  shown_ = 0;
+  DropKeptPicture();
+}
+
+bool Renderer::TakeUnpresented() {
+  const bool was = unpresented_;
+  unpresented_ = false;
+  return was;
+}
+
+void Renderer::DropKeptPicture() {
+  if (kept_) SDL_DestroyTexture(kept_);
+  kept_ = nullptr;
+  keptDigest_ = lastUnderVeil_ = 0;
+}
+
 void Renderer::RenderFrame() {
   drawCalls = 0;
   textRenders = 0;
+  keptDraws = 0;
+  unchanged = false;
+  recorded_ = false;
+  list_.Clear();
   if (WillBeRead()) {
     DrawScene();
   } else {
     drawn_ = false;
     GuiWithoutDrawing();
   }
+  // Textures of screens closed for a while go; their art comes back from the cache on reopening.
+  if (SpriteLibrary::ReleasingPixels() && Time::frameCount - lastRelease_ >= kReleaseEvery) {
+    lastRelease_ = Time::frameCount;
+    SpriteLibrary::ReleaseUnused(sdl_, static_cast<long>(Time::frameCount) - kUnusedFrames);
+  }
 }
 
 void Renderer::EnsureDrawn() {
-  if (!drawn_) DrawScene();
+  if (drawn_) return;
+  // A window frame skipped as unchanged still has its draws; a headless frame nobody looked at
+  // has none yet.
+  if (!recorded_) {
+    DrawScene();
+    return;
+  }
+  shown_ = 0;
+  Paint();
 }
 
 void Renderer::DrawScene() {
-  drawn_ = true;
-  Clear(kBackground);
-  Scene* scene = SceneManager::ActiveScene();
-  if (!scene) return;
-
-  canvases_.clear();
-  sprites_.clear();
-  gui_.clear();
-  for (auto& root : scene->Roots()) Collect(root.get(), false, canvases_, sprites_, gui_);
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  std::stable_sort(
-      sprites_.begin(), sprites_.end(),
-      [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
-
-  viewOffset = {Device::ShakeOffset(), 0.0f};
-  auto canvas = canvases_.begin();
-  for (; canvas != canvases_.end() && (*canvas)->sortingOrder < 0; ++canvas) (*canvas)->Draw(*this);
-  for (SpriteRenderer* sprite : sprites_) sprite->Draw(*this);
-  for (; canvas != canvases_.end(); ++canvas) (*canvas)->Draw(*this);
-  viewOffset = {0, 0};
-
-  Gui::BeginPass(this);
-  for (Component* c : gui_) c->OnGUI();
-  Gui::EndPass();
+  Record();
+  Paint();
 }
 
-// The OnGUI calls of a frame nobody looks at: the drawing walk's order, without its lists.
-void Renderer::GuiWithoutDrawing() {
+void Renderer::Record() {
+  list_.Clear();
+  drawCalls = 0;
+  recording_ = true;
   Scene* scene = SceneManager::ActiveScene();
-  if (!scene) return;
+  if (scene) {
+    canvases_.clear();
+    sprites_.clear();
+    gui_.clear();
+    for (auto& root : scene->Roots()) Collect(root.get(), false, canvases_, sprites_, gui_);
+    std::stable_sort(canvases_.begin(), canvases_.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(
+        sprites_.begin(), sprites_.end(),
+        [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+
+    viewOffset = {Device::ShakeOffset(), 0.0f};
+    auto canvas = canvases_.begin();
+    for (; canvas != canvases_.end() && (*canvas)->sortingOrder < 0; ++canvas) (*canvas)->Draw(*this);
+    for (SpriteRenderer* sprite : sprites_) sprite->Draw(*this);
+    for (; canvas != canvases_.end(); ++canvas) (*canvas)->Draw(*this);
+    viewOffset = {0, 0};
+
+    Gui::BeginPass(this);
+    for (Component* c : gui_) c->OnGUI();
+    Gui::EndPass();
+  }
+  recording_ = false;
+  recorded_ = true;
+}
+
+void Renderer::Paint() {
+  // Everything on screen counts as drawn, also when its pixels are already there (a still frame,
+  // the kept picture under a popup): only closed screens' textures are let go.
+  for (size_t i = 0; i < list_.size(); ++i)
+    if (list_[i].sprite) list_[i].sprite->lastDrawn = static_cast<long>(Time::frameCount);
+  const uint64_t digest = list_.Digest(list_.size(), Screen::width, Screen::height);
+  const Backend* backend = Engine::Get().backend();
+  const bool keepsPixels = backend && backend->IsHeadless();  // a window's back buffer is lost on present
+  if (digest == shown_ && !ScreenCapture::Pending()) {
+    unchanged = true;
+    drawn_ = keepsPixels;
+    return;
+  }
+  drawn_ = true;
+  unpresented_ = true;
+  drawBlend_ = -1;
+  Clear(kBackground);
+  const size_t from = PaintKeptPicture();
+  for (size_t i = from; i < list_.size(); ++i) {
+    const DrawCommand& c = list_[i];
+    if (c.sprite)
+      ExecuteSprite(*c.sprite, c.draw);
+    else
+      ExecuteFill(c.draw.dest, c.draw.color);
+  }
+  shown_ = digest;
+}
+
+// Behind a popup the scene is usually still (the game waits for the player): once the draws under
+// its veil are the same two frames running, they are drawn once into a picture that later frames
+// copy whole, with no blending. Returns the first draw still to be made.
+size_t Renderer::PaintKeptPicture() {
+  const int w = Screen::width, h = Screen::height;
+  const size_t veil = list_.VeilEnd(w, h);
+  if (veil == 0) {
+    DropKeptPicture();
+    return 0;
+  }
+  const uint64_t under = list_.Digest(veil, w, h);
+  const bool held = under == lastUnderVeil_;
+  lastUnderVeil_ = under;
+  if (!(kept_ && keptDigest_ == under && keptWidth_ == w && keptHeight_ == h)) {
+    if (!held || !SDL_RenderTargetSupported(sdl_)) return 0;
+    if (!kept_ || keptWidth_ != w || keptHeight_ != h) {
+      if (kept_) SDL_DestroyTexture(kept_);
+      kept_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+      keptWidth_ = w;
+      keptHeight_ = h;
+      if (!kept_) return 0;
+    }
+    if (SDL_SetRenderTarget(sdl_, kept_) != 0) {
+      DropKeptPicture();
+      return 0;
+    }
+    drawBlend_ = -1;
+    Clear(kBackground);
+    for (size_t i = 0; i < veil; ++i) {
+      const DrawCommand& c = list_[i];
+      if (c.sprite)
+        ExecuteSprite(*c.sprite, c.draw);
+      else
+        ExecuteFill(c.draw.dest, c.draw.color);
+    }
+    SDL_SetRenderTarget(sdl_, nullptr);
+    drawBlend_ = -1;
+    keptDigest_ = under;
+  }
+  SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+  const SDL_Rect whole{0, 0, w, h};
+  SDL_RenderCopy(sdl_, kept_, nullptr, &whole);
+  keptDraws = static_cast<int>(veil);
+  return veil;
+}
+
+// The OnGUI calls of a frame nobody looks at: only components whose class has an OnGUI are called.
+void Renderer::GuiWithoutDrawing() {
   Gui::BeginSilentPass();
-  for (auto& root : scene->Roots()) CallOnGui(root.get());
+  Lifecycle::GuiOfRunning();
   Gui::EndPass();
 }

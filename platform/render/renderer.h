@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/draw_list.h"
 #include "platform/render/sprite.h"
 
 struct SDL_Renderer;
@@ -12,26 +13,12 @@ class Canvas;
 class Component;
 class SpriteRenderer;
 
-enum class FillMethod { Horizontal, Vertical, Radial360 };
-
-struct SpriteDraw {
-  Rect dest{};               // pixels, top-left origin, before rotation
-  Vec2 pivot{0.5f, 0.5f};    // rotation centre as a fraction of dest (0,0 = top left)
-  float rotation = 0;        // degrees counter-clockwise on screen
-  Color color{};             // tint and alpha
-  bool flipX = false;
-  bool flipY = false;
-  // Partial drawing (image fill): amount 0..1 by method; origin 0 = left/bottom/top for radial.
-  // Origin 1 = right (horizontal), top (vertical); radial origins go 0 top, 1 right, 2 bottom, 3 left.
-  float fillAmount = 1.0f;
-  FillMethod fillMethod = FillMethod::Horizontal;
-  int fillOrigin = 0;
-  bool fillClockwise = true;
-};
-
 class Renderer {
  public:
   explicit Renderer(SDL_Renderer* sdl) : sdl_(sdl) {}
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
   SDL_Renderer* sdl() const { return sdl_; }
   void Clear(Color c);
   void DrawSprite(const Sprite& sprite, const SpriteDraw& draw);
@@ -39,16 +26,25 @@ class Renderer {
   // Step 7: draws the whole frame (world sprites, canvases, then the OnGUI pass). A headless run
   // draws only frames whose pixels are read (a capture asked for, alwaysDraw); the others run the
   // OnGUI calls without drawing, since the widget layout the raycast uses never depends on drawing.
+  // The draws are recorded first: a frame that would draw exactly what is already shown touches
+  // no pixel (and a window does not present it), and the part of the scene under a popup's
+  // full-screen veil is kept as one picture while it stays the same.
   void RenderFrame();
   // Draws this frame now if step 7 skipped it (a capture asked for at the frame's end, a read-back).
   void EnsureDrawn();
   // Whether the back buffer holds the current frame (false after a skipped headless frame).
   bool FrameDrawn() const { return drawn_; }
+  // Forgets what is shown, so the next frame is drawn in full (the window was exposed or resized).
+  void Invalidate();
+  // Whether pixels were drawn since the last call: a window presents only then.
+  bool TakeUnpresented();
   // Headless: draw every frame (tests and benchmarks that read or time the pixels set it).
   bool alwaysDraw = false;
   // Counts of the last frame, for benchmarks (0 draw calls on a skipped headless frame).
-  int drawCalls = 0;
+  int drawCalls = 0;    // draws the frame asked for (also when its pixels were already shown)
   int textRenders = 0;  // text textures (re)made
+  bool unchanged = false;  // the last frame drew what was already shown, so no pixel was touched
+  int keptDraws = 0;       // draws of the last frame taken from the kept picture under a popup
   // Pixels added to every draw of this frame (the view shake of the vibration fallback).
   Vec2 viewOffset{0, 0};
   // Multiplies the colour of widget draws; the canvas sets it for the greyed graphic of a button.
@@ -58,9 +54,29 @@ class Renderer {
   bool ScalesInSoftware();
   bool WillBeRead() const;
   void DrawScene();
+  void Record();
+  void Paint();
+  size_t PaintKeptPicture();
   void GuiWithoutDrawing();
+  void ExecuteSprite(const SpriteData& sprite, const SpriteDraw& draw);
+  void ExecuteFill(Rect pixels, Color c);
+  void SetBlend(int mode);
+  void DropKeptPicture();
   SDL_Renderer* sdl_;
   bool drawn_ = false;
+  bool recording_ = false;
+  bool recorded_ = false;  // this frame's draws are in list_
+  bool unpresented_ = false;
+  int drawBlend_ = -1;  // the draw colour's blend mode as last set (-1: unknown)
+  DrawList list_;
+  // The digest of what the target holds (0: unknown, draw in full).
+  uint64_t shown_ = 0;
+  // The picture of everything under a popup's veil, the veil included, and its digest; the digest
+  // of the last frame's part under the veil (kept only once it held still for a frame).
+  SDL_Texture* kept_ = nullptr;
+  int keptWidth_ = 0, keptHeight_ = 0;
+  uint64_t keptDigest_ = 0, lastUnderVeil_ = 0;
+  int lastRelease_ = 0;  // the frame unused textures were last let go
   // The frame's lists, kept between frames so that a frame allocates nothing once they have grown.
   std::vector<Canvas*> canvases_;
   std::vector<SpriteRenderer*> sprites_;

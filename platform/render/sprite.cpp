@@ -6,6 +6,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
+#include <atomic>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -13,6 +15,7 @@
 #include <unordered_set>
 
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/resources.h"
 #include "platform/render/art_cache.h"
 
@@ -86,6 +89,55 @@ bool IsClosed(const std::string& svg) {
   return end != std::string::npos && end > 0 && svg[end - 1] == '/';
 }
 
+bool HasVisiblePixel(const SDL_Surface* s);
+
+// RGBA32 keeps alpha in the fourth byte of every pixel.
+bool AllOpaque(const SDL_Surface* s) {
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+    for (int x = 0; x < s->w; ++x)
+      if (row[x * 4 + 3] != 255) return false;
+  }
+  return true;
+}
+
+std::atomic<float> gArtScale{1.0f};
+std::atomic<bool> gReleasePixels{false};
+
+// The SVG drawn at width x height as RGBA32, or nullptr when it draws nothing.
+SDL_Surface* Rasterise(const std::string& svg, int width, int height) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+  if (rw) SDL_RWclose(rw);
+  SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (raw) SDL_FreeSurface(raw);
+  // A malformed document comes back as nothing or as a fully transparent surface.
+  if (rgba && (rgba->w <= 0 || rgba->h <= 0 || !HasVisiblePixel(rgba))) {
+    SDL_FreeSurface(rgba);
+    rgba = nullptr;
+  }
+  return rgba;
+}
+
+// Destroys the sprite's textures and scaled copies made for `renderer`; true when it had a texture.
+bool DropTextures(const SpriteData& sprite, SDL_Renderer* renderer) {
+  std::erase_if(sprite.scaled, [&](const SpriteData::ScaledTexture& copy) {
+    if (copy.renderer != renderer) return false;
+    SDL_DestroyTexture(copy.texture);
+    return true;
+  });
+  auto it = sprite.textures.find(renderer);
+  if (it == sprite.textures.end()) return false;
+  SDL_DestroyTexture(it->second);
+  sprite.textures.erase(it);
+  return true;
+}
+
+bool SoftwareRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 bool HasVisiblePixel(const SDL_Surface* s) {
   for (int y = 0; y < s->h; ++y) {
     const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
@@ -100,6 +152,11 @@ bool HasVisiblePixel(const SDL_Surface* s) {
 }
 
 }  // namespace
+
+uint64_t SpriteData::NextSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 SpriteData::~SpriteData() {
   {
@@ -132,22 +189,65 @@ Sprite SpriteLibrary::FromSvg(const std::string& name, const std::string& svg, i
                                    " pixels; give a positive size. Drawing a placeholder.");
     return MakePlaceholder(name, 64, 64);
   }
-  if (SDL_Surface* cached = ArtCache::Load(svg, width, height)) return FromSurface(name, cached);
-  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-  SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-  if (raw) SDL_FreeSurface(raw);
-  // A malformed document comes back as nothing or as a fully transparent surface.
-  if (!rgba || rgba->w <= 0 || rgba->h <= 0 || !HasVisiblePixel(rgba)) {
-    if (rgba) SDL_FreeSurface(rgba);
-    ReportOnce("svg:" + name, "Sprite '" + name +
-                                  "': the SVG could not be drawn (malformed or empty); check that it is "
-                                  "well-formed and has visible shapes. Drawing a placeholder.");
-    return MakePlaceholder(name, width, height);
+  // At the art scale: the cache holds each size apart, keyed by the SVG text and the pixel size.
+  const float scale = ArtScale();
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  SDL_Surface* rgba = ArtCache::Load(svg, w, h);
+  if (!rgba) {
+    rgba = Rasterise(svg, w, h);
+    if (!rgba) {
+      ReportOnce("svg:" + name, "Sprite '" + name +
+                                    "': the SVG could not be drawn (malformed or empty); check that it is "
+                                    "well-formed and has visible shapes. Drawing a placeholder.");
+      return MakePlaceholder(name, width, height);
+    }
+    ArtCache::Store(svg, w, h, rgba);
   }
-  ArtCache::Store(svg, width, height, rgba);
-  return FromSurface(name, rgba);
+  Sprite sprite = FromSurface(name, rgba);
+  sprite->scale = scale;
+  sprite->svg = svg;
+  sprite->askedWidth = w;
+  sprite->askedHeight = h;
+  return sprite;
+}
+
+void SpriteLibrary::SetArtScale(float scale) {
+  gArtScale = std::isfinite(scale) && scale > 0.0f ? std::min(scale, 1.0f) : 1.0f;
+}
+
+float SpriteLibrary::ArtScale() { return gArtScale; }
+
+void SpriteLibrary::SetReleasePixels(bool release) { gReleasePixels = release; }
+
+bool SpriteLibrary::ReleasingPixels() { return gReleasePixels; }
+
+bool SpriteLibrary::EnsureSurface(const SpriteData& sprite) {
+  if (sprite.surface) return true;
+  if (sprite.svg.empty()) return false;
+  SDL_Surface* rgba = ArtCache::Load(sprite.svg, sprite.askedWidth, sprite.askedHeight);
+  if (!rgba) rgba = Rasterise(sprite.svg, sprite.askedWidth, sprite.askedHeight);
+  // The same SVG at the same size draws the same pixels; anything else is not this sprite.
+  if (rgba && (rgba->w != sprite.width || rgba->h != sprite.height)) {
+    SDL_FreeSurface(rgba);
+    rgba = nullptr;
+  }
+  if (!rgba) {
+    ReportOnce("reload:" + sprite.name, "Sprite '" + sprite.name + "': its pixels could not be made again.");
+    return false;
+  }
+  sprite.surface = rgba;
+  return true;
+}
+
+int SpriteLibrary::ReleaseUnused(SDL_Renderer* renderer, long before) {
+  std::lock_guard lock(TexturedMutex());
+  int released = 0;
+  for (const SpriteData* sprite : Textured()) {
+    if (sprite->lastDrawn >= before || (!sprite->surface && sprite->svg.empty())) continue;
+    if (DropTextures(*sprite, renderer)) ++released;
+  }
+  return released;
 }
 
 Sprite SpriteLibrary::LoadSvgFile(const std::string& name, const std::string& relativePath, int width,
@@ -180,6 +280,7 @@ Sprite SpriteLibrary::FromSurface(const std::string& name, SDL_Surface* surface)
   sprite->surface = surface;
   sprite->width = surface->w;
   sprite->height = surface->h;
+  sprite->opaque = AllOpaque(surface);
   return sprite;
 }
 
@@ -226,9 +327,10 @@ void SpriteLibrary::Clear() {
 }
 
 SDL_Texture* SpriteLibrary::TextureFor(const SpriteData& sprite, SDL_Renderer* renderer) {
+  sprite.lastDrawn = static_cast<long>(Time::frameCount);
   auto it = sprite.textures.find(renderer);
   if (it != sprite.textures.end()) return it->second;
-  if (!sprite.surface || !renderer) return nullptr;
+  if (!renderer || !EnsureSurface(sprite)) return nullptr;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, sprite.surface);
   if (!texture) {
     ReportOnce("texture:" + sprite.name,
@@ -237,6 +339,11 @@ SDL_Texture* SpriteLibrary::TextureFor(const SpriteData& sprite, SDL_Renderer* r
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   sprite.textures[renderer] = texture;
+  // The texture is all a window draws from: the CPU copy goes (art comes back from the cache).
+  if (gReleasePixels && (sprite.dropPixels || !sprite.svg.empty()) && !SoftwareRenderer(renderer)) {
+    SDL_FreeSurface(sprite.surface);
+    sprite.surface = nullptr;
+  }
   std::lock_guard lock(TexturedMutex());
   Textured().insert(&sprite);
   return texture;
@@ -252,7 +359,7 @@ SDL_Texture* SpriteLibrary::ScaledTextureFor(const SpriteData& sprite, SDL_Rende
                 copies.begin() + static_cast<long>(i) + 1);
     return copies.front().texture;
   }
-  if (!sprite.surface || width <= 0 || height <= 0 || width > 4096 || height > 4096) return nullptr;
+  if (width <= 0 || height <= 0 || width > 4096 || height > 4096 || !EnsureSurface(sprite)) return nullptr;
   SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (!resized) return nullptr;
   SDL_Texture* texture = nullptr;
@@ -273,15 +380,5 @@ SDL_Texture* SpriteLibrary::ScaledTextureFor(const SpriteData& sprite, SDL_Rende
 
 void SpriteLibrary::ForgetRenderer(SDL_Renderer* renderer) {
   std::lock_guard lock(TexturedMutex());
-  for (const SpriteData* sprite : Textured()) {
-    std::erase_if(sprite->scaled, [&](const SpriteData::ScaledTexture& copy) {
-      if (copy.renderer != renderer) return false;
-      SDL_DestroyTexture(copy.texture);
-      return true;
-    });
-    auto it = sprite->textures.find(renderer);
-    if (it == sprite->textures.end()) continue;
-    SDL_DestroyTexture(it->second);
-    sprite->textures.erase(it);
-  }
+  for (const SpriteData* sprite : Textured()) DropTextures(*sprite, renderer);
 }

@@ -1,5 +1,6 @@
 // Sprites: RGBA images rasterised once (from SVG art or drawn in code) and drawn by the renderer.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,10 +12,19 @@ struct SDL_Renderer;
 
 struct SpriteData {
   std::string name;
-  SDL_Surface* surface = nullptr;  // RGBA32, owned
+  mutable SDL_Surface* surface = nullptr;  // RGBA32, owned; may be let go once a texture exists
   int width = 0;                   // pixels
   int height = 0;
   bool placeholder = false;        // a magenta checker stands in for art that failed to load
+  bool opaque = false;             // every pixel has full alpha: drawn without blending
+  float scale = 1.0f;              // pixels rasterised per pixel asked for (the art scale at the time)
+  // Where the pixels come from again once `surface` is let go (SVG art): its text and asked size.
+  std::string svg;
+  int askedWidth = 0, askedHeight = 0;
+  bool dropPixels = false;         // its owner makes the pixels again if needed (text): they may go too
+  mutable long lastDrawn = 0;      // the frame its texture was last used in
+  // Unique for the life of the process (an address may be reused): how a frame's draw list names it.
+  const uint64_t serial = NextSerial();
   // Textures made from `surface`, one per renderer, created on first draw.
   mutable std::unordered_map<SDL_Renderer*, SDL_Texture*> textures;
   // Copies scaled in advance to a drawn size, for software renderers (which scale slowly while
@@ -29,6 +39,9 @@ struct SpriteData {
   SpriteData(const SpriteData&) = delete;  // owns its surface and textures: share the Sprite instead
   SpriteData& operator=(const SpriteData&) = delete;
   ~SpriteData();
+
+ private:
+  static uint64_t NextSerial();
 };
 using Sprite = std::shared_ptr<SpriteData>;
 
@@ -54,6 +67,19 @@ class SpriteLibrary {
   static SDL_Texture* TextureFor(const SpriteData& sprite, SDL_Renderer* renderer);
   // Main thread: a texture of the sprite scaled to width x height pixels for `renderer`, or nullptr.
   static SDL_Texture* ScaledTextureFor(const SpriteData& sprite, SDL_Renderer* renderer, int width, int height);
+  // Art is rasterised at this fraction of the size asked for (a small window needs fewer pixels);
+  // 1 by default. Sprites made earlier keep their pixels.
+  static void SetArtScale(float scale);
+  static float ArtScale();
+  // Whether a sprite's CPU pixels are let go once its texture exists (a window: the texture is
+  // all that is drawn); art is read again from the cache or the SVG when it is needed.
+  static void SetReleasePixels(bool release);
+  static bool ReleasingPixels();
+  // Main thread: makes sure `sprite` has its CPU pixels (false when they cannot come back).
+  static bool EnsureSurface(const SpriteData& sprite);
+  // Main thread: destroys `renderer`'s textures of sprites not drawn since frame `before` whose
+  // pixels can come back (closed screens); returns how many went.
+  static int ReleaseUnused(SDL_Renderer* renderer, long before);
   // A back end calls this before destroying its renderer: every texture made for it is released.
   static void ForgetRenderer(SDL_Renderer* renderer);
 };

@@ -10,7 +10,9 @@ void SpriteRenderer::Draw(Renderer& renderer) const {
   const Transform* t = transform();
   Vec2 worldSize = size;
   if (worldSize.x == 0.0f && worldSize.y == 0.0f && pixelsPerUnit > 0.0f)
-    worldSize = Vec2{static_cast<float>(sprite->width), static_cast<float>(sprite->height)} / pixelsPerUnit;
+    // In the pixels asked for: art rasterised for a small window draws at the same world size.
+    worldSize = Vec2{static_cast<float>(sprite->width), static_cast<float>(sprite->height)} /
+                (pixelsPerUnit * sprite->scale);
   const Vec2 scale = t->LossyScale();
   const float pixelsPerWorldUnit = static_cast<float>(Screen::height) / (2.0f * Camera::orthographicSize);
   const float w = worldSize.x * scale.x * pixelsPerWorldUnit;

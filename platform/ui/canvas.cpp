@@ -41,10 +41,23 @@ void DrawTree(GameObject* object, const WidgetNode& node, Renderer& renderer,
 }  // namespace
 
 float Canvas::ScaleFactor() const {
-  const CanvasScaler defaults;
-  const CanvasScaler* scaler = GetComponent<CanvasScaler>();
-  if (!scaler) scaler = &defaults;
-  return Camera::CanvasScaleFor(scaler->referenceResolution, scaler->matchWidthOrHeight);
+  static const CanvasScaler defaults;
+  const CanvasScaler* scaler = fit_.scaler.Get();
+  if (!scaler || scaler->gameObject() != gameObject()) {
+    CanvasScaler* found = GetComponent<CanvasScaler>();
+    fit_.scaler = found;
+    scaler = found ? found : &defaults;
+  }
+  if (Screen::width != fit_.width || Screen::height != fit_.height ||
+      scaler->referenceResolution.x != fit_.reference.x || scaler->referenceResolution.y != fit_.reference.y ||
+      scaler->matchWidthOrHeight != fit_.match) {
+    fit_.width = Screen::width;
+    fit_.height = Screen::height;
+    fit_.reference = scaler->referenceResolution;
+    fit_.match = scaler->matchWidthOrHeight;
+    fit_.scale = Camera::CanvasScaleFor(scaler->referenceResolution, scaler->matchWidthOrHeight);
+  }
+  return fit_.scale;
 }
 
 Vec2 Canvas::CanvasSize() const {

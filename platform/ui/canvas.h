@@ -2,8 +2,10 @@
 #pragma once
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 class Renderer;
+class CanvasScaler;
 
 class Canvas : public ComponentOf<Canvas> {
  public:
@@ -17,6 +19,20 @@ class Canvas : public ComponentOf<Canvas> {
   void FitToScreen();
   // Draws the widget tree depth-first in child order, parents before children.
   void Draw(Renderer& renderer);
+
+ private:
+  // The scaler and what ScaleFactor last worked out from it and the screen, so the per-frame fit
+  // costs a comparison; a copy (Instantiate) starts afresh.
+  struct FitCache {
+    FitCache() = default;
+    FitCache(const FitCache& /*other*/) {}
+    FitCache& operator=(const FitCache& /*other*/) { return *this; }
+    Ref<CanvasScaler> scaler;
+    int width = -1, height = -1;
+    Vec2 reference{0, 0};
+    float match = -1.0f, scale = 1.0f;
+  };
+  mutable FitCache fit_;
 };
 
 // Width-or-height match: 0 fits the width, 1 the height, in between a log-blend.

@@ -79,6 +79,7 @@ void Gui::Label(Rect rect, const std::string& text, int fontSize, Color color, T
     TextRaster raster = RasteriseText(text, {.pixelSize = fontSize, .color = color, .alignment = alignment});
     entry.sprite = raster.surface ? SpriteLibrary::FromSurface("label", raster.surface)
                                   : (raster.fontMissing ? SpriteLibrary::Placeholder() : nullptr);
+    if (raster.surface && entry.sprite) entry.sprite->dropPixels = true;
     ++passRenderer->textRenders;
   }
   entry.usedThisPass = true;

@@ -93,6 +93,7 @@ void Text::Draw(Renderer& renderer) {
     cache_->fontMissing = raster.fontMissing;
     cache_->ink = InkBounds(raster.surface);
     cache_->sprite = raster.surface ? SpriteLibrary::FromSurface("text", raster.surface) : nullptr;
+    if (cache_->sprite) cache_->sprite->dropPixels = true;  // drawn from its texture from now on
     ++renderer.textRenders;
   }
   const Color tint = renderer.widgetTint;

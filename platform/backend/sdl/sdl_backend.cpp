@@ -76,6 +76,7 @@ class SdlBackend final : public Backend {
       return false;
     }
     renderer_ = std::make_unique<Renderer>(sdl_);
+    if (SDL_DisplayMode mode{}; SDL_GetWindowDisplayMode(window_, &mode) == 0) refreshRate_ = mode.refresh_rate;
     UpdateViewport();
     lastCounter_ = SDL_GetPerformanceCounter();
     frameStartCounter_ = lastCounter_;
@@ -109,18 +110,34 @@ class SdlBackend final : public Backend {
 
   Renderer* renderer() override { return renderer_.get(); }
 
+  // A frame that drew what the window already shows is not presented: a still screen costs no
+  // pixels and no buffer swap.
   void Present() override {
-    if (sdl_) SDL_RenderPresent(sdl_);
+    if (sdl_ && renderer_ && renderer_->TakeUnpresented()) SDL_RenderPresent(sdl_);
   }
 
   SDL_Surface* ReadPixels() override { return ReadRendererPixels(sdl_); }
 
+  // Frames start on a fixed beat of the target rate (never faster than the display refreshes), so
+  // millisecond sleeps do not add up to a drift; a frame that ran late starts the beat again.
   void Pace(float /*frameStartSeconds*/) override {
-    const int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStartCounter_) / frequency;
-    const double left = 1.0 / fps - spent;
-    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    int fps = Application::targetFrameRate > 0 ? Application::targetFrameRate : 60;
+    if (refreshRate_ > 0) fps = std::min(fps, refreshRate_);
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    const Uint64 period = frequency / static_cast<Uint64>(fps);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    nextBeat_ = (nextBeat_ == 0 || now > nextBeat_ + period) ? frameStartCounter_ + period : nextBeat_ + period;
+    while (true) {
+      const Uint64 t = SDL_GetPerformanceCounter();
+      if (t >= nextBeat_) break;
+      const double left = static_cast<double>(nextBeat_ - t) / static_cast<double>(frequency);
+      if (left > 0.002)
+        SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+      else if (left > 0.0002)
+        SDL_Delay(0);  // the last moment: yield rather than sleep past the beat
+      else
+        break;
+    }
   }
 
   bool IsHeadless() const override { return false; }
@@ -160,6 +177,10 @@ class SdlBackend final : public Backend {
         break;
       case SDL_WINDOWEVENT:
         HandleWindow(e.window);
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        if (renderer_) renderer_->Invalidate();  // kept pictures lost their pixels
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -209,6 +230,10 @@ class SdlBackend final : public Backend {
     switch (w.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         UpdateViewport();
+        if (renderer_) renderer_->Invalidate();
+        break;
+      case SDL_WINDOWEVENT_EXPOSED:
+        if (renderer_) renderer_->Invalidate();  // the window's pixels may be gone: draw in full
         break;
       // Paused while the window is minimised or has lost the focus, until both are over.
       case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -223,6 +248,7 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_SHOWN:
+        if (renderer_) renderer_->Invalidate();
         minimised_ = false;
         break;
       case SDL_WINDOWEVENT_CLOSE:
@@ -265,6 +291,8 @@ class SdlBackend final : public Backend {
   Vec2 pixelScale_{1, 1};
   Uint64 lastCounter_ = 0;
   Uint64 frameStartCounter_ = 0;
+  Uint64 nextBeat_ = 0;  // when the next frame may start (performance counter)
+  int refreshRate_ = 0;  // the display's, in Hz (0: unknown)
   bool videoStarted_ = false;
   bool focused_ = true;
   bool minimised_ = false;

@@ -53,6 +53,28 @@ TEST_F(Scenes, AsyncLoadReportsProgressThenActivates) {
   EXPECT_EQ(log, (EventLog{"Game:built", "Game:Awake", "Game:OnEnable"}));
 }
 
+TEST_F(Scenes, AStepBudgetRunsAsManyStepsAFrameAsFitAndStillActivatesAFrameLater) {
+  struct Case {
+    const char* what;
+    double budget;       // real seconds per frame
+    int stepsAfterOne;   // steps run by the first frame
+  };
+  for (const Case& c : {Case{"no budget: one a frame", 0.0, 1}, Case{"a generous budget", 60.0, 5}}) {
+    SCOPED_TRACE(c.what);
+    stepsRun = 0;
+    SceneManager::stepBudgetSeconds = c.budget;
+    RegisterCounting(std::string("Budget") + std::to_string(c.stepsAfterOne), 5);
+    auto op = SceneManager::LoadSceneAsync(std::string("Budget") + std::to_string(c.stepsAfterOne));
+    Frames(1);
+    EXPECT_EQ(stepsRun, c.stepsAfterOne);
+    EXPECT_FALSE(op->isDone) << "the full bar is shown for a frame";
+    Frames(6 - c.stepsAfterOne);
+    EXPECT_EQ(stepsRun, 5);
+    EXPECT_TRUE(op->isDone);
+  }
+  SceneManager::stepBudgetSeconds = 0.0;
+}
+
 TEST_F(Scenes, ActivationWaitsForPermission) {
   RegisterCounting("Game", 1);
   auto op = SceneManager::LoadSceneAsync("Game");

@@ -12,22 +12,12 @@
 
 #include "platform/core/log.h"
 #include "platform/render/sprite.h"
+#include "tests/platform/render/art_samples.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-const std::string kArt =
-    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10' fill='#3080ff'/>"
-    "<circle cx='5' cy='5' r='4' fill='#ff2000'/></svg>";
-
-bool SamePixels(const SDL_Surface* a, const SDL_Surface* b) {
-  if (!a || !b || a->w != b->w || a->h != b->h) return false;
-  for (int y = 0; y < a->h; ++y)
-    if (std::memcmp(static_cast<const Uint8*>(a->pixels) + y * a->pitch,
-                    static_cast<const Uint8*>(b->pixels) + y * b->pitch, static_cast<size_t>(a->w) * 4) != 0)
-      return false;
-  return true;
-}
+const std::string& kArt = kSampleArt;
 
 class ArtCacheTest : public ::testing::Test {
  protected:
