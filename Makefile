@@ -10,7 +10,16 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 LEVELS ?= 300
 
-.PHONY: play test deps deps-fuzz build-release build-test build-fuzz fuzz bench soak package clean
+# The web build (`make web`): Debian's Emscripten, the sources of the libraries it links, and
+# Debian's Chromium with Playwright's protocol client (npm) for the browser test.
+WEB_PACKAGES := emscripten dpkg-dev chromium nlohmann-json3-dev libcli11-dev fonts-dejavu-core
+WEB_DEPS := build/web-deps
+WEB_SITE := build/web
+WEB_NODE := build/web-test
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+.PHONY: play test deps deps-fuzz build-release build-test build-fuzz fuzz bench soak package clean web web-packages \
+  web-serve web-node
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -34,7 +43,8 @@ build-release: deps
 	cmake --build build/release -j $(JOBS) --target fruitspin
 
 build-test: deps
-	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DFRUITSPIN_SANITIZE=ON -DFRUITSPIN_BENCH=OFF >/dev/null
+	cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DFRUITSPIN_SANITIZE=ON -DFRUITSPIN_BENCH=OFF \
+	  -DFRUITSPIN_WEB_SITE=$(CURDIR)/$(WEB_SITE) -DFRUITSPIN_WEB_NODE=$(CURDIR)/$(WEB_NODE)/node_modules >/dev/null
 	cmake --build build/test -j $(JOBS)
 
 play: build-release
@@ -51,7 +61,7 @@ build-fuzz: deps deps-fuzz
 	  -DFRUITSPIN_TESTS=OFF -DFRUITSPIN_BENCH=OFF >/dev/null
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
 
-test: build-test build-fuzz
+test: build-test build-fuzz web web-node
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
 	bash tests/fuzz/run.sh build/fuzz 10
 
@@ -68,6 +78,37 @@ bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFRUITSPIN_TESTS=OFF >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	bash bench/run.sh build/bench
+
+# Debian packages of the web build, plus a deb-src line for the archive the machine already uses
+# (apt-get source needs one), plus npm where Node.js came without it.
+web-packages:
+	@missing=$$(for p in $(WEB_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	command -v npm >/dev/null || missing="$$missing npm"; \
+	need_src=; [ -f /etc/apt/sources.list.d/fruitspin-deb-src.sources ] || [ -f $(WEB_DEPS)/stamps/box2d ] || need_src=1; \
+	if [ -z "$$missing" ] && [ -z "$$need_src" ]; then exit 0; fi; \
+	if [ "$$(id -u)" != 0 ]; then \
+	  echo "The web build needs (as root): apt-get install -y $$missing, and a deb-src line for apt-get source"; exit 1; \
+	fi; \
+	if [ -n "$$need_src" ]; then bash web/add_deb_src.sh; fi; \
+	echo "Installing: $$missing (and the package lists)"; \
+	apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing
+
+# The static site: the libraries for WebAssembly once, then the game.
+web: deps web-packages
+	@JOBS=$(JOBS) $(WEB_ENV) bash web/build_deps.sh $(WEB_DEPS)
+	@$(WEB_ENV) emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DFRUITSPIN_WEB_DEPS=$(CURDIR)/$(WEB_DEPS) -DFRUITSPIN_WEB_SITE=$(CURDIR)/$(WEB_SITE) >/dev/null
+	$(WEB_ENV) cmake --build build/web-cmake -j $(JOBS)
+	@echo "The web build is in $(WEB_SITE)/ (make web-serve serves it)."
+
+web-serve: web
+	node web/serve.js $(WEB_SITE) 8080
+
+# Playwright's protocol client for the browser test, pinned in tests/web/package.json.
+web-node: web-packages
+	@mkdir -p $(WEB_NODE)
+	@cmp -s tests/web/package.json $(WEB_NODE)/package.json && [ -d $(WEB_NODE)/node_modules/playwright-core ] || \
+	  { cp tests/web/package.json $(WEB_NODE)/ && cd $(WEB_NODE) && npm install --no-audit --no-fund --silent; }
 
 # A Debian package of the release build (dpkg-shlibdeps, from dpkg-dev, names its library Depends).
 package: build-release

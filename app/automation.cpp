@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <istream>
 #include <ostream>
 #include <thread>
@@ -72,6 +73,19 @@ bool ParseNumber(const std::string& text, T& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
 }
+
+#ifndef __cpp_lib_to_chars
+// The web build's libc++ reads only integers with from_chars. Words never hold spaces here; a
+// leading '+' is refused as from_chars refuses it.
+bool ParseNumber(const std::string& text, float& out) {
+  if (text.empty() || text[0] == '+') return false;
+  char* end = nullptr;
+  const float value = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return false;
+  out = value;
+  return true;
+}
+#endif
 
 bool ParseSeconds(const std::string& text, float& out) {
   return ParseNumber(text, out) && std::isfinite(out) && out >= 0.0f;

@@ -36,9 +36,11 @@ class ArtBatch {
   explicit ArtBatch(const std::vector<ArtItem>& items)
       : items_(items), sprites_(items.size()), ready_(items.size()) {
     for (size_t i = 0; i < items_.size(); ++i) ready_[i] = SpriteLibrary::Has(items_[i].name);
+#ifndef __EMSCRIPTEN__  // the page has no threads: Publish draws each item itself
     unsigned cores = std::thread::hardware_concurrency();
     const unsigned workers = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
     for (unsigned w = 0; w < workers; ++w) workers_.emplace_back([this] { Work(); });
+#endif
   }
   ~ArtBatch() {
     {
@@ -51,6 +53,10 @@ class ArtBatch {
   void Publish(size_t first, size_t end) {
     std::unique_lock lock(mutex_);
     for (size_t i = first; i < end && i < items_.size(); ++i) {
+      if (workers_.empty() && !ready_[i]) {
+        sprites_[i] = Draw(items_[i]);
+        ready_[i] = 1;
+      }
       done_.wait(lock, [&] { return ready_[i] != 0; });
       if (sprites_[i]) SpriteLibrary::Add(items_[i].name, sprites_[i]);
       sprites_[i].reset();
@@ -67,10 +73,7 @@ class ArtBatch {
         if (stop_ || next_ >= items_.size()) return;
         i = next_++;
       }
-      const ArtItem& item = items_[i];
-      Sprite sprite = item.file.empty()
-                          ? SpriteLibrary::FromSvg(item.name, item.svg, item.width, item.height)
-                          : SpriteLibrary::LoadSvgFile(item.name, item.file, item.width, item.height);
+      Sprite sprite = Draw(items_[i]);
       {
         std::lock_guard lock(mutex_);
         sprites_[i] = std::move(sprite);
@@ -78,6 +81,10 @@ class ArtBatch {
       }
       done_.notify_all();
     }
+  }
+  static Sprite Draw(const ArtItem& item) {
+    return item.file.empty() ? SpriteLibrary::FromSvg(item.name, item.svg, item.width, item.height)
+                             : SpriteLibrary::LoadSvgFile(item.name, item.file, item.width, item.height);
   }
   const std::vector<ArtItem>& items_;
   std::vector<Sprite> sprites_;

@@ -34,3 +34,7 @@ class Backend {
 
 std::unique_ptr<Backend> MakeSdlBackend();
 std::unique_ptr<Backend> MakeHeadlessBackend();
+#ifdef __EMSCRIPTEN__
+// The page's canvas (platform/backend/web/), in place of the window in the web build.
+std::unique_ptr<Backend> MakeWebBackend();
+#endif

@@ -12,6 +12,9 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/backend/backend.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/web_backend.h"
+#endif
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/lifecycle.h"
@@ -114,7 +117,11 @@ bool Engine::Init(const EngineConfig& config) {
   // The requested size; a window back end may narrow it to its letterboxed viewport on opening.
   Screen::width = config_.width;
   Screen::height = config_.height;
+#ifdef __EMSCRIPTEN__
+  backend_ = config_.headless ? MakeHeadlessBackend() : MakeWebBackend();
+#else
   backend_ = config_.headless ? MakeHeadlessBackend() : MakeSdlBackend();
+#endif
   bool opened = backend_->Open(config_);
   if (!opened && !config_.headless) {
     Log::Info("no window could be opened; running headless");
@@ -288,6 +295,10 @@ void Engine::RunWhilePlayPaused(Component* c) {
 }
 
 void Engine::Run() {
+#ifdef __EMSCRIPTEN__
+  WebBackend::RunFrames();  // the page's animation frames run the frames from here on
+  return;
+#endif
   while (!quitRequested_) {
     // The frame's start on the real clock (seconds since Init).
     const float start = static_cast<float>(Time::realtimeSinceStartup);

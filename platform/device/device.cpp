@@ -25,6 +25,9 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/browser.h"
+#endif
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/run_context.h"
@@ -211,6 +214,9 @@ class Reachability {
 
   bool Query() {
     if (override_) return *override_;
+#ifdef __EMSCRIPTEN__
+    return Browser::Online();  // the page cannot open sockets; the browser knows best
+#endif
     const auto now = std::chrono::steady_clock::now();
     const std::string target = Settings::GetString("reachability_host");
     if (target.empty()) {
@@ -262,6 +268,9 @@ struct Vibration {
 Vibration& Vib() { return RunContext::Get<Vibration>(); }
 
 bool Rumble() {
+#ifdef __EMSCRIPTEN__
+  return Browser::Vibrate(static_cast<int>(kRumbleMs));
+#endif
   Vibration& v = Vib();
   // Rumble belongs to a windowed run; tests and headless runs shake the view instead.
   if (Engine::Get().Config().headless || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
@@ -300,6 +309,14 @@ bool Device::OpenURL(const std::string& url) {
     Log::Info("device: open " + url + " (recorded only)");
     return true;
   }
+#ifdef __EMSCRIPTEN__
+  if (!Browser::OpenTab(url)) {
+    Log::Error("device: the browser blocked opening " + url + " in a new tab");
+    return false;
+  }
+  Log::Info("device: open " + url + " (new tab)");
+  return true;
+#endif
   ReapChildren();
   // An argument list, never a shell: nothing in the address can become a command.
   std::string arg = url;

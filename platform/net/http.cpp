@@ -2,7 +2,11 @@
 // results wait in a queue until the frame loop delivers them on the main thread (step 4).
 #include "platform/net/http.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/browser_fetch.h"
+#else
 #include <curl/curl.h>
+#endif
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -53,10 +57,12 @@ struct HttpState {
 // dropped with it.
 HttpState& State() { return RunContext::Get<HttpState>(); }
 
+#ifndef __EMSCRIPTEN__
 void EnsureCurl() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
+#endif
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(),
@@ -77,6 +83,7 @@ std::string ForLog(const std::string& url) {
   return OutsideText::ForLog(cut == std::string::npos ? url : url.substr(0, cut) + "?...");
 }
 
+#ifndef __EMSCRIPTEN__
 // Where a transfer's body goes, and how much of it may come.
 struct BodySink {
   std::string* text = nullptr;  // the body in memory, or
@@ -190,6 +197,7 @@ void DownloadTo(const std::string& url, const std::string& path, long timeoutMs,
   }
   if (!out.ok) std::filesystem::remove(part, ec);
 }
+#endif
 
 // Counts a request as started (main thread).
 void Number(HttpRequestState& req) {
@@ -216,19 +224,57 @@ void ReapWorkers() {
   std::erase_if(workers, [](const Worker& w) { return !w.thread.joinable(); });
 }
 
+// A new request, counted in flight. False when its address is refused: that is answered at once,
+// but delivered like any other result so callers have one path.
+bool Admit(const std::shared_ptr<HttpRequestState>& req, const std::string& url,
+           std::function<void(const HttpResponse&)> onDone) {
+  req->url = url;
+  req->onDone = std::move(onDone);
+  Number(*req);
+  if (Http::IsAllowedUrl(url)) return true;
+  req->result.error = "refused address \"" + ForLog(url) + "\": only http:// and https:// are allowed";
+  Complete(req);
+  return false;
+}
+
+#ifdef __EMSCRIPTEN__
+// The page has no threads: the browser fetches, and its answer waits in the queue like a
+// worker's. A download's body is written to the ".part" file and renamed, as on the desktop.
+HttpRequest StartFetch(const std::string& url, std::function<void(const HttpResponse&)> onDone,
+                       long timeoutMs, size_t maxBytes, const std::string& path = "") {
+  auto req = std::make_shared<HttpRequestState>();
+  if (!Admit(req, url, std::move(onDone))) return HttpRequest(req);
+  BrowserFetch(url, timeoutMs, [req, path, maxBytes](HttpResponse r) {
+    // The browser hands over the whole answer; the limit is applied to it afterwards.
+    if (r.body.size() > maxBytes) {
+      r.ok = false;
+      r.error = "the answer is larger than the " + std::to_string(maxBytes) + " bytes allowed for it";
+      std::string().swap(r.body);
+    }
+    if (r.ok && !path.empty()) {
+      const std::string part = path + ".part";
+      FILE* file = std::fopen(part.c_str(), "wb");
+      const bool written = file && std::fwrite(r.body.data(), 1, r.body.size(), file) == r.body.size();
+      std::error_code ec;
+      if (file && std::fclose(file) == 0 && written) std::filesystem::rename(part, path, ec);
+      if (!file || !written || ec) {
+        r.ok = false;
+        r.error = "cannot write the download to " + path;
+        std::filesystem::remove(part, ec);
+      }
+      r.body.clear();
+    }
+    req->result = std::move(r);
+    Complete(req);
+  });
+  return HttpRequest(req);
+}
+#else
 HttpRequest Start(const std::string& url, std::function<void(const HttpResponse&)> onDone,
                   std::function<void(HttpResponse&)> work) {
   auto req = std::make_shared<HttpRequestState>();
-  req->url = url;
-  req->onDone = std::move(onDone);
+  if (!Admit(req, url, std::move(onDone))) return HttpRequest(req);
   HttpState& s = State();
-  Number(*req);
-  if (!Http::IsAllowedUrl(url)) {
-    // Refused at once, but delivered like any other result so callers have one path.
-    req->result.error = "refused address \"" + ForLog(url) + "\": only http:// and https:// are allowed";
-    Complete(req);
-    return HttpRequest(req);
-  }
   EnsureCurl();
   ReapWorkers();
   auto finished = std::make_shared<std::atomic<bool>>(false);
@@ -240,6 +286,7 @@ HttpRequest Start(const std::string& url, std::function<void(const HttpResponse&
   s.workers.push_back(Worker{std::move(thread), finished});
   return HttpRequest(req);
 }
+#endif
 
 const HttpResponse& EmptyResponse() {
   static const HttpResponse empty;
@@ -270,9 +317,13 @@ bool Http::IsAllowedUrl(const std::string& url) {
 HttpRequest Http::Get(const std::string& url, std::function<void(const HttpResponse&)> onDone,
                       float timeoutSeconds, size_t maxBytes) {
   long timeoutMs = TimeoutMs(timeoutSeconds);
+#ifdef __EMSCRIPTEN__
+  return StartFetch(url, std::move(onDone), timeoutMs, maxBytes);
+#else
   return Start(url, std::move(onDone), [url, timeoutMs, maxBytes](HttpResponse& out) {
     Transfer(url, timeoutMs, maxBytes, nullptr, out);
   });
+#endif
 }
 
 HttpRequest Http::Download(const std::string& url, const std::string& path,
@@ -288,9 +339,13 @@ HttpRequest Http::Download(const std::string& url, const std::string& path,
     Complete(req);
     return HttpRequest(req);
   }
+#ifdef __EMSCRIPTEN__
+  return StartFetch(url, std::move(onDone), timeoutMs, maxBytes, path);
+#else
   return Start(url, std::move(onDone), [url, path, timeoutMs, maxBytes](HttpResponse& out) {
     DownloadTo(url, path, timeoutMs, maxBytes, out);
   });
+#endif
 }
 
 void Http::DeliverCompleted() {

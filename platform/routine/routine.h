@@ -7,9 +7,10 @@
 // resumes on the next frame. Deactivating or destroying the owner's object ends the routine for
 // good (its locals are destroyed); disabling the component alone does not.
 #pragma once
-#include <coroutine>
 #include <functional>
 #include <memory>
+
+#include "platform/routine/coroutine_support.h"
 
 class Tween;
 class HttpRequest;

@@ -1,11 +1,11 @@
 // The scheduler behind Component::StartCoroutine: the list of running routines, their waits, and
 // the two places of the frame where they resume (step 4 and step 8). Internal to the engine layer.
 #pragma once
-#include <coroutine>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/routine/coroutine_support.h"
 #include "platform/routine/routine.h"
 
 class Component;

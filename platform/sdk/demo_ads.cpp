@@ -11,6 +11,9 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/deferred_work.h"
+#endif
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/run_context.h"
@@ -357,6 +360,10 @@ bool Network::Fills() {
 }
 
 void Network::Deliver(std::function<void()> fn) {
+#ifdef __EMSCRIPTEN__
+  // The page has no threads: what the ADMOB worker would report arrives at the next frame's start.
+  if (ReportsFromWorker()) return DeferredWork::Post(std::move(fn));
+#endif
   if (ReportsFromWorker())
     TheWorker().Post(std::move(fn));
   else
@@ -520,7 +527,12 @@ bool Network::FinishShowing(bool complete) {
 
 std::string Network::Showing() { return State().showingKey; }
 
-void Network::DrainWorker() { TheWorker().Drain(); }
+void Network::DrainWorker() {
+#ifdef __EMSCRIPTEN__
+  DeferredWork::RunQueued();
+#endif
+  TheWorker().Drain();
+}
 
 void Network::ResetAll() {
   DrainWorker();

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/browser.h"
+#endif
 #include "platform/core/log.h"
 #include "platform/core/run_context.h"
 #include "platform/core/settings.h"
@@ -71,6 +74,9 @@ void Social::Reset() {
 void ShareSheet::Share(const ShareRequest& request) {
   Shares().push_back(request);
   Log::Info("Share sheet: " + request.filePath + " | " + request.subject + " | " + request.text);
+#ifdef __EMSCRIPTEN__
+  Browser::ShareFile(request.filePath, request.subject, request.text);
+#endif
 }
 
 const std::vector<ShareRequest>& ShareSheet::History() { return Shares(); }

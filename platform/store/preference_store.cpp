@@ -14,6 +14,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/browser.h"
+#endif
 #include "platform/core/log.h"
 #include "platform/net/json_record.h"
 #include "platform/store/safe_file.h"
@@ -183,6 +186,9 @@ void PreferenceStore::Load() {
     setAside_ = aside;
     Log::Error("prefs: " + path_ + " was set aside as " + aside + " because " + problem +
                (dropped > 0 ? "; its readable entries are kept" : "; the game starts fresh"));
+#ifdef __EMSCRIPTEN__
+    Browser::PersistFiles();  // the page's files live in memory until copied to IndexedDB
+#endif
   } else {
     Log::Error("prefs: " + path_ + " is unusable (" + problem + ") and could not be set aside (" +
                ErrnoText() + "); check the permissions of " + FolderOf(path_));
@@ -268,5 +274,8 @@ bool PreferenceStore::Save() {
   if (!lastError_.empty()) Log::Info("prefs: saving to " + path_ + " works again");
   lastError_.clear();
   dirty_ = false;
+#ifdef __EMSCRIPTEN__
+  Browser::PersistFiles();
+#endif
   return true;
 }

@@ -1,0 +1,334 @@
+// The web build in a real browser: Debian's Chromium, headless, driven through Playwright's
+// protocol client. Usage: node tests/web/browser_test.js SITE_DIR (make test runs it through
+// CTest). Serves the site on an ephemeral loopback port, plays a first visit offline (daily bonus,
+// a stage by automation and by real taps), checks the picture is the game, reloads to check that
+// the progress persisted, damages the saved record, and finally points the build settings at
+// this server to check that HTTP goes through the browser. Any uncaught page error fails it.
+// Timings are printed as notes for the benchmarks, never asserted.
+"use strict";
+const {execFileSync} = require("child_process");
+const path = require("path");
+const {chromium} = require("playwright-core");
+const {serve} = require("../../web/serve.js");
+
+const site = path.resolve(process.argv[2] || "build/web");
+const failures = [];
+
+function check(ok, what) {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+function note(what) {
+  console.log(`note ${what}`);
+}
+
+function findChromium() {
+  for (const name of ["chromium", "chromium-browser"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch (e) {
+      // try the next name
+    }
+  }
+  throw new Error("no chromium on PATH: run `make test` as root once so it installs Debian's chromium");
+}
+
+// The page of one browser context, with helpers for the automation hook.
+class GamePage {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on("pageerror", (e) => this.errors.push(e.message));
+  }
+
+  async open(url) {
+    const start = Date.now();
+    await this.page.goto(url);
+    await this.page.waitForFunction(() => window.fruitspin, null, {timeout: 60000});
+    await this.page.evaluate(() => window.fruitspin.ready);
+    return start;
+  }
+
+  async run(line) {
+    return this.page.evaluate((l) => window.fruitspin.run(l), line);
+  }
+
+  async state() {
+    return JSON.parse(await this.run("state"));
+  }
+
+  // Waits in real time (the browser's own frames) until `line` answers true.
+  async until(line, timeoutMs = 30000) {
+    await this.page.waitForFunction(
+      (l) => {
+        try {
+          return JSON.parse(window.fruitspin.run(l)) === true;
+        } catch (e) {
+          return false;
+        }
+      },
+      line,
+      {timeout: timeoutMs, polling: 20});
+  }
+
+  // Waits in real time until the game's state satisfies `test` (a function of the state).
+  async untilState(test, timeoutMs = 10000) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const s = await this.state();
+      if (test(s)) return s;
+      if (Date.now() > end) return null;
+      await this.page.waitForTimeout(30);
+    }
+  }
+
+  // The page point of a spot given in canvas units (1080 x 1920, origin at the centre, y up).
+  async canvasPoint(x, y) {
+    const box = await this.page.locator("#canvas").boundingBox();
+    return {x: box.x + box.width * (0.5 + x / 1080), y: box.y + box.height * (0.5 - y / 1920)};
+  }
+
+  async saved() {
+    await this.page.evaluate(() => window.fruitspin.saved());
+  }
+}
+
+// Pixel statistics of a screenshot, computed by the browser's own PNG decoder.
+async function pictureStats(page, png) {
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = document.createElement("canvas");
+    c.width = img.width;
+    c.height = img.height;
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, c.width, c.height).data;
+    const colours = new Set();
+    let sum = 0, sumSq = 0, blue = 0, warm = 0;
+    const n = d.length / 4;
+    for (let i = 0; i < d.length; i += 4) {
+      const r = d[i], gr = d[i + 1], b = d[i + 2];
+      colours.add(((r >> 4) << 8) | ((gr >> 4) << 4) | (b >> 4));
+      const lum = 0.299 * r + 0.587 * gr + 0.114 * b;
+      sum += lum;
+      sumSq += lum * lum;
+      if (b > r + 30) blue++;  // the deep blue-to-teal behind play
+      if (r > b + 60 && gr > 60) warm++;  // fruit, wood, coins
+    }
+    const mean = sum / n;
+    return {colours: colours.size, mean, sd: Math.sqrt(sumSq / n - mean * mean), blue: blue / n, warm: warm / n};
+  }, png.toString("base64"));
+}
+
+async function firstVisit(browser, url) {
+  const context = await browser.newContext({viewport: {width: 540, height: 960}, hasTouch: true});
+  // Count vibrations: headless Chromium has the call, but nothing to feel.
+  await context.addInitScript(() => {
+    window.vibrations = 0;
+    navigator.vibrate = () => (++window.vibrations, true);
+  });
+  const game = new GamePage(await context.newPage());
+
+  const start = await game.open(url);
+  await game.until("visible buttonClaim", 60000);
+  note(`first visit to interactive start menu: ${Date.now() - start} ms`);
+  check(!(await game.page.locator("#loader").isVisible()), "the loading card is gone once the game shows");
+  const viewport = await game.page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight, dpr: devicePixelRatio};
+  });
+  check(Math.abs(viewport.cssW / viewport.cssH - 9 / 16) < 0.01, `the canvas is a 9:16 box (${viewport.cssW}x${viewport.cssH})`);
+  check(Math.abs(viewport.w - viewport.cssW * viewport.dpr) <= 1, `the canvas has device pixels (${viewport.w} at ratio ${viewport.dpr})`);
+
+  // The daily bonus, through the automation hook.
+  const before = await game.state();
+  JSON.parse(await game.run("tap buttonClaim"));
+  await game.run("wait-for Play 20");
+  const claimed = await game.state();
+  check(claimed.coins > before.coins, `claiming the daily bonus adds coins (${before.coins} -> ${claimed.coins})`);
+
+  // Start the stage by a real mouse click on "Play".
+  await game.page.waitForTimeout(600);  // the menu's buttons come in with a short animation
+  let p = await game.canvasPoint(0, -150);
+  await game.page.mouse.click(p.x, p.y);
+  let s = await game.untilState((x) => x.isPlaying && x.canThrow);
+  check(s !== null, `a click on the canvas starts the stage (${s && s.life} lives)`);
+  if (s) {
+    const audio = await game.page.evaluate(() => window.Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    check(audio === "running", `the sound runs after the first tap (${audio})`);
+  }
+
+  // Throws by real taps on the canvas, a mouse click and a touch in turn. The vibration switch
+  // gates the browser's vibrate call: with it on, the taps go on until one misses and vibrates;
+  // with it off, no throw vibrates.
+  const vibrations = () => game.page.evaluate(() => window.vibrations);
+  const throwByTap = async (touch) => {
+    const ready = await game.untilState((x) => x.isPlaying && x.canThrow);
+    if (!ready) return false;
+    p = await game.canvasPoint(0, -500);
+    if (touch) await game.page.touchscreen.tap(p.x, p.y);
+    else await game.page.mouse.click(p.x, p.y);
+    const thrown = await game.untilState((x) => x.life < ready.life);
+    await game.run("wait 1.5");  // the weapon flies out and reports a miss
+    return thrown !== null;
+  };
+  await game.run("set-pref vibrate string on");
+  let shaken = await vibrations();
+  const by = {mouse: 0, touch: 0};
+  for (let i = 0; i < 10 && (i < 2 || (await vibrations()) === shaken); i++) {
+    const touch = i % 2 === 1;
+    if (!(await throwByTap(touch))) break;
+    by[touch ? "touch" : "mouse"]++;
+  }
+  check(by.mouse > 0, "a mouse click on the canvas throws the weapon");
+  check(by.touch > 0, "a touch on the canvas throws the weapon");
+  check((await vibrations()) > shaken, `with vibration on a missed throw vibrates (${by.mouse + by.touch} thrown)`);
+  await game.run("set-pref vibrate string off");
+  shaken = await vibrations();
+  let thrownOff = 0;
+  for (let i = 0; i < 3; i++) thrownOff += (await throwByTap(i % 2 === 1)) ? 1 : 0;
+  check(thrownOff > 0 && (await vibrations()) === shaken, `with vibration off no throw vibrates (${thrownOff} thrown)`);
+  await game.run("set-pref vibrate string on");
+
+  // A picture of the live stage: the game, not a blank or an error page.
+  await game.page.waitForTimeout(300);
+  const png = await game.page.screenshot();
+  require("fs").writeFileSync(path.join(process.env.FRUITSPIN_WEB_SHOT_DIR || require("os").tmpdir(), "fruitspin-web.png"), png);
+  const stats = await pictureStats(game.page, png);
+  const shown = await game.state();
+  check(stats.colours > 200 && stats.sd > 25 && stats.blue > 0.2 && stats.warm > 0.005,
+        `the screenshot shows the game (${stats.colours} colours, sd ${stats.sd.toFixed(1)}, ` +
+        `${(stats.blue * 100).toFixed(0)}% blue, ${(stats.warm * 100).toFixed(1)}% warm; ` +
+        `screens ${shown.screens.join(",")}, ad "${shown.ads.showing}")`);
+
+  // The rest of the stage by the bot, through the automation hook, frames on the manual clock.
+  const stage = (await game.state()).stage;
+  await game.run("autoplay on");
+  let after = null;
+  for (let i = 0; i < 120 && !after; i++) {
+    await game.run("wait 1");
+    const x = await game.state();
+    if (x.stage !== stage || x.level !== claimed.level) after = x;
+  }
+  await game.run("autoplay off");
+  check(after !== null, `the bot finishes the stage (stage ${stage} -> ${after && after.stage})`);
+
+  // Frame time of the live stage, in the page, over 600 animation frames: the time between frames
+  // and the time the game's own frame takes inside each (the rest is the browser drawing).
+  await game.run("autoplay on");
+  const frames = await game.page.evaluate(() => new Promise((resolve) => {
+    const raf = window.requestAnimationFrame;
+    const gaps = [], costs = [];
+    let last = null;
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      const start = performance.now();
+      cb(t);
+      costs.push(performance.now() - start);
+      if (last !== null) gaps.push(t - last);
+      last = t;
+      if (gaps.length >= 600) {
+        window.requestAnimationFrame = raf;
+        resolve({gaps, costs});
+      }
+    });
+  }));
+  await game.run("autoplay off");
+  const stat = (xs) => {
+    const v = [...xs].sort((a, b) => a - b);
+    return `mean ${(v.reduce((a, b) => a + b, 0) / v.length).toFixed(2)} ms, median ${v[v.length >> 1].toFixed(2)} ms, ` +
+           `95th ${v[Math.floor(v.length * 0.95)].toFixed(2)} ms`;
+  };
+  note(`live stage at ${viewport.w}x${viewport.h} over 600 frames: between frames ${stat(frames.gaps)}; ` +
+       `the game's frame ${stat(frames.costs)}`);
+
+  // The same progress after a reload, once the coin animations have paid out.
+  await game.run("wait 3");
+  const kept = await game.state();
+  await game.saved();
+  const reloadStart = Date.now();
+  await game.page.reload();
+  await game.page.waitForFunction(() => window.fruitspin, null, {timeout: 60000});
+  await game.page.evaluate(() => window.fruitspin.ready);
+  await game.until("visible Play", 30000);
+  note(`reload to interactive start menu: ${Date.now() - reloadStart} ms`);
+  const back = await game.state();
+  check(back.coins === kept.coins && back.level === kept.level && back.weapon === kept.weapon,
+        `a reload keeps coins, level and weapon (${kept.coins}/${kept.level}/${kept.weapon} -> ` +
+        `${back.coins}/${back.level}/${back.weapon})`);
+  check(!JSON.parse(await game.run("visible buttonClaim")), "the claimed daily bonus stays claimed");
+
+  // A damaged record in IndexedDB is set aside (kept, renamed) and the game starts fresh.
+  await game.page.evaluate(() => new Promise((resolve) => {
+    FS.writeFile("/data/prefs.json", "{\"coins\": {\"i\": 12");
+    FS.syncfs(false, resolve);
+  }));
+  await game.page.reload();
+  await game.page.evaluate(() => window.fruitspin.ready);
+  await game.until("visible buttonClaim", 30000);
+  const fresh = await game.state();
+  await game.saved();
+  await game.page.reload();
+  await game.page.evaluate(() => window.fruitspin.ready);
+  const files = await game.page.evaluate(() => FS.readdir("/data"));
+  check(fresh.coins === 0, `a damaged record starts the game fresh (coins ${fresh.coins})`);
+  check(files.some((f) => f.startsWith("prefs.json.bad-")), `the damaged record is kept aside in IndexedDB (${files.join(" ")})`);
+
+  const errors = game.errors;
+  await context.close();
+  return errors;
+}
+
+// Build settings from settings.json beside index.html; the country lookup goes through fetch.
+async function onlineVisit(browser, url, server) {
+  const context = await browser.newContext({viewport: {width: 540, height: 960}});
+  const game = new GamePage(await context.newPage());
+  server.settings = {geolocation_url: url + "geo", remote_config_url: url + "rc"};
+  await game.open(url);
+  const s = await game.untilState((x) => x.ads && x.ads.countryCode === "FR", 30000);
+  check(s !== null, "the country lookup answers through the browser's fetch");
+  check(server.requests.includes("/rc"), "the remote configuration is asked for through the browser's fetch");
+  const errors = game.errors;
+  await context.close();
+  return errors;
+}
+
+async function main() {
+  const requests = [];
+  const state = {settings: null, requests};
+  const server = await serve(site, 0, (req, res) => {
+    requests.push(req.url);
+    const json = (body) => {
+      res.writeHead(200, {"Content-Type": "application/json"});
+      res.end(JSON.stringify(body));
+      return true;
+    };
+    if (req.url === "/settings.json" && state.settings) return json(state.settings);
+    if (req.url === "/geo") return json({status: "success", country: "France", countryCode: "FR"});
+    if (req.url === "/rc") return json({mobile_ads_android: "{}"});
+    return false;
+  });
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await chromium.launch({
+    executablePath: findChromium(),
+    args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox", "--autoplay-policy=user-gesture-required"],
+  });
+  try {
+    const errors = [...(await firstVisit(browser, url)), ...(await onlineVisit(browser, url, state))];
+    check(errors.length === 0, `no uncaught page errors${errors.length ? ": " + errors.join(" | ") : ""}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failures.length) {
+    console.log(`${failures.length} check(s) failed`);
+    process.exit(1);
+  }
+}
+
+main().catch((e) => {
+  console.error(`FAIL ${e.stack || e}`);
+  process.exit(1);
+});
