@@ -1,7 +1,8 @@
 // Digests of a frame's draws and the search for a popup's full-screen veil.
 #include "platform/render/draw_list.h"
 
-#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -10,7 +11,12 @@ uint64_t Mix(uint64_t h, uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
   return h * 0x100000001b3ULL;
 }
-uint64_t Bits(float f) { return std::bit_cast<uint32_t>(f); }
+// The float's bits (memcpy rather than std::bit_cast, which the web build's library lacks).
+uint64_t Bits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
+}
 
 }  // namespace
 
