@@ -9,6 +9,7 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+LEVELS ?= 300
 
 # The web build (`make web`): Debian's Emscripten, the sources of the libraries it links, and
 # Debian's Chromium with Playwright's protocol client (npm) for the browser test.
@@ -18,7 +19,7 @@ WEB_SITE := build/web
 WEB_NODE := build/web-test
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
-.PHONY: play test deps deps-fuzz build-release build-test build-fuzz fuzz bench package clean web web-packages \
+.PHONY: play test deps deps-fuzz build-release build-test build-fuzz fuzz bench soak package clean web web-packages \
   web-serve web-node
 
 deps:
@@ -67,6 +68,12 @@ test: build-test build-fuzz web web-node
 
 fuzz: build-fuzz
 	bash tests/fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
+
+# The sanitizer build plays LEVELS levels with lost and continued stages; fails on a sanitizer
+# report, memory growth or a stuck level (tests/reliability/soak.py).
+soak: build-test
+	@command -v python3 >/dev/null || $(MAKE) --no-print-directory deps PACKAGES=python3
+	python3 tests/reliability/soak.py build/test/fruitspin $(LEVELS)
 
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFRUITSPIN_TESTS=OFF >/dev/null

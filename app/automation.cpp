@@ -167,11 +167,6 @@ json PrefsAsJson() {
   return out;
 }
 
-bool FileWritten(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && st.st_size > 0;
-}
-
 // Why no object of that name can be seen: the reason of the front-most one that is active, else
 // of the first one in the scene.
 std::string WhyHidden(const std::string& name) {
@@ -343,10 +338,9 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
   if (cmd == "screenshot") {
     const std::string path = w.Rest(1);
     if (path.empty()) return CommandResult::Error("usage: screenshot PATH");
-    ::unlink(path.c_str());  // so that a stale file cannot pass for this frame
     ScreenCapture::CaptureScreenshot(path);
     Step();
-    if (!FileWritten(path))
+    if (!ScreenCapture::WasWritten(path))
       return CommandResult::Error("screenshot: " + path + " was not written (see the log)");
     return CommandResult::Done();
   }
@@ -380,6 +374,36 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
 
 bool IsPreludeCommand(const std::string& cmd) { return cmd == "seed" || cmd == "date"; }
 
+// A script line longer than this is an error (no command needs more); an error echoes at most
+// kEchoChars of a line, so a huge line is not printed whole.
+constexpr size_t kMaxLineBytes = 64 * 1024;
+constexpr size_t kEchoChars = 200;
+
+std::string Shorten(const std::string& text) {
+  if (text.size() <= kEchoChars) return text;
+  return text.substr(0, kEchoChars) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+// std::getline that stops at `limit` bytes; `tooLong` tells a cut line.
+bool ReadLine(std::istream& in, std::string& line, bool& tooLong) {
+  line.clear();
+  tooLong = false;
+  std::streambuf* buf = in.rdbuf();
+  for (;;) {
+    const int c = buf->sbumpc();
+    if (c == std::char_traits<char>::eof()) {
+      in.setstate(std::ios::eofbit);
+      return !line.empty();
+    }
+    if (c == '\n') return true;
+    if (line.size() >= kMaxLineBytes) {
+      tooLong = true;
+      return true;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+}
+
 }  // namespace
 
 GameObject* ScriptRunner::FindVisible(const std::string& name) { return FrontMostVisible(name); }
@@ -404,7 +428,8 @@ bool ScriptRunner::RunLine(const std::string& line, int lineNumber) {
   if (w.words.empty() || w.words[0][0] == '#') return true;
   CommandResult r = Execute(line);
   if (!r.ok) {
-    err_ << "fruitspin: script line " << lineNumber << ": " << line << ": " << r.text << std::endl;
+    err_ << "fruitspin: script line " << lineNumber << ": " << Shorten(line) << ": " << Shorten(r.text)
+         << std::endl;
     return false;
   }
   out_ << r.text << std::endl;  // flushed: a program driving us through a pipe sees each answer at once
@@ -416,8 +441,14 @@ int ScriptRunner::Run(std::istream& in, const std::function<bool()>& beforeFirst
   bool started = !beforeFirstScene;
   std::string line;
   int number = 0;
-  while (!quit_ && std::getline(in, line)) {
+  bool tooLong = false;
+  while (!quit_ && ReadLine(in, line, tooLong)) {
     ++number;
+    if (tooLong) {
+      err_ << "fruitspin: script line " << number << " is longer than " << kMaxLineBytes
+           << " bytes: " << Shorten(line) << std::endl;
+      return 2;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const Words w = Split(line);
     if (w.words.empty() || w.words[0][0] == '#') continue;

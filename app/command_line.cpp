@@ -65,7 +65,8 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
       ->type_name("WxH");
   app.add_option("--seed", seed, "Fix the random sequence")->type_name("N");
   app.add_option("--date", date, "Fix today's date")->type_name("YYYY-MM-DD");
-  app.add_option("--autoplay", cl.autoplayLevels, "Let the bot play this many levels")->type_name("LEVELS");
+  auto* autoplay = app.add_option("--autoplay", cl.autoplayLevels, "Let the bot play this many levels")
+                       ->type_name("LEVELS");
   app.add_flag("--software-renderer", cl.softwareRenderer, "Draw with SDL's software renderer");
   app.add_option("--scene", cl.scene, "Start this registered scene instead of the game's first (e.g. Demo)")
       ->type_name("NAME");
@@ -100,7 +101,7 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
     }
     cl.date = d;
   }
-  if (cl.autoplayLevels < 0) {
+  if (autoplay->count() > 0 && cl.autoplayLevels < 1) {
     err << "fruitspin: --autoplay wants a number of levels, 1 or more\n";
     return 1;
   }

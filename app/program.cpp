@@ -2,6 +2,9 @@
 // or a short headless demo run.
 #include "app/program.h"
 
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -16,6 +19,9 @@
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/store/data_folder.h"
+#include "platform/store/preference_store.h"
+#include "platform/store/save_notice.h"
 #include "scenes/game_scene_parts.h"
 
 namespace {
@@ -68,6 +74,21 @@ int RunHeadlessShow() {
   return 0;
 }
 
+// A headless run ends on SIGINT the way it does on SIGTERM (the headless back end turns that into
+// a clean quit, which saves): without this, SDL's own SIGINT handler posts a quit event that a
+// headless run never reads, and Ctrl-C is ignored.
+extern "C" void OnInterrupt(int) { std::raise(SIGTERM); }
+
+// `save-status`: whether the record could be saved, and what the player was told.
+CommandResult SaveStatus(const std::vector<std::string>& args) {
+  if (!args.empty()) return CommandResult::Error("usage: save-status");
+  const std::string& error = PlayerPrefs::Current()->LastSaveError();
+  return CommandResult::Value({{"saving", error.empty()},
+                               {"error", error},
+                               {"noticeShown", SaveNotice::TimesShown()},
+                               {"notice", SaveNotice::Message()}});
+}
+
 }  // namespace
 
 int RunFruitSpin(const CommandLine& cl) {
@@ -80,6 +101,11 @@ int RunFruitSpin(const CommandLine& cl) {
 
   std::ifstream scriptFile;
   if (!cl.script.empty() && cl.script != "-") {
+    struct stat st {};
+    if (::stat(cl.script.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      std::cerr << "fruitspin: the script " << cl.script << " is a folder; pass a file of commands\n";
+      return 2;
+    }
     scriptFile.open(cl.script);
     if (!scriptFile) {
       std::cerr << "fruitspin: cannot open the script " << cl.script << "\n";
@@ -99,6 +125,19 @@ int RunFruitSpin(const CommandLine& cl) {
   config.width = cl.width;
   config.height = cl.height;
   config.dataDir = cl.dataDir.empty() ? Device::PersistentDataPath() : cl.dataDir;
+  // One game per data folder: two would save over each other's record. Held until the run ends.
+  DataFolderLock lock;
+  switch (lock.Acquire(config.dataDir, error)) {
+    case DataFolderLock::Result::Locked:
+      break;
+    case DataFolderLock::Result::Busy:
+      std::cerr << "another Fruit Spin is using " << config.dataDir << "\n";
+      return 1;
+    case DataFolderLock::Result::Failed:
+      std::cerr << "fruitspin: cannot use the data folder " << config.dataDir << " (" << error
+                << "); pass a writable folder with --data-dir\n";
+      return 1;
+  }
   config.assetsDir = assets;
   config.audio = !cl.headless;
   config.softwareRenderer = cl.softwareRenderer;
@@ -112,11 +151,13 @@ int RunFruitSpin(const CommandLine& cl) {
   RegisterGameAutomation();
   RegisterLayoutAutomation();
   RegisterServicesAutomation();
+  Automation::Register("save-status", SaveStatus);
 
   if (!cl.scene.empty()) firstScene = cl.scene;
   // Without a display the engine falls back to the headless back end: then this run is headless.
   const bool headless = cl.headless || Engine::Get().Config().headless;
   if (headless) Device::dryRun = true;
+  auto previousInterrupt = headless ? std::signal(SIGINT, OnInterrupt) : SIG_ERR;
   int status = 0;
   if (!cl.script.empty())
     status = RunScript(cl.script == "-" ? std::cin : scriptFile);
@@ -128,6 +169,7 @@ int RunFruitSpin(const CommandLine& cl) {
     status = 1;
   else
     Engine::Get().Run();
+  if (previousInterrupt != SIG_ERR) std::signal(SIGINT, previousInterrupt);
   Engine::Get().Shutdown();
   return status;
 }

@@ -183,7 +183,7 @@ void GameController::Play() {
   mover->isActive = true;
   CheckMission(this, MissionManager::kThrow, 0);
   anim->ChangeToSpin();
-  life -= 1;
+  if (life > INT_MIN) life -= 1;  // a field set from outside may sit at the floor
   if (life >= 0 && life <= kLastLifeIcon && uiManager) uiManager->UpdateLife(life);
 }
 
@@ -298,7 +298,7 @@ void GameController::NextLevel() {
 }
 
 void GameController::SetupLife(int current) {
-  life = PlayerPrefs::GetInt(PR::Key(PR::kLife, current), 0);
+  life = PR::StageLives(current);
   if (uiManager) uiManager->ResetLife(life);
   currentPlay = current;
 }

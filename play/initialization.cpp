@@ -123,12 +123,6 @@ void Initialization::Update() {
   if (canShow) show_ = StartCoroutine(Show());
 }
 
-int Initialization::TrayKindFor(int stored) const {
-  int last = static_cast<int>(candidates.size()) - 1;
-  if (stored >= 0 && stored <= last) return stored;
-  return std::clamp(stored, 0, std::max(last, 0));
-}
-
 Routine Initialization::Show() {
   canShow = false;
   GameController* gc = GameController::Instance;
@@ -139,23 +133,18 @@ Routine Initialization::Show() {
   co_await WaitForSeconds{timeWait};
   gc = GameController::Instance;
   int c = current;
-  int stored = PlayerPrefs::GetInt(PR::Key(PR::kTray, c), 0);
-  int kind = TrayKindFor(stored);
-  if (kind != stored && !loggedBadTray_) {
-    loggedBadTray_ = true;
-    Log::Error("Stored \"" + PR::Key(PR::kTray, c) + "\" is " + std::to_string(stored) +
-               ", not a tray kind; using tray " + std::to_string(kind));
-  }
+  const int kind = PR::StageTray(c, static_cast<int>(candidates.size()));
   if (candidates.empty() || !candidates[kind] || !target || !gc) {
     Log::Error("The stage show has no tray templates or no tray anchor; check the game scene");
     co_return;
   }
   GameObject* placed = Instantiate(candidates[kind], target);
   if (auto* motion = placed->GetComponent<TrajectoryCreation>())
-    motion->CreateTrajectory(PlayerPrefs::GetInt(PR::Key(PR::kTrajectory, c), 0),
-                             PlayerPrefs::GetFloat(PR::Key(PR::kSpeed, c), 0.0f));
+    motion->CreateTrajectory(PR::StagePattern(c), PR::StageSpeed(c));
+  const int owned = static_cast<int>(GameController::fruitOwned.size());
   std::vector<int> fruit;
-  for (int j = 0; j < PR::kFruitGroups; ++j) fruit.push_back(PlayerPrefs::GetInt(PR::FruitKey(c, j), 0));
+  for (int j = 0; j < PR::kFruitGroups; ++j)
+    fruit.push_back(PR::StageFruit(c, j, owned > 0 ? owned : PR::kFruitKinds));
   if (auto* creation = placed->GetComponentInChildren<FruitCreation>()) creation->CreateFruit(fruit);
   gc->SetupLife(c);
   gc->isPlaying = true;

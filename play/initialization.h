@@ -37,10 +37,7 @@ class Initialization : public ComponentOf<Initialization> {
 
   // Lives of a stage at `level` on a tray with `slots` fruit slots.
   static int LivesFor(int level, int slots);
-  // The tray kind read from the recipe, kept inside the templates (a bad value is logged once).
-  int TrayKindFor(int stored) const;
 
  private:
-  bool loggedBadTray_ = false;
   RoutineHandle show_;  // the show in progress (waiting to place a tray)
 };

@@ -1,6 +1,9 @@
 // Key names of the player record and the checked reads of stored indices.
 #include "play/player_record.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <set>
 
 #include "platform/core/log.h"
@@ -11,6 +14,29 @@ namespace {
 std::set<std::string>& LoggedKeys() {
   static std::set<std::string> keys;
   return keys;
+}
+// Ranges of the recipe values (the recipe writer keeps within them).
+constexpr float kMinSpeed = 4.0f;
+constexpr float kMaxSpeed = 15.0f;
+constexpr int kPatterns = 6;
+constexpr int kMinLives = 3;
+constexpr int kMaxLives = 12;
+
+void LogOnce(const std::string& key, const std::string& stored, const std::string& range,
+             const std::string& used) {
+  if (LoggedKeys().insert(key).second)
+    Log::Error("Stored \"" + key + "\" is " + stored + ", outside " + range + "; using " + used +
+               " (the level's recipe is rewritten when the level is completed)");
+}
+
+// A stored int kept within lo..hi.
+int CheckedInt(const std::string& key, int lo, int hi) {
+  if (!PlayerPrefs::HasKey(key)) return 0;
+  const int stored = PlayerPrefs::GetInt(key, 0);
+  const int used = std::clamp(stored, lo, hi);
+  if (used != stored)
+    LogOnce(key, std::to_string(stored), std::to_string(lo) + "-" + std::to_string(hi), std::to_string(used));
+  return used;
 }
 }  // namespace
 
@@ -32,6 +58,40 @@ int SelectedWepon() {
   if (LoggedKeys().insert(kWepon).second)
     Log::Error("Stored \"wepon\" is " + std::to_string(stored) +
                ", outside 0-49; using weapon 0 (select a weapon in the shop to fix the record)");
+  return 0;
+}
+
+int StageTray(int stage, int trayKinds) {
+  return CheckedInt(Key(kTray, stage), 0, std::max(trayKinds, 1) - 1);
+}
+
+float StageSpeed(int stage) {
+  const std::string key = Key(kSpeed, stage);
+  if (!PlayerPrefs::HasKey(key)) return 0.0f;
+  const float stored = PlayerPrefs::GetFloat(key, 0.0f);
+  // NaN has no nearest value: it reads as the slowest speed.
+  const float used = std::isnan(stored) ? kMinSpeed : std::clamp(stored, kMinSpeed, kMaxSpeed);
+  if (used != stored) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(stored));
+    LogOnce(key, text, "4-15", std::to_string(static_cast<int>(used)));
+  }
+  return used;
+}
+
+int StagePattern(int stage) { return CheckedInt(Key(kTrajectory, stage), 0, kPatterns - 1); }
+
+int StageFruit(int stage, int group, int owned) {
+  return CheckedInt(FruitKey(stage, group), 0, std::max(owned, 1) - 1);
+}
+
+int StageLives(int stage) { return CheckedInt(Key(kLife, stage), kMinLives, kMaxLives); }
+
+int TotalFruits() {
+  const int stored = PlayerPrefs::GetInt(kTotalFruits, 0);
+  if (stored > 0 || !PlayerPrefs::HasKey(kTotalFruits)) return stored;
+  // No total is better than a made-up one: the progress bar stays empty rather than full.
+  LogOnce(kTotalFruits, std::to_string(stored), "1 or more", "no total (the progress bar stays empty)");
   return 0;
 }
 

@@ -95,6 +95,16 @@ void WriteFlag(const std::string& key, bool value);
 // The selected weapon, 0..49. A stored value outside the range is taken as weapon 0 and logged
 // once per run, so it never names a slot that does not exist.
 int SelectedWepon();
+// Checked reads of the level recipe of stage 0..4. A stored value outside its range (or a speed
+// that is not a finite number) is taken as the nearest valid one and logged once per run; an
+// absent key reads as 0, as the recipe's readers expect.
+int StageTray(int stage, int trayKinds);          // 0..trayKinds-1
+float StageSpeed(int stage);                      // 4..15 degrees per frame
+int StagePattern(int stage);                      // 0..5
+int StageFruit(int stage, int group, int owned);  // an index into the owned kinds, 0..owned-1
+int StageLives(int stage);                        // 3..12
+int TotalFruits();  // 1 or more; 0 (logged) for a stored total that is not positive
+
 // Forgets which out-of-range values were already logged (a new run of the game scene).
 void ResetRangeLog();
 

@@ -76,7 +76,7 @@ void UIManager::HideCombo() {
 
 void UIManager::UpdateProgressBar() {
   if (!progress) return;
-  const int total = PlayerPrefs::GetInt(PlayerRecord::kTotalFruits);
+  const int total = PlayerRecord::TotalFruits();
   auto* gc = Controller();
   const int cut = gc ? gc->GetInfomation()[1] : 0;
   // An absent or unusable total leaves the bar empty rather than dividing by it.

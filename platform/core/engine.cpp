@@ -29,6 +29,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/routine/routine_scheduler.h"
+#include "platform/store/data_folder.h"
 #include "platform/store/preference_store.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/event_system.h"
@@ -45,32 +46,6 @@ std::string DefaultDataDir() {
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::string(home) + "/.local/share/fruitspin";
   return "fruitspin-data";
-}
-
-// Creates the folder and proves it can be written; the reason on failure.
-bool PrepareDataDir(const std::string& dir, std::string& why) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    why = ec.message();
-    return false;
-  }
-  const fs::path probe = fs::path(dir) / ".write-test";
-  {
-    std::ofstream out(probe);
-    if (!(out << "ok")) {
-      why = "it cannot be written";
-      return false;
-    }
-  }
-  fs::remove(probe, ec);
-  return true;
-}
-
-std::string MakeTempDir() {
-  std::string pattern = (fs::temp_directory_path() / "fruitspin-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return "";
-  return pattern;
 }
 
 // F11 switches full screen in every scene, as desktop programs do.
@@ -111,14 +86,15 @@ bool Engine::Init(const EngineConfig& config) {
   if (config_.dataDir.empty()) config_.dataDir = DefaultDataDir();
 
   std::string why;
-  if (!PrepareDataDir(config_.dataDir, why)) {
+  if (!DataFolder::Prepare(config_.dataDir, why)) {
     Log::Error("cannot use the data folder " + config_.dataDir + " (" + why +
                "); pass a writable folder with --data-dir");
     return false;
   }
   // From here on a failure is undone by Shutdown (temporary folder, log, store, audio).
   initialized_ = true;
-  tempDir_ = MakeTempDir();
+  DataFolder::RemoveStaleTempDirs();  // of runs that were killed
+  tempDir_ = DataFolder::MakeTempDir();
   if (tempDir_.empty()) Log::Error("cannot create a temporary folder under /tmp; temporary files will fail");
   Device::SetPaths(config_.dataDir, tempDir_);
   Log::OpenFile((fs::path(config_.dataDir) / "fruitspin.log").string());
@@ -191,11 +167,8 @@ void Engine::Shutdown() {
     PlayerPrefs::Use(nullptr);
     store_.reset();
     Log::CloseFile();
-    if (!tempDir_.empty()) {
-      std::error_code ec;
-      fs::remove_all(tempDir_, ec);
-      tempDir_.clear();
-    }
+    DataFolder::RemoveTempDir(tempDir_);
+    tempDir_.clear();
   }
   Input::Reset();
   ResetTime();

@@ -1,8 +1,15 @@
 // The engine log: every line goes to standard error (unless quiet), to the log file and to a sink.
+// The file never follows a symbolic link and is rotated when it grows past kRotateBytes.
 // Lines may come from worker threads (HTTP, ad SDKs), so writing is serialised.
 #include "platform/core/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -10,6 +17,8 @@ namespace {
 struct LogState {
   std::mutex mutex;
   FILE* file = nullptr;
+  std::string path;  // of the open file, for rotation
+  size_t size = 0;   // bytes in the open file
   bool quiet = false;
   std::function<void(bool, std::string_view)> sink;
 };
@@ -18,8 +27,40 @@ LogState& State() {
   return *state;
 }
 
+// Opens the file for appending without following a symbolic link; its size in `size`.
+FILE* OpenAppend(const std::string& path, size_t& size, int& err) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  err = errno;
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  size = ::fstat(fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+  FILE* f = ::fdopen(fd, "a");
+  if (!f) ::close(fd);
+  return f;
+}
+
+std::string OpenProblem(const std::string& path, int err) {
+  if (err == ELOOP)
+    return "the log file " + path + " is a symbolic link, which the game does not follow; " +
+           "logging to standard error only (remove the link)";
+  return "cannot open the log file " + path + " (" + std::strerror(err) + "); logging to standard error only";
+}
+
+// Under the lock: a full file becomes "<path>.1" (replacing the older one) and a new one starts.
+void RotateIfFull(LogState& s, std::string& problem) {
+  if (!s.file || s.size < Log::kRotateBytes) return;
+  std::fclose(s.file);
+  s.file = nullptr;
+  const std::string old = s.path + ".1";
+  ::rename(s.path.c_str(), old.c_str());  // a link at the old name is replaced, never followed
+  int err = 0;
+  s.file = OpenAppend(s.path, s.size, err);
+  if (!s.file) problem = OpenProblem(s.path, err);
+}
+
 void Write(bool isError, std::string_view line) {
   std::function<void(bool, std::string_view)> sink;
+  std::string problem;
   {
     std::lock_guard<std::mutex> lock(State().mutex);
     const char* prefix = isError ? "ERROR: " : "";
@@ -30,9 +71,12 @@ void Write(bool isError, std::string_view line) {
     if (State().file) {
       std::fprintf(State().file, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
       std::fflush(State().file);  // a crash must not eat the last lines
+      State().size += std::strlen(prefix) + line.size() + 1;
+      RotateIfFull(State(), problem);
     }
     sink = State().sink;
   }
+  if (!problem.empty()) Write(true, problem);
   // Outside the lock: a sink may log again or take its own locks.
   if (sink) sink(isError, line);
 }
@@ -42,13 +86,20 @@ void Log::Info(std::string_view line) { Write(false, line); }
 void Log::Error(std::string_view line) { Write(true, line); }
 
 void Log::OpenFile(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "a");
+  size_t size = 0;
+  int err = 0;
+  FILE* f = OpenAppend(path, size, err);
+  std::string problem;
   {
     std::lock_guard<std::mutex> lock(State().mutex);
     if (State().file) std::fclose(State().file);
     State().file = f;
+    State().path = path;
+    State().size = size;
+    RotateIfFull(State(), problem);  // a file left full by the last run
   }
-  if (!f) Error("cannot open the log file " + path + "; logging to standard error only");
+  if (!f) Error(OpenProblem(path, err));
+  if (!problem.empty()) Error(problem);
 }
 
 void Log::CloseFile() {

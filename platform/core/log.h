@@ -1,5 +1,6 @@
 // The engine log: plain lines, normal or error, to standard error and to a file in the data folder.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,10 @@ class Log {
   static void Info(std::string_view line);
   // Writes one error line (prefixed "ERROR: " in the file and on standard error).
   static void Error(std::string_view line);
-  // Opens (appends to) the log file; until called, lines go to standard error only.
+  // A log file that reaches this size is renamed to "<file>.1" (one old file is kept).
+  static constexpr size_t kRotateBytes = 1 << 20;
+  // Opens (appends to) the log file, never through a symbolic link; until called, lines go to
+  // standard error only.
   static void OpenFile(const std::string& path);
   static void CloseFile();
   // Silences standard error (the file still gets every line); tests and automation use it.

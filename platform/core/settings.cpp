@@ -4,7 +4,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "platform/core/log.h"
 #include "platform/core/run_context.h"
@@ -28,9 +27,17 @@ bool ReadObject(const std::string& path, json& out, std::string& error) {
     error = "settings file " + path + " cannot be opened";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (std::string why; !JsonRecord::Parse(text.str(), out, why)) {
+  // Read at most one byte past the bound, so an endless file (a device, a pipe) cannot fill memory.
+  std::string text;
+  char chunk[16384];
+  while (text.size() <= Settings::kMaxFileBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+    text.append(chunk, static_cast<size_t>(in.gcount()));
+  if (text.size() > Settings::kMaxFileBytes) {
+    error = "settings file " + path + " is larger than " + std::to_string(Settings::kMaxFileBytes) +
+            " bytes; a settings file holds a few addresses and ids";
+    return false;
+  }
+  if (std::string why; !JsonRecord::Parse(text, out, why)) {
     error = "settings file " + path + " is not valid JSON (" + why + ")";
     return false;
   }

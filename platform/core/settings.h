@@ -7,6 +7,8 @@
 
 class Settings {
  public:
+  // A settings file larger than this is refused unread.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
   // Loads the defaults and then the override file (may be ""). False with `error` on a bad file.
   static bool Load(const std::string& defaultsPath, const std::string& overridePath, std::string& error);
   static std::string GetString(const std::string& key, const std::string& def = "");

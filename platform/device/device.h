@@ -43,6 +43,9 @@ class ScreenCapture {
   static void EndOfFrame();
   // Whether a capture waits for this frame's end (a headless renderer draws such frames).
   static bool Pending();
-  // Writes an RGBA surface as PNG; false on failure.
+  // Writes an RGBA surface as PNG (a temporary beside `path`, renamed over it; the folder must
+  // exist); false on failure.
   static bool SavePng(struct SDL_Surface* surface, const std::string& path);
+  // Whether the last end-of-frame capture wrote `path`.
+  static bool WasWritten(const std::string& path);
 };

@@ -2,8 +2,12 @@
 // of the finished frame, as PNG files or as sprites.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <unistd.h>
 
-#include <filesystem>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,31 +16,25 @@
 #include "platform/core/log.h"
 #include "platform/device/device.h"
 #include "platform/render/renderer.h"
+#include "platform/store/safe_file.h"
 
 namespace {
 
 std::vector<std::string> pendingFiles;
 std::vector<std::function<void(Sprite)>> pendingSprites;
+std::set<std::string> lastWritten;  // files the last capture wrote
 struct RgbRequest {
   std::string path;
   std::function<void(bool)> done;
 };
 std::vector<RgbRequest> pendingRgb;
 
-// Writes next to `path` first and renames over it, so a failed write leaves no half picture.
+// SavePng writes beside `path` and renames over it, so a failed write leaves no half picture.
 bool SaveRgbPng(SDL_Surface* frame, const std::string& path) {
   SDL_Surface* rgb = frame ? SDL_ConvertSurfaceFormat(frame, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
   if (!rgb) return false;
-  const std::string part = path + ".part";
-  bool ok = ScreenCapture::SavePng(rgb, part);
+  const bool ok = ScreenCapture::SavePng(rgb, path);
   SDL_FreeSurface(rgb);
-  std::error_code ec;
-  if (ok) std::filesystem::rename(part, path, ec);
-  if (ok && ec) {
-    Log::Error("Screenshot: could not replace " + path + ": " + ec.message());
-    ok = false;
-  }
-  if (!ok) std::filesystem::remove(part, ec);
   return ok;
 }
 
@@ -83,13 +81,17 @@ void ScreenCapture::EndOfFrame() {
   SDL_Surface* frame = backend ? backend->ReadPixels() : nullptr;
   if (!frame)
     Log::Error("Screen capture: the frame could not be read (no back end is open); screenshots are skipped.");
-  for (const auto& path : files)
-    if (frame && !SavePng(frame, path))
-      Log::Error("Screenshot: could not write " + path + "; check that the folder is writable.");
+  lastWritten.clear();
+  for (const auto& path : files) {
+    if (frame && SavePng(frame, path))
+      lastWritten.insert(path);
+    else if (frame)
+      Log::Error("Screenshot: could not write " + path + "; check that the folder exists and is writable.");
+  }
   for (auto& request : rgb) {
     const bool written = frame && SaveRgbPng(frame, request.path);
     if (frame && !written)
-      Log::Error("Screenshot: could not write " + request.path + "; check that the folder is writable.");
+      Log::Error("Screenshot: could not write " + request.path + "; check that the folder exists and is writable.");
     if (request.done) request.done(written);
   }
   for (auto& done : sprites) {
@@ -101,12 +103,42 @@ void ScreenCapture::EndOfFrame() {
 
 bool ScreenCapture::SavePng(SDL_Surface* surface, const std::string& path) {
   if (!surface || path.empty()) return false;
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  std::error_code ec;
-  if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-  if (IMG_SavePNG(surface, path.c_str()) != 0) {
+  // Written beside the target under a name of its own, then renamed over it: the target is never
+  // unlinked or followed, and no folder is created.
+  if (SafeFile::IsSymlink(path)) {
+    Log::Error("PNG: " + path +
+               " is a symbolic link, which the game does not follow; not written (remove the link)");
+    return false;
+  }
+  std::string tmp;
+  const int fd = SafeFile::CreateTemporary(path, tmp);
+  if (fd < 0) {
+    Log::Error("PNG: cannot write beside " + path + " (" + std::strerror(errno) +
+               "); does the folder exist?");
+    return false;
+  }
+  FILE* file = ::fdopen(fd, "wb");
+  SDL_RWops* rw = file ? SDL_RWFromFP(file, SDL_TRUE) : nullptr;
+  if (!rw) {
+    if (file)
+      std::fclose(file);
+    else
+      ::close(fd);
+    ::unlink(tmp.c_str());
+    Log::Error("PNG: " + path + ": cannot open the temporary file");
+    return false;
+  }
+  if (IMG_SavePNG_RW(surface, rw, /*freedst=*/1) != 0) {
+    ::unlink(tmp.c_str());
     Log::Error("PNG: " + path + ": " + IMG_GetError());
+    return false;
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    Log::Error("PNG: cannot put " + path + " in place (" + std::strerror(errno) + ")");
+    ::unlink(tmp.c_str());
     return false;
   }
   return true;
 }
+
+bool ScreenCapture::WasWritten(const std::string& path) { return lastWritten.count(path) != 0; }

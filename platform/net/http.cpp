@@ -7,6 +7,8 @@
 #else
 #include <curl/curl.h>
 #endif
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +25,7 @@
 #include "platform/core/log.h"
 #include "platform/core/run_context.h"
 #include "platform/net/outside_text.h"
+#include "platform/store/safe_file.h"
 
 struct HttpRequestState {
   std::string url;
@@ -170,7 +173,10 @@ void Transfer(const std::string& url, long timeoutMs, size_t maxBytes, FILE* fil
 void DownloadTo(const std::string& url, const std::string& path, long timeoutMs, size_t maxBytes,
                 HttpResponse& out) {
   const std::string part = path + ".part";
-  FILE* file = std::fopen(part.c_str(), "wb");
+  // Never through a symbolic link: the download lands in the data folder.
+  const int fd = SafeFile::Open(part, O_WRONLY | O_CREAT | O_TRUNC);
+  FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (!file && fd >= 0) ::close(fd);
   if (!file) {
     out.error = "cannot write " + part + " (does the folder exist and is it writable?)";
     return;

@@ -3,6 +3,7 @@
 
 #include "platform/core/log.h"
 #include "platform/store/preference_store.h"
+#include "platform/store/save_notice.h"
 
 namespace {
 
@@ -38,4 +39,8 @@ void PlayerPrefs::SetString(const std::string& key, const std::string& v) { Stor
 bool PlayerPrefs::HasKey(const std::string& key) { return Store().HasKey(key); }
 void PlayerPrefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
-void PlayerPrefs::Save() { Store().Save(); }
+void PlayerPrefs::Save() {
+  PreferenceStore& store = Store();
+  const bool saved = store.Save();
+  SaveNotice::Report(saved, store.LastSaveError());
+}

@@ -11,16 +11,15 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #ifdef __EMSCRIPTEN__
 #include "platform/backend/web/browser.h"
 #endif
 #include "platform/core/log.h"
 #include "platform/net/json_record.h"
+#include "platform/store/safe_file.h"
 
 namespace {
 
@@ -30,15 +29,10 @@ std::string ErrnoText() { return std::strerror(errno); }
 
 bool FileExists(const std::string& path) {
   struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
-std::string FolderOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
+using SafeFile::FolderOf;
 
 // JSON has no spelling for infinities and NaN, so those floats are stored as words.
 json EncodeFloat(float v) {
@@ -120,36 +114,33 @@ std::string Timestamp() {
   return buf;
 }
 
-// Writes all of `data` to a new file at `path` and forces it to the disk.
-bool WriteDurably(const std::string& path, const std::string& data, std::string& error) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// Reads the whole file (at most `limit` bytes; a larger one is refused) without following a
+// symbolic link. Empty `problem` on success.
+void ReadBounded(const std::string& path, size_t limit, std::string& text, std::string& problem) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    error = ErrnoText();
-    return false;
+    problem = errno == ELOOP ? "it is a symbolic link, which the game does not follow"
+                             : "it cannot be read (" + ErrnoText() + ")";
+    return;
   }
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = ErrnoText();
-      ::close(fd);
-      return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = "it is not a regular file";
+  } else if (static_cast<uint64_t>(st.st_size) > limit) {
+    problem = "it holds " + std::to_string(st.st_size) + " bytes, far more than the game ever writes (" +
+              std::to_string(limit) + " at most)";
+  } else {
+    char buf[65536];
+    while (problem.empty()) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) problem = "it cannot be read (" + ErrnoText() + ")";
+      if (n <= 0) break;
+      text.append(buf, static_cast<size_t>(n));
+      if (text.size() > limit) problem = "it grew past " + std::to_string(limit) + " bytes while it was read";
     }
-    p += n;
-    left -= static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    error = ErrnoText();
-    ::close(fd);
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = ErrnoText();
-    return false;
-  }
-  return true;
+  ::close(fd);
 }
 
 }  // namespace
@@ -158,22 +149,18 @@ PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) { Lo
 
 void PreferenceStore::Load() {
   values_.clear();
-  if (path_.empty() || !FileExists(path_)) return;
+  if (path_.empty()) return;
+  SafeFile::RemoveStaleTemporaries(path_);  // left by runs that were killed mid-save
+  if (!FileExists(path_)) return;
 
-  std::string problem;
+  std::string problem, text;
   json doc;
-  {
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-      problem = "it cannot be read";
-    } else {
-      if (std::string why; !JsonRecord::Parse(text.str(), doc, why))
-        problem = "it is not valid JSON (" + why + ")";
-      else if (!doc.is_object())
-        problem = "it does not hold a JSON object";
-    }
+  ReadBounded(path_, kMaxFileBytes, text, problem);
+  if (problem.empty()) {
+    if (std::string why; !JsonRecord::Parse(text, doc, why))
+      problem = "it is not valid JSON (" + why + ")";
+    else if (!doc.is_object())
+      problem = "it does not hold a JSON object";
   }
 
   int dropped = 0;
@@ -275,26 +262,17 @@ bool PreferenceStore::Save() {
   if (path_.empty()) return true;  // an in-memory store has nothing to make durable
   if (!dirty_ && FileExists(path_)) return true;
 
-  const std::string tmp = path_ + ".tmp";
   std::string error;
-  if (!WriteDurably(tmp, Serialize(), error)) {
-    ::unlink(tmp.c_str());
-    Log::Error("prefs: could not save to " + path_ + " (" + error + "); check that " + FolderOf(path_) +
-               " exists and is writable");
+  if (!SafeFile::ReplaceAtomically(path_, Serialize(), /*durable=*/true, error)) {
+    if (lastError_ != error)
+      Log::Error("prefs: could not save to " + path_ + " (" + error + "); the record is kept in memory and " +
+                 "saved again at the next save; check that " + FolderOf(path_) + " exists, is writable " +
+                 "and has free space");
+    lastError_ = error;
     return false;
   }
-  if (::rename(tmp.c_str(), path_.c_str()) != 0) {
-    error = ErrnoText();
-    ::unlink(tmp.c_str());
-    Log::Error("prefs: could not replace " + path_ + " (" + error + ")");
-    return false;
-  }
-  // The rename itself lives in the folder: sync it too, so the new name survives a power cut.
-  int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  if (!lastError_.empty()) Log::Info("prefs: saving to " + path_ + " works again");
+  lastError_.clear();
   dirty_ = false;
 #ifdef __EMSCRIPTEN__
   Browser::PersistFiles();

@@ -1,6 +1,7 @@
 // The preference store: typed int / float / string values by case-sensitive key, saved as one
-// file. A save writes a temporary file and renames it over the old one, so a crash leaves the old
-// or the new content. An unreadable file is set aside (renamed, never deleted) and logged.
+// file. A save writes a temporary file of its own and renames it over the old one, so a crash
+// leaves the old or the new content. An unreadable, oversized or linked file is set aside
+// (renamed, never deleted, never followed) and logged.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -24,8 +25,13 @@ class PreferenceStore {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
   void DeleteAll();
-  // Makes the writes durable. False (logged) when the file cannot be written.
+  // Makes the writes durable. False (logged once per reason) when the file cannot be written; the
+  // values stay in memory and the next Save tries again.
   bool Save();
+  // Why the last save failed, or "" when it succeeded (or none was tried).
+  const std::string& LastSaveError() const { return lastError_; }
+  // A file larger than this is set aside unread: the game writes a few kilobytes.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
   const std::map<std::string, Value>& Values() const { return values_; }
   const std::string& Path() const { return path_; }
   // The path a bad file was moved to when it was set aside, or "".
@@ -36,6 +42,7 @@ class PreferenceStore {
  private:
   std::string path_;
   std::string setAside_;
+  std::string lastError_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;  // writes since the last successful save
   void Load();
@@ -57,5 +64,6 @@ class PlayerPrefs {
   static bool HasKey(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
+  // Saves; a failure is told to the player once (SaveNotice) and retried at the next save.
   static void Save();
 };

@@ -8,10 +8,12 @@
 
 #include "platform/store/preference_store.h"
 #include "tests/e2e/run_program.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -168,6 +170,66 @@ TEST_F(ProgramTest, BadOptionsExitOneAndHelpExitsZero) {
   for (const char* option : {"--headless", "--data-dir", "--settings", "--script", "--window", "--seed",
                              "--date", "--autoplay", "--software-renderer"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(ProgramTest, EndlessScriptsHugeLinesAndFoldersAreScriptErrorsWithShortMessages) {
+  // No newline ever: the line is refused once it passes the bound, not read into memory whole.
+  const auto endless = e2e::RunFruitSpin(Headless({"--scene", "Demo", "--script", "/dev/zero"}));
+  EXPECT_EQ(endless.status, 2);
+  EXPECT_NE(endless.err.find("line 1 is longer than"), std::string::npos) << endless.err.substr(0, 400);
+  EXPECT_LT(endless.err.size(), 1000u);
+
+  // A bad line just under the bound is named, and echoed only in part.
+  const std::string word(60000, 'z');
+  const std::string script = Write("long.txt", "frames 1\n" + word + "\n");
+  const auto bad = e2e::RunFruitSpin(Headless({"--scene", "Demo", "--script", script}));
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("line 2"), std::string::npos) << bad.err.substr(0, 400);
+  EXPECT_LT(bad.err.size(), 1000u);
+
+  const auto folder = e2e::RunFruitSpin(Headless({"--scene", "Demo", "--script", dir}));
+  EXPECT_EQ(folder.status, 2);
+  EXPECT_NE(folder.err.find(dir), std::string::npos) << folder.err;
+  EXPECT_NE(folder.err.find("folder"), std::string::npos) << folder.err;
+}
+
+TEST_F(ProgramTest, AnEndlessSettingsFileIsRefused) {
+  const auto run = e2e::RunFruitSpin(Headless({"--settings", "/dev/zero", "--script", "-"}), "frames 1\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+  EXPECT_NE(run.err.find("larger than"), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramTest, AutoplayWantsOneLevelOrMore) {
+  for (const char* levels : {"0", "-2"}) {
+    const auto run = e2e::RunFruitSpin(Headless({"--autoplay", levels}));
+    EXPECT_EQ(run.status, 1) << levels;
+    EXPECT_NE(run.err.find("1 or more"), std::string::npos) << run.err;
+  }
+}
+
+// Ctrl-C and a polite kill both end a headless bot run cleanly: the record is saved and the
+// run's temporary folder is gone.
+TEST_F(ProgramTest, InterruptAndTerminateEndAHeadlessAutoplayRunCleanly) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig == SIGINT ? "SIGINT" : "SIGTERM");
+    const std::string data = dir + "/data" + std::to_string(sig);
+    testing_support::ChildProcess run;
+    ASSERT_TRUE(run.Start({"--headless", "--data-dir", data, "--seed", "4", "--autoplay", "200"}, "/dev/null",
+                          dir + "/out", dir + "/err"));
+    ASSERT_TRUE(run.WaitForLines(1, std::chrono::seconds(120))) << run.Err();  // a stage was played
+    run.Signal(sig);
+    const int status = run.Wait(std::chrono::seconds(60));
+    ASSERT_TRUE(run.Done()) << "still running after the signal";
+    EXPECT_NE(status, -1) << "ended by the signal, not by the game";
+    const PreferenceStore saved(data + "/prefs.json");
+    EXPECT_TRUE(saved.SetAsidePath().empty());
+    EXPECT_GE(saved.GetInt("level"), 1);
+    EXPECT_TRUE(saved.HasKey("time_gift"));
+    const std::string mine = "fruitspin-" + std::to_string(run.Pid()) + "-";
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+      EXPECT_NE(e.path().filename().string().rfind(mine, 0), 0u) << e.path() << " was left behind";
+  }
 }
 
 }  // namespace

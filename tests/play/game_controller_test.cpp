@@ -85,8 +85,9 @@ TEST_F(GameControllerTest, ComboCaptionsFollowEachFurtherCut) {
 }
 
 TEST_F(GameControllerTest, LastLifeMissLosesTheStageAndHidesTheWeapon) {
-  SetStage(0, {.tray = 7, .lives = 1});
+  SetStage(0, {.tray = 7, .lives = 3});
   ASSERT_TRUE(StartLevelNow());
+  game()->life = 1;  // the stage's last throw
   HoldClear();
   game()->Play();
   ASSERT_TRUE(RunUntil([this] { return !game()->isPlaying; }, 2.0f));
@@ -97,8 +98,9 @@ TEST_F(GameControllerTest, LastLifeMissLosesTheStageAndHidesTheWeapon) {
 }
 
 TEST_F(GameControllerTest, TheLastLifeThatCutsTheLastFruitClearsTheStage) {
-  SetStage(0, {.tray = 5, .lives = 1});  // three slots
+  SetStage(0, {.tray = 5, .lives = 3});  // three slots
   ASSERT_TRUE(StartLevelNow());
+  game()->life = 1;  // the stage's last throw
   HoldOnPath();
   // Leave only the fruit on the line.
   for (GameObject* f : Fruit())
@@ -115,9 +117,10 @@ TEST_F(GameControllerTest, TheLastLifeThatCutsTheLastFruitClearsTheStage) {
 }
 
 TEST_F(GameControllerTest, OneContinuePerLevelByCoins) {
-  SetAllStages({.tray = 7, .lives = 1});
+  SetAllStages({.tray = 7, .lives = 3});
   PlayerPrefs::SetInt("coins", 99);
   ASSERT_TRUE(StartLevelNow());
+  game()->life = 1;  // the stage's last throw
   HoldClear();
   game()->Play();
   ASSERT_TRUE(RunUntil([this] { return !game()->isPlaying; }, 2.0f));
@@ -132,10 +135,11 @@ TEST_F(GameControllerTest, OneContinuePerLevelByCoins) {
   EXPECT_EQ(PrefInt("coins"), 0);
   EXPECT_TRUE(game()->isPlaying);
   EXPECT_FALSE(game()->canContinue);
-  EXPECT_EQ(game()->life, 1);  // the stage's full lives again
+  EXPECT_EQ(game()->life, 3);  // the stage's full lives again
   EXPECT_TRUE(game()->SelectedWeponObject()->activeSelf());
 
   ASSERT_TRUE(RunUntil([this] { return game()->canThrow; }, 1.0f));
+  game()->life = 1;
   HoldClear();
   game()->Play();
   ASSERT_TRUE(RunUntil([this] { return !game()->isPlaying; }, 2.0f));
@@ -146,8 +150,9 @@ TEST_F(GameControllerTest, OneContinuePerLevelByCoins) {
 }
 
 TEST_F(GameControllerTest, AVideoThatIsNotWatchedDoesNotContinue) {
-  SetStage(0, {.tray = 7, .lives = 1});
+  SetStage(0, {.tray = 7, .lives = 3});
   ASSERT_TRUE(StartLevelNow());
+  game()->life = 1;  // the stage's last throw
   HoldClear();
   game()->Play();
   ASSERT_TRUE(RunUntil([this] { return !game()->isPlaying; }, 2.0f));

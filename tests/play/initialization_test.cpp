@@ -1,6 +1,9 @@
 // Level recipes and the stage show on the real game scene.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 
 #include "platform/core/random.h"
@@ -144,8 +147,58 @@ TEST_F(InitializationTest, StoredValuesOutsideTheTablesFallBackToTheNearest) {
   ASSERT_NE(slots, nullptr);
   EXPECT_EQ(slots->GetChild(0)->GetChild(0)->gameObject()->name, "Fruit9");
   EXPECT_EQ(slots->GetChild(1)->GetChild(0)->gameObject()->name, "Fruit0");
-  EXPECT_TRUE(Logged("not a tray kind"));
-  EXPECT_TRUE(Logged("has no template"));
+  EXPECT_TRUE(Logged("Stored \"tray0\" is 42"));
+  EXPECT_TRUE(Logged("Stored \"fruit00\" is 77"));
+  EXPECT_TRUE(Logged("Stored \"fruit01\" is -3"));
+}
+
+// Stored speeds that are not numbers or far out of range once aborted the physics engine at every
+// level start; lives far out of range overflowed the count of throws.
+TEST_F(InitializationTest, EveryStoredRecipeValueIsKeptInItsRangeAndLoggedOnce) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float speed;
+    int pattern, lives;
+    float speedUsed;
+    int patternUsed, livesUsed;
+  };
+  const Case cases[] = {
+      {std::numeric_limits<float>::quiet_NaN(), 0, 5, 4, 0, 5},
+      {inf, 1, INT32_MIN, 15, 1, 3},
+      {-inf, 0, INT32_MAX, 4, 0, 12},
+      {-3.4e38f, 9, 0, 4, 5, 3},
+      {1e9f, -7, -1, 15, 0, 3},
+      {7, 3, 9, 7, 3, 9},  // in range: used as stored
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("speed " + std::to_string(c.speed) + " pattern " + std::to_string(c.pattern) + " lives " +
+                 std::to_string(c.lives));
+    game()->ResetGameplay();
+    RunFrames(2);
+    PlayerRecord::ResetRangeLog();
+    const size_t from = LogLines().size();
+    auto LoggedCount = [&](const std::string& fragment) {
+      int n = 0;
+      for (size_t i = from; i < LogLines().size(); ++i)
+        n += LogLines()[i].find(fragment) != std::string::npos;
+      return n;
+    };
+    SetAllStages({.tray = 0, .pattern = c.pattern, .speed = c.speed, .lives = c.lives});
+    ASSERT_TRUE(StartLevelNow());
+    auto* spin = CurrentTray()->GetComponent<TrajectoryCreation>();
+    RunFrames(30);  // the tray turns, the physics steps
+    EXPECT_TRUE(std::isfinite(CurrentTray()->transform()->LocalRotation()));
+    EXPECT_LE(std::fabs(spin->speed), 15.0f);
+    if (c.patternUsed == 0) EXPECT_FLOAT_EQ(spin->speedAround, c.speedUsed);
+    EXPECT_EQ(game()->life, c.livesUsed);
+    const bool speedBad = !(c.speed == c.speedUsed), patternBad = c.pattern != c.patternUsed,
+               livesBad = c.lives != c.livesUsed;
+    EXPECT_EQ(LoggedCount("Stored \"speed0\""), speedBad ? 1 : 0);
+    EXPECT_EQ(LoggedCount("Stored \"trajectory0\""), patternBad ? 1 : 0);
+    EXPECT_EQ(LoggedCount("Stored \"life0\""), livesBad ? 1 : 0);
+    game()->Play();  // a throw counts a life down without passing the floor
+    EXPECT_EQ(game()->life, c.livesUsed - 1);
+  }
 }
 
 TEST_F(InitializationTest, TheBonusStageLaunchesFruitThenGoes) {

@@ -31,6 +31,7 @@ TEST_F(HeadlessBackendTest, ReadPixelsCopiesTheFrameAsRgba) {
 TEST_F(HeadlessBackendTest, ScreenshotIsWrittenAtTheEndOfTheFrameAndReadsBack) {
   GameObject* canvas = MakeCanvas();
   MakeImage("block", canvas, {270, 480}, {540, 960}, Color{0, 1, 0, 1});  // the upper-right quarter
+  std::filesystem::create_directories(dataDir_ / "shots");
   const std::string path = (dataDir_ / "shots" / "frame.png").string();
   ScreenCapture::CaptureScreenshot(path);
   EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written before the frame is drawn";
@@ -88,6 +89,30 @@ TEST_F(HeadlessBackendTest, SavePngReportsFailure) {
   std::ofstream((dataDir_ / "file").string()) << "a file, not a folder";
   EXPECT_FALSE(ScreenCapture::SavePng(s, (dataDir_ / "file" / "x.png").string()));
   EXPECT_TRUE(ScreenCapture::SavePng(s, (dataDir_ / "ok.png").string()));
+  SDL_FreeSurface(s);
+}
+
+TEST_F(HeadlessBackendTest, SavePngRenamesIntoPlaceRefusesALinkAndMakesNoFolder) {
+  namespace fs = std::filesystem;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  const fs::path target = dataDir_ / "someone-elses.txt";
+  std::ofstream(target.string()) << "precious";
+  const fs::path shot = dataDir_ / "shot.png";
+  ASSERT_TRUE(ScreenCapture::SavePng(s, shot.string()));
+  ASSERT_TRUE(ScreenCapture::SavePng(s, shot.string()));  // an earlier shot is replaced
+  fs::remove(shot);
+  fs::create_symlink(target, shot);
+  EXPECT_FALSE(ScreenCapture::SavePng(s, shot.string()));  // refused, never followed
+  EXPECT_TRUE(fs::is_symlink(shot));
+  std::ifstream in(target.string());
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "precious");
+  EXPECT_FALSE(ScreenCapture::SavePng(s, (dataDir_ / "missing" / "x.png").string()));
+  EXPECT_FALSE(fs::exists(dataDir_ / "missing"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dataDir_))
+    if (e.path().filename().string().find(".tmp.") != std::string::npos) names.push_back(e.path().string());
+  EXPECT_TRUE(names.empty()) << names.front();
   SDL_FreeSurface(s);
 }
 

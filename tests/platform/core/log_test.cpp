@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/platform/store/temp_folder_fixture.h"
+
 namespace {
 TEST(EngineLog, LinesGoToTheFileAndTheSink) {
   const auto path =
@@ -46,5 +48,45 @@ TEST(EngineLog, AnUnopenableFileIsReportedAndLoggingGoesOn) {
   Log::SetQuiet(false);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("/nonexistent-folder/for/sure/fruitspin.log"), std::string::npos);
+}
+}  // namespace
+
+namespace {
+class LogFileTest : public TempFolderTest {};
+
+TEST_F(LogFileTest, ALinkWhereTheLogShouldBeIsRefusedAndItsTargetUntouched) {
+  const std::string target = dir + "/someone-elses.txt";
+  std::ofstream(target) << "precious";
+  std::filesystem::create_symlink(target, dir + "/fruitspin.log");
+  Log::OpenFile(dir + "/fruitspin.log");
+  Log::Info("a line that must not land in the target");
+  Log::CloseFile();
+  EXPECT_EQ(Read(target), "precious");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("symbolic link"), std::string::npos) << errors[0];
+}
+
+TEST_F(LogFileTest, AFullLogIsRotatedKeepingOneOldFile) {
+  const std::string path = dir + "/fruitspin.log";
+  const std::string line(99, 'x');  // 100 bytes with its newline
+  Log::OpenFile(path);
+  const size_t perFile = Log::kRotateBytes / 100 + 1;
+  for (size_t i = 0; i < perFile * 2 + 10; ++i) Log::Info(line);  // two rotations
+  Log::Info("last");
+  Log::CloseFile();
+  namespace fs = std::filesystem;
+  EXPECT_LE(fs::file_size(path + ".1"), Log::kRotateBytes + 100);
+  EXPECT_GE(fs::file_size(path + ".1"), Log::kRotateBytes);
+  EXPECT_LT(fs::file_size(path), Log::kRotateBytes);
+  EXPECT_FALSE(fs::exists(path + ".2"));
+  EXPECT_NE(Read(path).find("last\n"), std::string::npos);
+  EXPECT_TRUE(errors.empty());
+
+  // A log left full by an earlier run is rotated when it is opened again.
+  std::ofstream(path, std::ios::app) << std::string(Log::kRotateBytes, 'y');
+  Log::OpenFile(path);
+  Log::Info("fresh");
+  Log::CloseFile();
+  EXPECT_EQ(Read(path), "fresh\n");
 }
 }  // namespace

@@ -122,4 +122,15 @@ TEST(BuildSettings, TheShippedDefaultsLoadAndNameTheFixedAddresses) {
   }
 }
 
+TEST_F(SettingsTest, AnEndlessOrHugeFileIsRefusedWithoutReadingItAll) {
+  std::string error;
+  EXPECT_FALSE(Settings::Load(defaults, "/dev/zero", error));
+  EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+  const std::string big =
+      Write("big.json", "{\"store_url\": \"" + std::string(Settings::kMaxFileBytes, 'a') + "\"}");
+  error.clear();
+  EXPECT_FALSE(Settings::Load(defaults, big, error));
+  EXPECT_NE(error.find(big), std::string::npos) << error;
+}
+
 }  // namespace

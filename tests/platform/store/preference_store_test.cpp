@@ -3,7 +3,10 @@
 #include "platform/store/preference_store.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cfloat>
@@ -15,6 +18,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "tests/platform/store/temp_folder_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -192,15 +196,90 @@ TEST_F(StoreTest, WritesWithoutASaveAreNotOnDisk) {
   EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 10);
 }
 
-TEST_F(StoreTest, SaveLeavesOnlyTheStoreFileAndIgnoresALeftoverTemporary) {
-  // A crash in the middle of an earlier save may leave a half-written temporary behind.
-  WriteFile(path + ".tmp", "{\"coins\": {\"i\": 5");
+// Writes to files beyond `bytes` fail (EFBIG) while it lives: a full disk, for root too.
+struct FileSizeLimit {
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limit = saved;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &saved); }
+  rlimit saved{};
+};
+
+TEST_F(StoreTest, SaveLeavesOnlyTheStoreFileAndRemovesTemporariesOfEndedRuns) {
+  // A run killed in the middle of a save leaves its half-written temporary behind; one of a run
+  // that still goes on is its own business.
+  const std::string stale = path + ".tmp." + std::to_string(DeadPid()) + ".0";
+  const std::string live = path + ".tmp." + std::to_string(::getppid()) + ".3";
+  WriteFile(stale, "{\"coins\": {\"i\": 5");
+  WriteFile(live, "{");
   PreferenceStore store(path);
   EXPECT_FALSE(store.HasKey("coins"));
   store.SetInt("coins", 7);
   ASSERT_TRUE(store.Save());
-  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prefs.json"});
+  EXPECT_EQ(FilesInDir(), (std::vector<std::string>{"prefs.json", fs::path(live).filename().string()}));
   EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 7);
+}
+
+TEST_F(StoreTest, SymbolicLinksWhereTheGameWritesAreNeverFollowed) {
+  const std::string target = dir + "/elsewhere.txt";
+  WriteFile(target, "precious");
+  // The names an older save used, and the record itself, pointing at someone else's file.
+  fs::create_symlink(target, path + ".tmp");
+  fs::create_symlink(target, path);
+  PreferenceStore store(path);
+  EXPECT_TRUE(store.Values().empty());
+  EXPECT_FALSE(store.SetAsidePath().empty());
+  EXPECT_TRUE(fs::is_symlink(store.SetAsidePath()));  // the link was moved, not its target
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("symbolic link"), std::string::npos) << errors.back();
+  store.SetInt("level", 3);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadFile(target), "precious");
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(PreferenceStore(path).GetInt("level"), 3);
+}
+
+TEST_F(StoreTest, ARecordFarLargerThanTheGameWritesIsSetAside) {
+  // A million keys would make every save take seconds; no record of the game comes near 1 MB.
+  std::string big = "{";
+  for (int i = 0; big.size() <= PreferenceStore::kMaxFileBytes; ++i)
+    big += (i ? ",\"k" : "\"k") + std::to_string(i) + "\": {\"i\": 1}";
+  big += "}";
+  WriteFile(path, big);
+  PreferenceStore store(path);
+  EXPECT_TRUE(store.Values().empty());
+  ASSERT_FALSE(store.SetAsidePath().empty());
+  EXPECT_EQ(ReadFile(store.SetAsidePath()).size(), big.size());  // kept whole, for inspection
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("bytes"), std::string::npos) << errors.back();
+}
+
+TEST_F(StoreTest, AFullDiskKeepsTheRecordInMemoryAndTheNextSaveWritesIt) {
+  {
+    PreferenceStore store(path);
+    store.SetInt("coins", 50);
+    ASSERT_TRUE(store.Save());
+  }
+  PreferenceStore store(path);
+  store.SetInt("coins", 60);
+  store.SetString("padding", std::string(4096, 'x'));
+  {
+    FileSizeLimit full(1024);
+    EXPECT_FALSE(store.Save());
+    EXPECT_FALSE(store.Save());  // still failing: logged once
+    EXPECT_FALSE(store.LastSaveError().empty());
+  }
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 50);             // the old record is intact
+  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prefs.json"});  // no half-written temporary
+  EXPECT_EQ(store.GetInt("coins"), 60);
+  ASSERT_TRUE(store.Save());  // space again: nothing was lost
+  EXPECT_TRUE(store.LastSaveError().empty());
+  EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 60);
 }
 
 TEST_F(StoreTest, AnUnreadableFileIsSetAsideAndTheGameStartsFresh) {
@@ -286,21 +365,6 @@ TEST_F(StoreTest, SaveIntoAnUnwritableFolderFailsAndIsLogged) {
   ASSERT_FALSE(errors.empty());
   EXPECT_NE(errors.back().find(dir + "/blocker/prefs.json"), std::string::npos) << errors.back();
   EXPECT_EQ(store.GetInt("level"), 1);  // the value is still there for a later save
-}
-
-TEST_F(StoreTest, AFailedSaveLeavesTheOldFileIntact) {
-  {
-    PreferenceStore store(path);
-    store.SetInt("coins", 50);
-    ASSERT_TRUE(store.Save());
-  }
-  // The temporary cannot be created: its name is taken by a folder.
-  fs::create_directory(path + ".tmp");
-  PreferenceStore store(path);
-  store.SetInt("coins", 60);
-  EXPECT_FALSE(store.Save());
-  fs::remove(path + ".tmp");
-  EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 50);
 }
 
 TEST_F(StoreTest, SavingAgainAfterTheFileWasRemovedWritesItBack) {

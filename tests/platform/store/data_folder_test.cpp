@@ -1,0 +1,117 @@
+// The data folder's lock and write probe, the run's temporary folder, and the no-follow writes
+// of the files the game keeps there.
+#include "platform/store/data_folder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/store/safe_file.h"
+#include "tests/platform/store/temp_folder_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataFolderTest : public TempFolderTest {};
+
+TEST_F(DataFolderTest, OnlyOneLockOnAFolderAtATime) {
+  DataFolderLock first, second;
+  std::string why;
+  ASSERT_EQ(first.Acquire(dir + "/data", why), DataFolderLock::Result::Locked) << why;
+  EXPECT_EQ(second.Acquire(dir + "/data", why), DataFolderLock::Result::Busy);
+  first.Release();
+  EXPECT_EQ(second.Acquire(dir + "/data", why), DataFolderLock::Result::Locked) << why;
+}
+
+TEST_F(DataFolderTest, ALinkedLockFileFailsAndLeavesItsTargetAlone) {
+  std::ofstream(dir + "/target") << "precious";
+  fs::create_directory(dir + "/data");
+  fs::create_symlink(dir + "/target", dir + "/data/fruitspin.lock");
+  DataFolderLock lock;
+  std::string why;
+  EXPECT_EQ(lock.Acquire(dir + "/data", why), DataFolderLock::Result::Failed);
+  EXPECT_NE(why.find("fruitspin.lock"), std::string::npos) << why;
+  EXPECT_EQ(Read(dir + "/target"), "precious");
+}
+
+TEST_F(DataFolderTest, TheWriteProbeNeverTouchesALinkAndLeavesNothing) {
+  std::ofstream(dir + "/target") << "precious";
+  fs::create_directory(dir + "/data");
+  fs::create_symlink(dir + "/target", dir + "/data/.write-test");
+  std::string why;
+  ASSERT_TRUE(DataFolder::Prepare(dir + "/data", why)) << why;
+  EXPECT_EQ(Read(dir + "/target"), "precious");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir + "/data")) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{".write-test"});  // only the link that was there
+}
+
+TEST_F(DataFolderTest, AFileWhereTheFolderShouldBeCannotBePrepared) {
+  std::ofstream(dir + "/blocker") << "x";
+  std::string why;
+  EXPECT_FALSE(DataFolder::Prepare(dir + "/blocker/data", why));
+  EXPECT_FALSE(why.empty());
+}
+
+TEST_F(DataFolderTest, TemporaryFoldersOfEndedRunsAreRemovedOthersKept) {
+  const fs::path tmp = fs::temp_directory_path();
+  // An ended run's folder with its lock file (free now), and one killed before it was locked.
+  const fs::path stale = tmp / ("fruitspin-" + std::to_string(DeadPid()) + "-AbC123");
+  fs::create_directories(stale / "inside");
+  std::ofstream((stale / ".owner").string()) << "";
+  const fs::path unlocked = tmp / ("fruitspin-" + std::to_string(DeadPid()) + "-XyZ789");
+  fs::create_directories(unlocked);
+  // A live run whose process id this process cannot see (another container) or that an ended run
+  // had before: its lock is held.
+  const fs::path elsewhere = DataFolder::MakeTempDir();
+  ASSERT_FALSE(elsewhere.empty());
+  const fs::path disguised = tmp / ("fruitspin-" + std::to_string(DeadPid()) + "-Live00");
+  fs::rename(elsewhere, disguised);
+  const fs::path foreign = tmp / ("fruitspin-" + std::to_string(DeadPid()) + "-notours-folder");
+  fs::create_directories(foreign);
+
+  DataFolder::RemoveStaleTempDirs();
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(unlocked));
+  EXPECT_TRUE(fs::exists(disguised));  // its lock is held
+  EXPECT_TRUE(fs::exists(foreign));    // not the game's pattern
+  DataFolder::RemoveTempDir(disguised.string());
+  EXPECT_FALSE(fs::exists(disguised));
+  fs::remove_all(foreign);
+
+  const fs::path mine = DataFolder::MakeTempDir();
+  EXPECT_EQ(mine.filename().string().rfind("fruitspin-" + std::to_string(::getpid()) + "-", 0), 0u);
+  DataFolder::RemoveTempDir(mine.string());
+}
+
+TEST_F(DataFolderTest, NoFollowOpensRefuseLinksAndTemporariesAreExclusive) {
+  std::ofstream(dir + "/target") << "precious";
+  fs::create_symlink(dir + "/target", dir + "/events.jsonl");
+  EXPECT_LT(SafeFile::Open(dir + "/events.jsonl", O_WRONLY | O_APPEND | O_CREAT), 0);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("symbolic link"), std::string::npos) << errors[0];
+
+  std::string a, b;
+  const int fa = SafeFile::CreateTemporary(dir + "/prefs.json", a);
+  const int fb = SafeFile::CreateTemporary(dir + "/prefs.json", b);
+  ASSERT_GE(fa, 0);
+  ASSERT_GE(fb, 0);
+  EXPECT_NE(a, b);
+  ::close(fa);
+  ::close(fb);
+
+  std::string error;
+  ASSERT_TRUE(SafeFile::ReplaceAtomically(dir + "/events.jsonl", "new", /*durable=*/false, error)) << error;
+  EXPECT_EQ(Read(dir + "/target"), "precious");
+  EXPECT_FALSE(fs::is_symlink(dir + "/events.jsonl"));
+  EXPECT_EQ(Read(dir + "/events.jsonl"), "new");
+}
+
+}  // namespace
