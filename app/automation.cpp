@@ -172,7 +172,8 @@ json PrefsAsJson() {
 std::string WhyHidden(const std::string& name) {
   const std::vector<GameObject*> all = FindAllNamed(name);
   if (all.empty()) return "there is no object of that name";
-  const auto active = std::find_if(all.begin(), all.end(), [](GameObject* o) { return o->activeInHierarchy(); });
+  const auto active =
+      std::find_if(all.begin(), all.end(), [](GameObject* o) { return o->activeInHierarchy(); });
   return "\"" + name + "\" is not visible: " + WhyNotVisible(active != all.end() ? *active : all.front());
 }
 
@@ -227,8 +228,9 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
     if (args.size() > 1 || (args.size() == 1 && !ParseSeconds(args[0], limit)))
       return CommandResult::Error("usage: wait-net [SECONDS] (real time, default 10)");
     if (!WaitForNetwork(limit))
-      return CommandResult::Error(std::to_string(Http::InFlight()) + " HTTP request(s) still unanswered after " +
-                                  json(limit).dump() + " s of real time");
+      return CommandResult::Error(std::to_string(Http::InFlight()) +
+                                  " HTTP request(s) still unanswered after " + json(limit).dump() +
+                                  " s of real time");
     return CommandResult::Done();
   }
   if (cmd == "tap") {

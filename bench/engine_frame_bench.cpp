@@ -191,7 +191,8 @@ class RawField {
   void Step() {
     trayAngle_ += kTraySpeed * kStep;
     for (int i = 0; i < areaCount_; ++i) {
-      float a = (trayAngle_ + 360.0f / static_cast<float>(areaCount_) * static_cast<float>(i)) * Mathf::Deg2Rad;
+      float a =
+          (trayAngle_ + 360.0f / static_cast<float>(areaCount_) * static_cast<float>(i)) * Mathf::Deg2Rad;
       areas_[i]->SetTransform(b2Vec2(kTrayRadius * std::cos(a), kTrayRadius * std::sin(a)), a);
     }
     moverY_ += kMoverSpeed * kStep;

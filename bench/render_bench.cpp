@@ -135,7 +135,8 @@ void BM_GameFrame(benchmark::State& state, Mode mode, Scene scene) {
     if (renderer && renderer->unchanged) ++still;
   }
   state.counters["median_us"] = Median(us);
-  state.counters["still_frames"] = us.empty() ? 0.0 : static_cast<double>(still) / static_cast<double>(us.size());
+  state.counters["still_frames"] =
+      us.empty() ? 0.0 : static_cast<double>(still) / static_cast<double>(us.size());
   state.counters["kept_draws"] = renderer ? renderer->keptDraws : 0;
   state.counters["draw_calls"] = renderer ? renderer->drawCalls : 0;
   state.counters["text_renders"] = renderer ? renderer->textRenders : 0;

@@ -138,7 +138,8 @@ void BM_StartToInteractive(benchmark::State& state) {
   for (auto _ : state) {
     const double s = TimeToFirstAnswer("", later ? kLaterInteractive : kFirstInteractive, kept, window);
     if (s < 0) {
-      state.SkipWithError(("fruitspin did not reach the start menu; is it built at " + ProgramPath() + "?").c_str());
+      state.SkipWithError(
+          ("fruitspin did not reach the start menu; is it built at " + ProgramPath() + "?").c_str());
       break;
     }
     state.SetIterationTime(s);

@@ -24,7 +24,8 @@ void FruitCollision::OnTriggerEnter2D(Collider2D* other) {
       gameController ? gameController->GetComponent<GameController>() : GameController::Instance;
   if (!gc) gc = GameController::Instance;
   if (gc)
-    if (auto* missions = gc->GetComponent<MissionManager>()) missions->CheckMission(MissionManager::kFruitCut, 0);
+    if (auto* missions = gc->GetComponent<MissionManager>())
+      missions->CheckMission(MissionManager::kFruitCut, 0);
   if (FruitCuttingPool::Instance)
     if (GameObject* cut = FruitCuttingPool::Instance->Get(fruitOrder)) {
       cut->transform()->SetPosition(transform()->Position());

@@ -253,19 +253,19 @@ bool GameController::AwaitingContinue() const {
 void GameController::WatchVideoToContinue() {
   if (!BridgeController::instance) return;
   Ref<GameController> self(this);
-  BridgeController::instance->ShowRewardedAd(MakeEvent([self] {
-                                               GameController* gc = self.Get();
-                                               if (!gc) return;
-                                               // Only a stage still waiting on its continue
-                                               // resumes; after the lose menu the field is gone.
-                                               if (!gc->AwaitingContinue()) {
-                                                 Log::Info("Video continue arrived after the stage was given up; ignored");
-                                                 return;
-                                               }
-                                               gc->ContinueGame();
-                                               CheckMission(gc, MissionManager::kContinueByVideo, 0);
-                                             }),
-                                             nullptr);
+  BridgeController::instance->ShowRewardedAd(
+      MakeEvent([self] {
+        GameController* gc = self.Get();
+        if (!gc) return;
+        // Only a stage still waiting on its continue resumes; after the lose menu the field is gone.
+        if (!gc->AwaitingContinue()) {
+          Log::Info("Video continue arrived after the stage was given up; ignored");
+          return;
+        }
+        gc->ContinueGame();
+        CheckMission(gc, MissionManager::kContinueByVideo, 0);
+      }),
+      nullptr);
 }
 
 void GameController::ContinueGameByCoin(int coin) {

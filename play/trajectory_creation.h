@@ -11,14 +11,14 @@ struct TrayPhase;  // one step of a spin pattern (trajectory_creation.cpp)
 
 class TrajectoryCreation : public ComponentOf<TrajectoryCreation> {
  public:
-  float speed = 0.0f;         // degrees per frame; the sign is the sense of turning
+  float speed = 0.0f;                           // degrees per frame; the sign is the sense of turning
   float speedAround = kSpinLimits.speedAround;  // copied from GameController at start
   float acceleration = kSpinLimits.acceleration;
   float maxSpeedFS = kSpinLimits.maxSpeedFS;
   float maxSpeedTO = kSpinLimits.maxSpeedTO;
   float maxSpeedFB = kSpinLimits.maxSpeedFB;
   float maxSpeedFS2 = kSpinLimits.maxSpeedFS2;
-  float timeWait = 1.0f;      // seconds of the pause ending a phase
+  float timeWait = 1.0f;  // seconds of the pause ending a phase
   GameController* gameController = nullptr;
 
   // Seconds a pattern 5 tray holds its top speed in each direction.

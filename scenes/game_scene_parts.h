@@ -26,9 +26,9 @@ struct GameSceneRefs {
   // The play part's components on `central`, and the pieces later parts wire.
   class GameController* gameController = nullptr;
   class Initialization* initialization = nullptr;
-  class Spinner* spinner = nullptr;          // its rewardIcons are children of `wheel`
+  class Spinner* spinner = nullptr;  // its rewardIcons are children of `wheel`
   class FruitCuttingPool* pool = nullptr;
-  GameObject* touchRouter = nullptr;         // the canvas object carrying GraphicRaycasterEx
+  GameObject* touchRouter = nullptr;  // the canvas object carrying GraphicRaycasterEx
 };
 
 // The visible objects of GameSceneRefs::screens of the running game scene, by name (automation).
@@ -47,10 +47,10 @@ void WireGameScene(GameSceneRefs& refs);
 
 // Art rasterised while the game scene loads: an SVG file under assets/ or SVG text made in code.
 struct ArtItem {
-  std::string name;  // the SpriteLibrary name
+  std::string name;    // the SpriteLibrary name
   std::string file{};  // path under assets/ (e.g. "art/play/apple.svg"), or "" when `svg` is given
   std::string svg{};   // SVG text made in code (the 50 weapons come from a table)
-  int width = 128;   // pixels at 1080 x 1920
+  int width = 128;     // pixels at 1080 x 1920
   int height = 128;
 };
 void ListPlayArt(std::vector<ArtItem>& out);         // scenes/play_objects.cpp

@@ -38,7 +38,6 @@ constexpr Pose kPoses[8] = {
 // Where a cleared tray sits on the canvas: the stage coins start their flight there.
 constexpr Vec2 kTrayCentre{0, 320};
 
-
 // A state that moves the pose around its resting place: offset and scale as functions of time.
 AnimState Motion(const std::string& name, float length, bool loop, Vec2 rest, std::string next,
                  std::function<void(float, Vec2&, Vec2&, float&)> curve) {

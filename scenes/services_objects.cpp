@@ -106,8 +106,8 @@ UINativeAds* BuildNativePanel(const std::string& name, Transform* parent, int id
   RectTransform* choice = MakeRect("nativeAdChoice", root, At({right - 18, size.y / 2 - 18}, {28, 28}));
   panel->adsChoice = choice->gameObject();
   panel->adChoiceRawImg = raw("nativeAdChoiceImg", choice, Full());
-  auto* badge = RectOf(MakeFill("nativeAdBadge", root, At({left + 34, size.y / 2 - 14}, {52, 30}), Color::Hex(0xffb02e), false)
-          );
+  auto* badge = RectOf(MakeFill("nativeAdBadge", root, At({left + 34, size.y / 2 - 14}, {52, 30}),
+                                Color::Hex(0xffb02e), false));
   MakeText("nativeAdBadgeText", badge, Full(), "AD", 22);
   panel->adsIcon = badge->gameObject();
   panel->registerIconObject = panel->icon->gameObject();

@@ -404,7 +404,8 @@ void UIManager::HideOtherScreens(ScreenId shown) {
       {ScreenId::Lose, up(loseMenu), [this] { HideLoseMenu(); }},
       {ScreenId::Win, up(winMenu), [this] { HideWinMenu(); }},
       {ScreenId::Spin, up(ObjectOf(spinUI)), [this] { HideSpinUI(); }},
-      {ScreenId::Missions, missions && up(ObjectOf(missions->mission)), [missions] { missions->HideMission(); }},
+      {ScreenId::Missions, missions && up(ObjectOf(missions->mission)),
+       [missions] { missions->HideMission(); }},
       {ScreenId::Shop, shop && up(shop->shopMenu), [shop] { shop->HideShopMenu(); }},
       {ScreenId::DailyBonus, daily && up(daily->dailyBonus), [daily] { daily->HideDailyBonus(); }},
   };

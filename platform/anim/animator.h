@@ -15,7 +15,7 @@ struct AnimState {
   bool loop = true;
   // Applies the state at time t (seconds since it started) to the animated object.
   std::function<void(GameObject& target, float t)> sample;
-  std::string next;     // state to enter when a non-looping state ends ("" stays on the last frame)
+  std::string next;  // state to enter when a non-looping state ends ("" stays on the last frame)
 };
 
 class Animator : public ComponentOf<Animator> {
@@ -31,7 +31,10 @@ class Animator : public ComponentOf<Animator> {
   void Update() override;
 
  private:
-  struct Layer { std::string state; float time = 0; };
+  struct Layer {
+    std::string state;
+    float time = 0;
+  };
   std::vector<Layer> layers_;
   const AnimState* Find(const std::string& name) const;
 };

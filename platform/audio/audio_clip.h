@@ -10,7 +10,7 @@ struct AudioClip {
   std::vector<int16_t> samples;  // mono, 44100 Hz
   static constexpr int kSampleRate = 44100;
   float Length() const { return static_cast<float>(samples.size()) / kSampleRate; }
-  void* deviceChunk = nullptr;   // the output device's converted copy, made on first play
+  void* deviceChunk = nullptr;  // the output device's converted copy, made on first play
   AudioClip() = default;
   // Copies the sound only; the device converts its own copy for the new clip on its first play.
   AudioClip(const AudioClip& other) : name(other.name), samples(other.samples) {}
@@ -22,12 +22,15 @@ using AudioClipRef = std::shared_ptr<AudioClip>;
 // Building blocks for the game's sound recipes.
 class Synth {
  public:
-  // A tone sweeping from f0 to f1 Hz with an attack/decay envelope. wave: 0 sine, 1 square, 2 saw, 3 triangle.
-  static AudioClipRef Sweep(const std::string& name, float f0, float f1, float seconds, int wave = 0, float volume = 0.6f);
+  // A tone sweeping from f0 to f1 Hz with an attack/decay envelope.
+  // wave: 0 sine, 1 square, 2 saw, 3 triangle.
+  static AudioClipRef Sweep(const std::string& name, float f0, float f1, float seconds, int wave = 0,
+                            float volume = 0.6f);
   // Filtered noise burst (a cut, a splatter): `tone` 0..1 from dull to bright.
   static AudioClipRef Noise(const std::string& name, float seconds, float tone, float volume = 0.6f);
   // A sequence of notes (Hz, seconds each), sine with a bell envelope: chimes and jingles.
-  static AudioClipRef Notes(const std::string& name, const std::vector<float>& hz, float noteSeconds, float volume = 0.5f);
+  static AudioClipRef Notes(const std::string& name, const std::vector<float>& hz, float noteSeconds,
+                            float volume = 0.5f);
   // Mixes b into a (same rate), starting at `atSeconds`.
   static void MixInto(AudioClip& a, const AudioClip& b, float atSeconds, float gain = 1.0f);
 };

@@ -6,7 +6,8 @@
 class AudioSource : public ComponentOf<AudioSource> {
  public:
   AudioSource() = default;
-  AudioSource(const AudioSource& o) : ComponentOf(o), clip(o.clip), loop(o.loop), volume(o.volume), mute(o.mute) {}
+  AudioSource(const AudioSource& o)
+      : ComponentOf(o), clip(o.clip), loop(o.loop), volume(o.volume), mute(o.mute) {}
   ~AudioSource() override;
   AudioClipRef clip;
   bool loop = false;
@@ -16,17 +17,20 @@ class AudioSource : public ComponentOf<AudioSource> {
   void Stop();
   void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1.0f);
   bool isPlaying() const;
-  void Update() override;    // applies volume and mute changes to the playing voice
+  void Update() override;  // applies volume and mute changes to the playing voice
   void OnDestroy() override;
 
  private:
-  struct OneShot { int voice; float scale; };
+  struct OneShot {
+    int voice;
+    float scale;
+  };
   float EffectiveVolume() const;
   void StopEverything();
   int channel_ = -1;                  // the voice of `clip` (a device voice id), -1 when none
   std::weak_ptr<AudioClip> playing_;  // the clip that voice plays, to notice `clip` being swapped
   float appliedVolume_ = -1.0f;
-  std::vector<OneShot> oneShots_;     // voices started by PlayOneShot that may still sound
+  std::vector<OneShot> oneShots_;  // voices started by PlayOneShot that may still sound
 };
 
 // The output: SDL_mixer, or silent (tests, no sound card). Counts what was played.

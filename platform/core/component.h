@@ -83,9 +83,12 @@ class Component {
   // Calls fn after `seconds` of game time unless this component is destroyed first.
   void Invoke(std::function<void()> fn, float seconds);
 
-  template <class T> T* GetComponent() const;
-  template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-  template <class T> T* GetComponentInParent() const;
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
 
   const LifeToken& Token() const { return token_; }
   bool started = false;  // set by the frame loop once Start has run
@@ -94,13 +97,13 @@ class Component {
   friend class GameObject;
   friend class Lifecycle;
   bool enabled_ = true;
-  bool awoken_ = false;     // Awake has run (the object was active in a loaded scene)
-  bool enableSent_ = false; // OnEnable ran without a matching OnDisable yet
+  bool awoken_ = false;      // Awake has run (the object was active in a loaded scene)
+  bool enableSent_ = false;  // OnEnable ran without a matching OnDisable yet
   bool destroyQueued_ = false;
-  long registryIndex_ = -1; // slot in the engine's component list, -1 when not attached
-  uint64_t order_ = 0;      // registration order, which is the order the phases call in
-  bool running_ = false;    // on the lists the frame phases walk (see lifecycle.cpp)
-  uint8_t calls_ = kCallsAll; // PhaseCalls() when attached, with a bit for CallsOnGui()
+  long registryIndex_ = -1;    // slot in the engine's component list, -1 when not attached
+  uint64_t order_ = 0;         // registration order, which is the order the phases call in
+  bool running_ = false;       // on the lists the frame phases walk (see lifecycle.cpp)
+  uint8_t calls_ = kCallsAll;  // PhaseCalls() when attached, with a bit for CallsOnGui()
   GameObject* gameObject_ = nullptr;
   LifeToken token_;
 };
@@ -111,25 +114,31 @@ namespace component_calls {
 // counts as overridden.
 template <class T>
 constexpr bool KeepsUpdate() {
-  if constexpr (requires { &T::Update; }) return std::is_same_v<decltype(&T::Update), void (Component::*)()>;
-  else return false;
+  if constexpr (requires { &T::Update; })
+    return std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  else
+    return false;
 }
 template <class T>
 constexpr bool KeepsLateUpdate() {
   if constexpr (requires { &T::LateUpdate; })
     return std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
-  else return false;
+  else
+    return false;
 }
 template <class T>
 constexpr bool KeepsFixedUpdate() {
   if constexpr (requires { &T::FixedUpdate; })
     return std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
-  else return false;
+  else
+    return false;
 }
 template <class T>
 constexpr bool KeepsOnGUI() {
-  if constexpr (requires { &T::OnGUI; }) return std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
-  else return false;
+  if constexpr (requires { &T::OnGUI; })
+    return std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
+  else
+    return false;
 }
 }  // namespace component_calls
 

@@ -24,12 +24,12 @@ class Renderer;
 class PreferenceStore;
 
 struct EngineConfig {
-  bool headless = false;        // no window, manual clock, offscreen surface
-  int width = 540;              // window or offscreen size in pixels
+  bool headless = false;  // no window, manual clock, offscreen surface
+  int width = 540;        // window or offscreen size in pixels
   int height = 960;
-  std::string dataDir;          // persistent folder (store, log, analytics)
-  std::string assetsDir;        // art, records, settings; empty: Resources::DefaultAssetsDir()
-  bool audio = true;            // false: silent back end
+  std::string dataDir;    // persistent folder (store, log, analytics)
+  std::string assetsDir;  // art, records, settings; empty: Resources::DefaultAssetsDir()
+  bool audio = true;      // false: silent back end
   bool softwareRenderer = false;
   // Headless: the screen is the 9:16 area centred in the surface, as in a window (true), or the
   // whole surface whatever its shape, as on a phone (false).
@@ -82,7 +82,7 @@ class Engine {
   EngineConfig config_;
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<PreferenceStore> store_;
-  std::string tempDir_;          // made by Init, removed by Shutdown
+  std::string tempDir_;  // made by Init, removed by Shutdown
   float frameTime_ = 1.0f / 60.0f;
   double fixedAccumulator_ = 0.0;
   bool initialized_ = false;

@@ -18,7 +18,7 @@ class GameObject {
     std::string tag = {};
     Transform* parent = nullptr;  // nullptr: a root of the active scene
     bool active = true;
-    bool ui = false;              // true: the transform is a RectTransform (a widget)
+    bool ui = false;  // true: the transform is a RectTransform (a widget)
   };
   // Creates an object in the active scene (or under `parent`). Valid until destroyed.
   static GameObject* Create(const Def& def);
@@ -90,6 +90,7 @@ class GameObject {
   Component* Attach(std::unique_ptr<Component> component);
   // Internal: removes a component now (used by the frame loop's destroy phase).
   void RemoveComponentNow(Component* component);
+
  private:
   bool destroyPending_ = false;  // queued for removal at the end of the frame
   bool destroyed_ = false;
@@ -112,8 +113,10 @@ class CloneMap {
   Transform* Map(Transform* original) const;
   template <class T>
   T* MapAs(T* original) const {
-    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(Map(static_cast<Component*>(original)));
-    else return Map(original);
+    if constexpr (std::is_base_of_v<Component, T>)
+      return static_cast<T*>(Map(static_cast<Component*>(original)));
+    else
+      return Map(original);
   }
   std::unordered_map<const GameObject*, GameObject*> objects;
   std::unordered_map<const Component*, Component*> components;
@@ -123,7 +126,8 @@ class CloneMap {
 // The copy's root is active; Awake runs for every copied component. Valid until destroyed.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
 // The same, placed at a world position and rotation.
-GameObject* Instantiate(const GameObject* original, Vec2 position, float rotation, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject* original, Vec2 position, float rotation,
+                        Transform* parent = nullptr);
 // Removes the object (and everything under it) at the end of this frame, or after `delay`
 // seconds of game time. Safe on nullptr and on an object already being destroyed.
 void Destroy(GameObject* object, float delay = 0.0f);
@@ -152,15 +156,20 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 }
 template <class T>
 T* GameObject::GetComponentInParent() const {
-  for (const GameObject* o = this; o; o = o->transform_->Parent() ? o->transform_->Parent()->gameObject() : nullptr)
+  for (const GameObject* o = this; o;
+       o = o->transform_->Parent() ? o->transform_->Parent()->gameObject() : nullptr)
     if (auto* t = o->GetComponent<T>()) return t;
   return nullptr;
 }
 template <class T>
-T* Component::GetComponent() const { return gameObject_ ? gameObject_->GetComponent<T>() : nullptr; }
+T* Component::GetComponent() const {
+  return gameObject_ ? gameObject_->GetComponent<T>() : nullptr;
+}
 template <class T>
 T* Component::GetComponentInChildren(bool includeInactive) const {
   return gameObject_ ? gameObject_->GetComponentInChildren<T>(includeInactive) : nullptr;
 }
 template <class T>
-T* Component::GetComponentInParent() const { return gameObject_ ? gameObject_->GetComponentInParent<T>() : nullptr; }
+T* Component::GetComponentInParent() const {
+  return gameObject_ ? gameObject_->GetComponentInParent<T>() : nullptr;
+}

@@ -40,9 +40,9 @@ struct RunLists {
 };
 std::vector<Runner>& Runners(size_t list) { return RunContext::Get<RunLists>().lists[list]; }
 bool OnList(size_t list, uint8_t calls) { return list == kAll || (calls & kListCall[list]) != 0; }
-bool gRunnersStale = false;                // an entry was emptied or its component stopped running
-std::vector<Runner>* gWalked = nullptr;    // the list a phase is walking
-size_t gCursor = 0;                        // the entry it is at
+bool gRunnersStale = false;              // an entry was emptied or its component stopped running
+std::vector<Runner>* gWalked = nullptr;  // the list a phase is walking
+size_t gCursor = 0;                      // the entry it is at
 
 bool ByOrder(const Runner& r, uint64_t order) { return r.order < order; }
 std::vector<Ref<GameObject>>& DestroyObjects() { return RunContext::Get<std::vector<Ref<GameObject>>>(); }
@@ -89,8 +89,9 @@ void Lifecycle::StartRunning(Component* c) {
     auto& v = Runners(list);
     // Usually the newest component: an append. Otherwise its place by order; one that lands at or
     // before the entry a phase is at moves that entry on, so the phase neither repeats nor skips.
-    auto at = v.empty() || v.back().order < c->order_ ? v.end()
-                                                      : std::lower_bound(v.begin(), v.end(), c->order_, ByOrder);
+    auto at = v.empty() || v.back().order < c->order_
+                  ? v.end()
+                  : std::lower_bound(v.begin(), v.end(), c->order_, ByOrder);
     const auto pos = static_cast<size_t>(at - v.begin());
     v.insert(at, Runner{c, c->order_});
     if (gWalked == &v && pos <= gCursor) ++gCursor;

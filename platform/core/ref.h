@@ -12,11 +12,11 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   // T must expose `const LifeToken& Token() const` (GameObject and Component do).
-  Ref(T* target) : ptr_(target), token_(target ? std::weak_ptr<bool>(target->Token()) : std::weak_ptr<bool>()) {}
+  Ref(T* target)
+      : ptr_(target), token_(target ? std::weak_ptr<bool>(target->Token()) : std::weak_ptr<bool>()) {}
   // From a handle to a derived class only; a handle to a base goes down with RefCast.
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
   // The target, or nullptr when it was destroyed (or never set).
   T* Get() const { return token_.expired() ? nullptr : ptr_; }

@@ -4,15 +4,15 @@
 #include <string>
 
 struct Time {
-  static inline float deltaTime = 0.0f;            // seconds of game time this frame (scaled)
-  static inline float unscaledDeltaTime = 0.0f;    // seconds of real time this frame
-  static inline float fixedDeltaTime = 0.02f;      // the fixed physics step, seconds
-  static inline float time = 0.0f;                 // game clock, seconds since start
-  static inline float unscaledTime = 0.0f;         // unscaled game clock
-  static inline double realtimeSinceStartup = 0.0; // real clock, seconds since start
-  static inline float timeScale = 1.0f;            // stays 1 in this game
-  static inline int frameCount = 0;                // frames run since start
-  static inline bool inFixedStep = false;          // true while FixedUpdate and physics run
+  static inline float deltaTime = 0.0f;             // seconds of game time this frame (scaled)
+  static inline float unscaledDeltaTime = 0.0f;     // seconds of real time this frame
+  static inline float fixedDeltaTime = 0.02f;       // the fixed physics step, seconds
+  static inline float time = 0.0f;                  // game clock, seconds since start
+  static inline float unscaledTime = 0.0f;          // unscaled game clock
+  static inline double realtimeSinceStartup = 0.0;  // real clock, seconds since start
+  static inline float timeScale = 1.0f;             // stays 1 in this game
+  static inline int frameCount = 0;                 // frames run since start
+  static inline bool inFixedStep = false;           // true while FixedUpdate and physics run
 };
 
 struct Application {
@@ -24,7 +24,9 @@ struct Application {
 // Today's date as the game sees it. The window clock uses the system date; headless runs and the
 // automation `date` command may fix it.
 struct Clock {
-  struct Date { int year = 2000, month = 1, day = 1; };
+  struct Date {
+    int year = 2000, month = 1, day = 1;
+  };
   static Date Today();
   // Fixes today's date (year, month 1-12, day 1-31); Reset returns to the system date.
   static void SetToday(Date d);

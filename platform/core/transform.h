@@ -19,7 +19,7 @@ class Transform {
   // Local values, relative to the parent.
   virtual Vec2 LocalPosition() const { return localPosition_; }
   virtual void SetLocalPosition(Vec2 p) { localPosition_ = p; }
-  float LocalRotation() const { return localRotation_; }       // degrees, counter-clockwise
+  float LocalRotation() const { return localRotation_; }  // degrees, counter-clockwise
   void SetLocalRotation(float degrees) { localRotation_ = degrees; }
   Vec2 LocalScale() const { return localScale_; }
   void SetLocalScale(Vec2 s) { localScale_ = s; }
@@ -27,7 +27,7 @@ class Transform {
   // World values (the whole parent chain applied).
   Vec2 Position() const;
   void SetPosition(Vec2 world);
-  float Rotation() const;             // degrees, the sum along the chain, not wrapped
+  float Rotation() const;  // degrees, the sum along the chain, not wrapped
   void SetRotation(float degrees);
   Vec2 LossyScale() const;
   void Rotate(float degrees) { localRotation_ += degrees; }

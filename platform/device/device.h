@@ -2,8 +2,8 @@
 #pragma once
 #include <functional>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "platform/render/sprite.h"
 

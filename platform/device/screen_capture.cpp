@@ -91,7 +91,8 @@ void ScreenCapture::EndOfFrame() {
   for (auto& request : rgb) {
     const bool written = frame && SaveRgbPng(frame, request.path);
     if (frame && !written)
-      Log::Error("Screenshot: could not write " + request.path + "; check that the folder exists and is writable.");
+      Log::Error("Screenshot: could not write " + request.path +
+                 "; check that the folder exists and is writable.");
     if (request.done) request.done(written);
   }
   for (auto& done : sprites) {

@@ -9,10 +9,10 @@
 #include <string>
 
 struct HttpResponse {
-  bool ok = false;            // transfer completed with a 2xx status
-  long status = 0;            // HTTP status, 0 when no answer came
+  bool ok = false;  // transfer completed with a 2xx status
+  long status = 0;  // HTTP status, 0 when no answer came
   std::string body;
-  std::string error;          // why it failed ("" when ok)
+  std::string error;                           // why it failed ("" when ok)
   std::map<std::string, std::string> headers;  // lower-case names
 };
 

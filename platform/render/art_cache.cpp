@@ -81,8 +81,7 @@ SDL_Surface* ArtCache::Load(const std::string& svg, int width, int height) {
   Header header{};
   if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return nullptr;
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.textSize != svg.size() ||
-      header.width == 0 || header.height == 0 ||
-      header.width > kMaxSide || header.height > kMaxSide ||
+      header.width == 0 || header.height == 0 || header.width > kMaxSide || header.height > kMaxSide ||
       header.width > static_cast<uint32_t>(width) || header.height > static_cast<uint32_t>(height))
     return nullptr;
   const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);

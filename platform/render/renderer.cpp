@@ -13,8 +13,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/lifecycle.h"
-#include "platform/core/time.h"
 #include "platform/core/scene.h"
+#include "platform/core/time.h"
 #include "platform/device/device.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/ui/canvas.h"
@@ -115,7 +115,8 @@ void Renderer::DrawSprite(const Sprite& sprite, const SpriteDraw& draw) {
 void Renderer::ExecuteSprite(const SpriteData& sprite, const SpriteDraw& draw) {
   const float fill = Mathf::Clamp01(draw.fillAmount);
   const SpriteData* data = &sprite;
-  if (!data->surface && data->textures.empty() && data->svg.empty()) data = SpriteLibrary::Placeholder().get();
+  if (!data->surface && data->textures.empty() && data->svg.empty())
+    data = SpriteLibrary::Placeholder().get();
   SDL_Texture* texture = SpriteLibrary::TextureFor(*data, sdl_);
   if (!texture) return;
   // Art with no transparent pixel drawn at full alpha replaces what lies under it: no blending,
@@ -318,9 +319,9 @@ void Renderer::Record() {
     for (auto& root : scene->Roots()) Collect(root.get(), false, canvases_, sprites_, gui_);
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    std::stable_sort(
-        sprites_.begin(), sprites_.end(),
-        [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(sprites_.begin(), sprites_.end(), [](const SpriteRenderer* a, const SpriteRenderer* b) {
+      return a->sortingOrder < b->sortingOrder;
+    });
 
     viewOffset = {Device::ShakeOffset(), 0.0f};
     auto canvas = canvases_.begin();

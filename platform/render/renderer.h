@@ -41,8 +41,8 @@ class Renderer {
   // Headless: draw every frame (tests and benchmarks that read or time the pixels set it).
   bool alwaysDraw = false;
   // Counts of the last frame, for benchmarks (0 draw calls on a skipped headless frame).
-  int drawCalls = 0;    // draws the frame asked for (also when its pixels were already shown)
-  int textRenders = 0;  // text textures (re)made
+  int drawCalls = 0;       // draws the frame asked for (also when its pixels were already shown)
+  int textRenders = 0;     // text textures (re)made
   bool unchanged = false;  // the last frame drew what was already shown, so no pixel was touched
   int keptDraws = 0;       // draws of the last frame taken from the kept picture under a popup
   // Pixels added to every draw of this frame (the view shake of the vibration fallback).

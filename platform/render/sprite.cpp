@@ -6,8 +6,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -15,8 +15,8 @@
 #include <unordered_set>
 
 #include "platform/core/log.h"
-#include "platform/core/time.h"
 #include "platform/core/resources.h"
+#include "platform/core/time.h"
 #include "platform/render/art_cache.h"
 
 namespace {

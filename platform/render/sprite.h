@@ -13,16 +13,16 @@ struct SDL_Renderer;
 struct SpriteData {
   std::string name;
   mutable SDL_Surface* surface = nullptr;  // RGBA32, owned; may be let go once a texture exists
-  int width = 0;                   // pixels
+  int width = 0;                           // pixels
   int height = 0;
-  bool placeholder = false;        // a magenta checker stands in for art that failed to load
-  bool opaque = false;             // every pixel has full alpha: drawn without blending
-  float scale = 1.0f;              // pixels rasterised per pixel asked for (the art scale at the time)
+  bool placeholder = false;  // a magenta checker stands in for art that failed to load
+  bool opaque = false;       // every pixel has full alpha: drawn without blending
+  float scale = 1.0f;        // pixels rasterised per pixel asked for (the art scale at the time)
   // Where the pixels come from again once `surface` is let go (SVG art): its text and asked size.
   std::string svg;
   int askedWidth = 0, askedHeight = 0;
-  bool dropPixels = false;         // its owner makes the pixels again if needed (text): they may go too
-  mutable long lastDrawn = 0;      // the frame its texture was last used in
+  bool dropPixels = false;     // its owner makes the pixels again if needed (text): they may go too
+  mutable long lastDrawn = 0;  // the frame its texture was last used in
   // Unique for the life of the process (an address may be reused): how a frame's draw list names it.
   const uint64_t serial = NextSerial();
   // A streaming sprite (a video's picture) changes its pixels in place: the writer bumps
@@ -73,7 +73,8 @@ class SpriteLibrary {
   // Main thread: the sprite's texture for `renderer`, made on first use (nullptr on failure).
   static SDL_Texture* TextureFor(const SpriteData& sprite, SDL_Renderer* renderer);
   // Main thread: a texture of the sprite scaled to width x height pixels for `renderer`, or nullptr.
-  static SDL_Texture* ScaledTextureFor(const SpriteData& sprite, SDL_Renderer* renderer, int width, int height);
+  static SDL_Texture* ScaledTextureFor(const SpriteData& sprite, SDL_Renderer* renderer, int width,
+                                       int height);
   // Art is rasterised at this fraction of the size asked for (a small window needs fewer pixels);
   // 1 by default. Sprites made earlier keep their pixels.
   static void SetArtScale(float scale);

@@ -19,15 +19,23 @@ struct RoutineState;
 // Resume on the next frame.
 struct NextFrame {};
 // Resume once this many seconds of game time have passed.
-struct WaitForSeconds { float seconds = 0; };
+struct WaitForSeconds {
+  float seconds = 0;
+};
 // Resume once this many seconds of real (wall) time have passed.
-struct WaitForSecondsRealtime { float seconds = 0; };
+struct WaitForSecondsRealtime {
+  float seconds = 0;
+};
 // Resume at the end of this frame, after rendering (screen capture happens there).
 struct WaitForEndOfFrame {};
 // Resume on the first frame at which the predicate holds (checked once per frame).
-struct WaitUntil { std::function<bool()> predicate; };
+struct WaitUntil {
+  std::function<bool()> predicate;
+};
 // Resume on the first frame at which the predicate no longer holds.
-struct WaitWhile { std::function<bool()> predicate; };
+struct WaitWhile {
+  std::function<bool()> predicate;
+};
 
 // A handle to a started routine; awaitable (resumes when that routine has ended).
 class RoutineHandle {
@@ -57,7 +65,11 @@ class Routine {
   Routine& operator=(const Routine&) = delete;
   ~Routine();
   // Gives up ownership of the coroutine frame (the scheduler takes it).
-  Handle Release() { Handle h = handle_; handle_ = {}; return h; }
+  Handle Release() {
+    Handle h = handle_;
+    handle_ = {};
+    return h;
+  }
 
   struct promise_type {
     std::shared_ptr<RoutineState> state;  // set by the scheduler before the first resume
@@ -74,7 +86,7 @@ class Routine {
     std::suspend_always await_transform(WaitUntil w);
     std::suspend_always await_transform(WaitWhile w);
     std::suspend_always await_transform(const RoutineHandle& other);
-    std::suspend_always await_transform(const Tween& tween);  // resumes when the tween ends
+    std::suspend_always await_transform(const Tween& tween);          // resumes when the tween ends
     std::suspend_always await_transform(const HttpRequest& request);  // resumes once delivered
   };
 

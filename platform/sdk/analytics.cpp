@@ -16,7 +16,8 @@
 std::string Analytics::FilePath() {
   const std::string name = Settings::GetString("analytics_file");
   // Only a plain file name: the setting must not steer writes out of the data folder.
-  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) return "";
+  if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
+    return "";
   return Device::PersistentDataPath() + "/" + name;
 }
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -89,7 +89,6 @@ class Worker {
   bool stop_ = false;
 };
 
-
 struct PendingLoad {
   float due = 0;
   std::function<void()> fire;
@@ -132,9 +131,10 @@ unsigned NetworkColour(const std::string& key) {
   return 0x3a3f4b;
 }
 
-RectTransform* MakeWidget(const std::string& name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos,
-                          Vec2 size, bool active = true) {
-  GameObject* o = GameObject::Create(GameObject::Def{.name = name, .parent = parent, .active = active, .ui = true});
+RectTransform* MakeWidget(const std::string& name, Transform* parent, Vec2 anchorMin, Vec2 anchorMax,
+                          Vec2 pos, Vec2 size, bool active = true) {
+  GameObject* o =
+      GameObject::Create(GameObject::Def{.name = name, .parent = parent, .active = active, .ui = true});
   auto* rt = RectOf(o);
   rt->anchorMin = anchorMin;
   rt->anchorMax = anchorMax;
@@ -150,7 +150,8 @@ Image* Fill(RectTransform* rt, Color colour, bool raycast) {
   return img;
 }
 
-Text* Caption(const std::string& name, Transform* parent, Vec2 pos, Vec2 size, const std::string& text, int fontSize) {
+Text* Caption(const std::string& name, Transform* parent, Vec2 pos, Vec2 size, const std::string& text,
+              int fontSize) {
   auto* rt = MakeWidget(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size);
   auto* t = rt->gameObject()->AddComponent<Text>();
   t->text = text;
@@ -159,8 +160,8 @@ Text* Caption(const std::string& name, Transform* parent, Vec2 pos, Vec2 size, c
   return t;
 }
 
-Button* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec2 size, const std::string& caption,
-                   unsigned colour, bool active) {
+Button* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec2 size,
+                   const std::string& caption, unsigned colour, bool active) {
   auto* rt = MakeWidget(name, parent, {0.5f, 0.5f}, {0.5f, 0.5f}, pos, size, active);
   Image* face = Fill(rt, Color::Hex(colour), true);
   auto* b = rt->gameObject()->AddComponent<Button>();
@@ -399,7 +400,8 @@ bool Network::ShowBanner(BannerPosition position) {
   Fill(rt, Color::Hex(NetworkColour(key_)), true);
   auto* icon = MakeWidget("adBannerIcon", rt, {0, 0.5f}, {0, 0.5f}, {90, 0}, {120, 120});
   icon->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_icon", 0xffb02e, 120, 120);
-  Text* t = Caption("adBannerText", rt, {60, 0}, {860, 140}, key_ + " demo banner: Juicy Match - play free!", 44);
+  Text* t =
+      Caption("adBannerText", rt, {60, 0}, {860, 140}, key_ + " demo banner: Juicy Match - play free!", 44);
   t->alignment = TextAnchor::MiddleLeft;
   RectOf(t->transform())->anchorMin = {0.5f, 0.5f};
   s.banner = rt->gameObject();
@@ -429,7 +431,8 @@ bool Network::ShowInterstitial(std::function<void()> onClosed) {
   auto* dim = MakeWidget("adInterstitial", Root(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
   Fill(dim, Color::Hex(0x0b1020, 0.88f), true);
   auto* card = MakeWidget("adCard", dim, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {880, 1240});
-  card->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_card_" + key_, NetworkColour(key_), 880, 1240, false);
+  card->gameObject()->AddComponent<Image>()->sprite =
+      MakeDemoArt("demo_ad_card_" + key_, NetworkColour(key_), 880, 1240, false);
   auto* art = MakeWidget("adCardImage", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 130}, {740, 560});
   art->gameObject()->AddComponent<Image>()->sprite = MakeDemoArt("demo_ad_main", 0x8fd3ff, 740, 560);
   Caption("adTitle", card, {-70, 500}, {640, 110}, key_ + " demo ad", 64);
@@ -512,9 +515,7 @@ void Network::LoadNative(const std::string& unitId, std::function<void(bool, Nat
                              }});
 }
 
-void Network::ForgetLoads() {
-  std::fill(std::begin(loaded_), std::end(loaded_), false);
-}
+void Network::ForgetLoads() { std::fill(std::begin(loaded_), std::end(loaded_), false); }
 
 void Network::SetScript(Script script) { State().script = script; }
 Script Network::CurrentScript() { return State().script; }
@@ -578,9 +579,11 @@ Sprite MakeDemoArt(const std::string& name, unsigned colour, int width, int heig
   if (withFruit && h >= 60) {
     // A melon slice, an orange and a cherry pair: the promoted game at a glance.
     svg += "<path d='M " + num(100 - r * 1.9f) + " " + num(cy - r * 0.2f) + " A " + num(r) + " " + num(r) +
-           " 0 0 0 " + num(100 - r * 0.1f) + " " + num(cy - r * 0.2f) + " Z' fill='#3fb950' stroke='#1b2a4a' stroke-width='3'/>";
+           " 0 0 0 " + num(100 - r * 0.1f) + " " + num(cy - r * 0.2f) +
+           " Z' fill='#3fb950' stroke='#1b2a4a' stroke-width='3'/>";
     svg += "<path d='M " + num(100 - r * 1.75f) + " " + num(cy - r * 0.2f) + " A " + num(r * 0.85f) + " " +
-           num(r * 0.85f) + " 0 0 0 " + num(100 - r * 0.25f) + " " + num(cy - r * 0.2f) + " Z' fill='#ff5a5f'/>";
+           num(r * 0.85f) + " 0 0 0 " + num(100 - r * 0.25f) + " " + num(cy - r * 0.2f) +
+           " Z' fill='#ff5a5f'/>";
     svg += "<circle cx='" + num(100 + r * 0.9f) + "' cy='" + num(cy) + "' r='" + num(r * 0.75f) +
            "' fill='#ff9f1c' stroke='#1b2a4a' stroke-width='3'/>";
     svg += "<circle cx='" + num(100 + r * 0.9f) + "' cy='" + num(cy) + "' r='" + num(r * 0.75f) +

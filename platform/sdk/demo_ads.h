@@ -66,7 +66,8 @@ class Network {
   bool ShowRewarded(std::function<void()> onRewarded, std::function<void(bool rewarded)> onClosed);
 
   // Requests a native ad; `done(ok, ad, error)` after the load delay (worker thread for ADMOB).
-  void LoadNative(const std::string& unitId, std::function<void(bool ok, NativeAd ad, std::string error)> done);
+  void LoadNative(const std::string& unitId,
+                  std::function<void(bool ok, NativeAd ad, std::string error)> done);
   // Makes a tap on `view` (a widget of the game's own native panel) a touch on `ad`: its graphic
   // takes touches, and a tap counts a click and opens the ad's page with the device's URL opener.
   // False, and nothing changes, when `view` is absent or draws nothing that could be touched.

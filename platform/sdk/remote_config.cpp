@@ -22,8 +22,8 @@ struct ConfigState {
   FetchInfo info;
   std::map<std::string, std::string> fetched, active;
   bool hasFetched = false;
-  bool fresh = false;            // fetched values not yet activated
-  double fetchedAt = -1e9;       // real clock of the last successful fetch
+  bool fresh = false;       // fetched values not yet activated
+  double fetchedAt = -1e9;  // real clock of the last successful fetch
 };
 
 ConfigState& S() { return RunContext::Get<ConfigState>(); }
@@ -68,14 +68,22 @@ bool ParseValues(const std::string& body, std::map<std::string, std::string>& ou
 
 const char* ToString(DependencyStatus status) {
   switch (status) {
-    case DependencyStatus::Available: return "Available";
-    case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-    case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-    case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-    case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-    case DependencyStatus::UnavailableUpdateRequired: return "UnavailableUpdateRequired";
-    case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-    case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    case DependencyStatus::Available:
+      return "Available";
+    case DependencyStatus::UnavailableDisabled:
+      return "UnavailableDisabled";
+    case DependencyStatus::UnavailableInvalid:
+      return "UnavailableInvalid";
+    case DependencyStatus::UnavailableMissing:
+      return "UnavailableMissing";
+    case DependencyStatus::UnavailablePermission:
+      return "UnavailablePermission";
+    case DependencyStatus::UnavailableUpdateRequired:
+      return "UnavailableUpdateRequired";
+    case DependencyStatus::UnavailableUpdating:
+      return "UnavailableUpdating";
+    case DependencyStatus::UnavailableOther:
+      return "UnavailableOther";
   }
   return "UnavailableOther";
 }

@@ -52,7 +52,8 @@ void Social::LogInWithPublishPermissions(const std::vector<std::string>& permiss
 }
 
 void Social::ShareLink(const std::string& url, const std::string& title, const std::string& description,
-                       const std::string& /*pictureUrl*/, const std::function<void(const ShareResult&)>& done) {
+                       const std::string& /*pictureUrl*/,
+                       const std::function<void(const ShareResult&)>& done) {
   ShareResult r;
   if (!State().initialized)
     r.error = "social SDK unavailable";

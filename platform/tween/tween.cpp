@@ -59,8 +59,8 @@ Tween TransformTween(Transform* t, TweenProp prop, float duration, std::initiali
 }
 
 template <class T>
-Tween WidgetTween(Component* comp, T* target, TweenProp prop, float duration,
-                  std::initializer_list<float> to, const char* builder) {
+Tween WidgetTween(Component* comp, T* target, TweenProp prop, float duration, std::initializer_list<float> to,
+                  const char* builder) {
   if (Missing(comp, builder)) return {};
   auto c = NewCore(prop, duration);
   c->target = target;

@@ -29,7 +29,7 @@ class Tween {
   explicit Tween(std::shared_ptr<TweenCore> core) : core_(std::move(core)) {}
 
   Tween& SetDelay(float seconds);
-  Tween& SetEase(Ease ease);           // default Ease::OutQuad, like the usual tween libraries
+  Tween& SetEase(Ease ease);  // default Ease::OutQuad, like the usual tween libraries
   // loops: -1 forever, otherwise the number of plays (1 = play once).
   Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
   Tween& OnComplete(std::function<void()> fn);
@@ -92,7 +92,8 @@ Tween Fill(Image* image, float toAmount, float duration);
 Tween Float(std::function<float()> get, std::function<void(float)> set, float to, float duration,
             GameObject* target = nullptr);
 // From one value to another, handing each step to `set`.
-Tween Value(float from, float to, float duration, std::function<void(float)> set, GameObject* target = nullptr);
+Tween Value(float from, float to, float duration, std::function<void(float)> set,
+            GameObject* target = nullptr);
 // Calls fn after `seconds` (a tween with no value); survives inactive objects.
 Tween DelayedCall(float seconds, std::function<void()> fn, GameObject* target = nullptr);
 // Kills every tween whose target is this object (or its transform or widgets).

@@ -169,7 +169,7 @@ void Write(TweenCore& c, float e, float raw) {
       break;
     case TweenProp::ColorRgba:
       c.TargetAs<Graphic>()->color = {v0, Lerp(c.from[1], c.to[1], e), Lerp(c.from[2], c.to[2], e),
-                                                Lerp(c.from[3], c.to[3], e)};
+                                      Lerp(c.from[3], c.to[3], e)};
       break;
     case TweenProp::Fill:
       c.TargetAs<Image>()->fillAmount = v0;

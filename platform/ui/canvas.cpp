@@ -49,8 +49,8 @@ float Canvas::ScaleFactor() const {
     scaler = found ? found : &defaults;
   }
   if (Screen::width != fit_.width || Screen::height != fit_.height ||
-      scaler->referenceResolution.x != fit_.reference.x || scaler->referenceResolution.y != fit_.reference.y ||
-      scaler->matchWidthOrHeight != fit_.match) {
+      scaler->referenceResolution.x != fit_.reference.x ||
+      scaler->referenceResolution.y != fit_.reference.y || scaler->matchWidthOrHeight != fit_.match) {
     fit_.width = Screen::width;
     fit_.height = Screen::height;
     fit_.reference = scaler->referenceResolution;

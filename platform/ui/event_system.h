@@ -7,9 +7,9 @@
 class GameObject;
 
 struct PointerEvent {
-  Vec2 position;       // screen pixels, lower-left origin
+  Vec2 position;  // screen pixels, lower-left origin
   Vec2 pressPosition;
-  Vec2 delta;          // since the last event
+  Vec2 delta;  // since the last event
   int pointerId = 0;
   GameObject* pointerPress = nullptr;  // the object that received the down event
 };

@@ -7,7 +7,7 @@
 class Image : public ComponentOf<Image, Graphic> {
  public:
   enum class Type { Simple, Filled };
-  Sprite sprite;            // nullptr draws a plain rectangle of `color`
+  Sprite sprite;  // nullptr draws a plain rectangle of `color`
   Type type = Type::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;

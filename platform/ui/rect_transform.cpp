@@ -71,4 +71,6 @@ RectTransform* RectOf(Transform* transform) {
 }
 
 RectTransform* RectOf(const GameObject* object) { return object ? RectOf(object->transform()) : nullptr; }
-RectTransform* RectOf(const Component* component) { return component ? RectOf(component->transform()) : nullptr; }
+RectTransform* RectOf(const Component* component) {
+  return component ? RectOf(component->transform()) : nullptr;
+}

@@ -23,9 +23,9 @@ struct Text::Cache {
 
   bool Matches(const std::string& t, const TextStyle& s) const {
     return valid && text == t && style.pixelSize == s.pixelSize && style.outline == s.outline &&
-           style.alignment == s.alignment && style.wrapWidth == s.wrapWidth &&
-           style.fitWidth == s.fitWidth && style.minPixelSize == s.minPixelSize &&
-           SameColour(style.color, s.color) && SameColour(style.outlineColor, s.outlineColor);
+           style.alignment == s.alignment && style.wrapWidth == s.wrapWidth && style.fitWidth == s.fitWidth &&
+           style.minPixelSize == s.minPixelSize && SameColour(style.color, s.color) &&
+           SameColour(style.outlineColor, s.outlineColor);
   }
   static bool SameColour(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 };

@@ -4,7 +4,17 @@
 
 #include "platform/ui/graphic.h"
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 class Text : public ComponentOf<Text, Graphic> {
  public:
@@ -14,9 +24,9 @@ class Text : public ComponentOf<Text, Graphic> {
   std::string text;
   int fontSize = 60;  // canvas units
   TextAnchor alignment = TextAnchor::MiddleCenter;
-  bool outline = true;                       // dark outline behind the glyphs
+  bool outline = true;  // dark outline behind the glyphs
   Color outlineColor = Color::Hex(0x1b2a4a);
-  bool wrap = false;  // true: lines wider than the rect break at spaces
+  bool wrap = false;     // true: lines wider than the rect break at spaces
   bool bestFit = false;  // true: the size shrinks until every line fits the rect's width
   int minFontSize = 10;  // canvas units; bestFit goes no smaller (a longer line then overflows)
   void Draw(Renderer& renderer) override;

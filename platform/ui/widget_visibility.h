@@ -9,8 +9,8 @@
 class GameObject;
 
 // "" when the object is visible: it and all its parents are active, no canvas above it is
-// switched off, no scale on the way up is zero, and it is not fully transparent (it, or something under it, draws with some alpha or is
-// a hit area that takes taps). Otherwise the reason, naming the object at fault.
+// switched off, no scale on the way up is zero, and it is not fully transparent (it, or something under it,
+// draws with some alpha or is a hit area that takes taps). Otherwise the reason, naming the object at fault.
 std::string WhyNotVisible(const GameObject* object);
 inline bool IsVisible(const GameObject* object) { return WhyNotVisible(object).empty(); }
 

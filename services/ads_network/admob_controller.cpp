@@ -14,7 +14,8 @@ using DemoAds::Format;
 void AdmobController::Start() { InitializeAds(); }
 
 void AdmobController::InitializeAds() {
-  Log::Info("Admob : " + appId + "-" + bannerId + "-" + interstitialId + "-" + rewardedVideoId + "-" + nativeId);
+  Log::Info("Admob : " + appId + "-" + bannerId + "-" + interstitialId + "-" + rewardedVideoId + "-" +
+            nativeId);
   if (initialized) return;
   // The SDK's iOS option that pauses the app in the background has nothing to switch here.
   Sdk().Initialize(appId);
@@ -73,7 +74,9 @@ bool AdmobController::ShowBanner() {
 
 void AdmobController::HideBanner() { Sdk().HideBanner(); }
 
-bool AdmobController::IsInterstitialAvailable() { return interstitial && Sdk().IsLoaded(Format::Interstitial); }
+bool AdmobController::IsInterstitialAvailable() {
+  return interstitial && Sdk().IsLoaded(Format::Interstitial);
+}
 
 bool AdmobController::ShowIntersitial(AdEvent onCloseEvent) {
   onIntersitialClose = std::move(onCloseEvent);
@@ -113,7 +116,8 @@ void AdmobController::InitNative() {
   });
 }
 
-void AdmobController::LoadNativeAds(GameObject* iconObject, GameObject* mainImgObject, GameObject* callActionObject,
+void AdmobController::LoadNativeAds(GameObject* iconObject, GameObject* mainImgObject,
+                                    GameObject* callActionObject,
                                     std::function<void(const Services::NativeAdsModel&)> done,
                                     std::function<void()> fail) {
   registerIconObject = iconObject;
@@ -181,7 +185,8 @@ void AdmobController::Update() {
 
   if (!Device::InternetReachable()) return;
 
-  if (marks->interstitialFailedToLoad.exchange(false) && isLoadToFaild && currentRetryInterstitial < maxRetryCount) {
+  if (marks->interstitialFailedToLoad.exchange(false) && isLoadToFaild &&
+      currentRetryInterstitial < maxRetryCount) {
     ++currentRetryInterstitial;
     Invoke([this] { LoadInterstitial(); }, reloadTime);
   }

@@ -33,7 +33,7 @@ class FanController : public ComponentOf<FanController, RetryingNetworkControlle
   bool IsFullScreenAdShowing() override { return Sdk().FullScreenShowing(); }
 
  private:
-  int interLoads_ = 0;   // a newer load makes the answer of an older one moot
+  int interLoads_ = 0;  // a newer load makes the answer of an older one moot
   int rewardLoads_ = 0;
 };
 

@@ -17,7 +17,9 @@ void UnityAdsController::InitializeAds() {
   Sdk().Initialize(unityAdsId);  // test mode off: the demo network has only one mode
 }
 
-bool UnityAdsController::IsBannerAvailable() { return !bannerPlacement.empty() && Sdk().IsLoaded(Format::Banner); }
+bool UnityAdsController::IsBannerAvailable() {
+  return !bannerPlacement.empty() && Sdk().IsLoaded(Format::Banner);
+}
 
 bool UnityAdsController::ShowBanner() {
   if (!IsBannerAvailable()) return false;

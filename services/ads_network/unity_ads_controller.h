@@ -29,7 +29,6 @@ class UnityAdsController : public ComponentOf<UnityAdsController, AdsNetworkCont
   bool IsRewardVideoAvailable() override;
   bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) override;
   bool IsFullScreenAdShowing() override { return Sdk().FullScreenShowing(); }
-
 };
 
 }  // namespace Tolvane::AdsNetwork

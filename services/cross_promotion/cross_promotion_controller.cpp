@@ -34,16 +34,30 @@ Sprite Blank() {
 
 int CrossPromotionController::EnableVideoOnStart() { return PlayerPrefs::GetInt("EnableVideoOnStart", 0); }
 void CrossPromotionController::SetEnableVideoOnStart(int v) { PlayerPrefs::SetInt("EnableVideoOnStart", v); }
-int CrossPromotionController::EnableVideoOnEndgame() { return PlayerPrefs::GetInt("EnableVideoOnEndgame", 0); }
-void CrossPromotionController::SetEnableVideoOnEndgame(int v) { PlayerPrefs::SetInt("EnableVideoOnEndgame", v); }
+int CrossPromotionController::EnableVideoOnEndgame() {
+  return PlayerPrefs::GetInt("EnableVideoOnEndgame", 0);
+}
+void CrossPromotionController::SetEnableVideoOnEndgame(int v) {
+  PlayerPrefs::SetInt("EnableVideoOnEndgame", v);
+}
 int CrossPromotionController::EnableIconOnMenu() { return PlayerPrefs::GetInt("EnableIconOnMenu", 0); }
 void CrossPromotionController::SetEnableIconOnMenu(int v) { PlayerPrefs::SetInt("EnableIconOnMenu", v); }
 int CrossPromotionController::EnableIconOnEndgame() { return PlayerPrefs::GetInt("EnableIconOnEndgame", 0); }
-void CrossPromotionController::SetEnableIconOnEndgame(int v) { PlayerPrefs::SetInt("EnableIconOnEndgame", v); }
-int CrossPromotionController::EnableBannerOnSetting() { return PlayerPrefs::GetInt("EnableBannerOnSetting", 0); }
-void CrossPromotionController::SetEnableBannerOnSetting(int v) { PlayerPrefs::SetInt("EnableBannerOnSetting", v); }
-int CrossPromotionController::EnableBannerOnEndGame() { return PlayerPrefs::GetInt("EnableBannerOnEndGame", 0); }
-void CrossPromotionController::SetEnableBannerOnEndGame(int v) { PlayerPrefs::SetInt("EnableBannerOnEndGame", v); }
+void CrossPromotionController::SetEnableIconOnEndgame(int v) {
+  PlayerPrefs::SetInt("EnableIconOnEndgame", v);
+}
+int CrossPromotionController::EnableBannerOnSetting() {
+  return PlayerPrefs::GetInt("EnableBannerOnSetting", 0);
+}
+void CrossPromotionController::SetEnableBannerOnSetting(int v) {
+  PlayerPrefs::SetInt("EnableBannerOnSetting", v);
+}
+int CrossPromotionController::EnableBannerOnEndGame() {
+  return PlayerPrefs::GetInt("EnableBannerOnEndGame", 0);
+}
+void CrossPromotionController::SetEnableBannerOnEndGame(int v) {
+  PlayerPrefs::SetInt("EnableBannerOnEndGame", v);
+}
 
 void CrossPromotionController::Awake() {
   if (instance && instance != this) {
@@ -58,10 +72,11 @@ void CrossPromotionController::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void CrossPromotionController::SetUrl(const std::string& icon, const std::string& banner, const std::string& video,
-                                      const std::string& videoEnd, const std::string& android,
-                                      const std::string& ios, int startVideo, int endVideo, int menuIcon,
-                                      int endIcon, int settingBanner, int endgameBanner, int enable) {
+void CrossPromotionController::SetUrl(const std::string& icon, const std::string& banner,
+                                      const std::string& video, const std::string& videoEnd,
+                                      const std::string& android, const std::string& ios, int startVideo,
+                                      int endVideo, int menuIcon, int endIcon, int settingBanner,
+                                      int endgameBanner, int enable) {
   iconURL = icon;
   bannerURL = banner;
   videoURL = video;
@@ -165,14 +180,17 @@ void CrossPromotionController::GetVideo(const std::string& url, std::function<vo
   Ref<CrossPromotionController> self(this);
   const auto maxBytes = static_cast<size_t>(
       std::clamp(Settings::GetNumber("promo_video_max_mb", 64.0), 0.0, 4096.0) * 1048576.0);
-  Http::Download(url, path, [self, url, path, callback](const HttpResponse& r) {
-    // The download lands under its final name only when complete, so a failure leaves no file.
-    if (!r.ok) {
-      Log::Error("Cross promotion: video download failed: " + OutsideText::ForLog(url) + " " + r.error);
-      return;
-    }
-    if (self && callback) callback(path);
-  }, 60.0f, maxBytes);
+  Http::Download(
+      url, path,
+      [self, url, path, callback](const HttpResponse& r) {
+        // The download lands under its final name only when complete, so a failure leaves no file.
+        if (!r.ok) {
+          Log::Error("Cross promotion: video download failed: " + OutsideText::ForLog(url) + " " + r.error);
+          return;
+        }
+        if (self && callback) callback(path);
+      },
+      60.0f, maxBytes);
 }
 
 bool CrossPromotionController::OpenStorePage() const {

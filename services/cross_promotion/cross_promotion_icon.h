@@ -10,7 +10,7 @@ class CrossPromotionIcon : public ComponentOf<CrossPromotionIcon> {
  public:
   GameObject* face = nullptr;  // the part that appears (a child, so this component keeps running)
   RawImage* iconImage = nullptr;
-  bool onEndgame = false;      // which switch applies: EnableIconOnEndgame, else EnableIconOnMenu
+  bool onEndgame = false;          // which switch applies: EnableIconOnEndgame, else EnableIconOnMenu
   GameObject* hideWith = nullptr;  // when set, the icon steps aside while this object is shown
   void Update() override;
   // Opens the promoted app's store page (the address prefix is a build setting).

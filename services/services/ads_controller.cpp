@@ -90,11 +90,18 @@ std::vector<AdsNetworkController*> AdsController::BuildList(const std::string& v
     const std::string piece = value.substr(start, dash - start);
     AdsNetworkController* adapter = nullptr;
     switch (GetType(piece)) {
-      case AdType::UnityAds: adapter = UnityAds(); break;
-      case AdType::AudienceNetwork: adapter = FacebookAudienceNetwork(); break;
-      case AdType::Admob: adapter = Admob(); break;
+      case AdType::UnityAds:
+        adapter = UnityAds();
+        break;
+      case AdType::AudienceNetwork:
+        adapter = FacebookAudienceNetwork();
+        break;
+      case AdType::Admob:
+        adapter = Admob();
+        break;
       case AdType::Applovin:
-      case AdType::Off: break;
+      case AdType::Off:
+        break;
     }
     if (adapter) list.push_back(adapter);
     start = dash + 1;
@@ -151,7 +158,8 @@ bool AdsController::ShowIntersitial(bool isNext, AdEvent onClosed) {
   Log::Info(" OpenAdsOnAwake    " + std::to_string(OpenAdsOnAwake()));
   if (!startShow) {
     startShow = true;
-    if (OpenAdsOnAwake() != 1) return Decline(onClosed, request, "first request of the run: OpenAdsOnAwake is not 1");
+    if (OpenAdsOnAwake() != 1)
+      return Decline(onClosed, request, "first request of the run: OpenAdsOnAwake is not 1");
     if (!OfferIntersitial(onClosed))
       return Decline(onClosed, request, "first request of the run: no interstitial network could show");
     Log::Info(" CHay quang cao duoc roi nek ");
@@ -186,12 +194,14 @@ bool AdsController::ShowIntersitial(bool isNext, AdEvent onClosed) {
   if (!(elapsed >= timeShowAdsFinal))
     return Decline(onClosed, request,
                    "waiting: " + Num(elapsed) + " s of " + Num(timeShowAdsFinal) + " s have passed");
-  if (!OfferIntersitial(onClosed)) return Decline(onClosed, request, "time is up but no interstitial network could show");
+  if (!OfferIntersitial(onClosed))
+    return Decline(onClosed, request, "time is up but no interstitial network could show");
   Log::Info(" CHay quang cao duoc roi nek ");
   isCheckCountNext = false;
   lastTimeShowAds = Time::time;
-  Record(request, true, "mode " + std::to_string(mode) + ": " + Num(elapsed) + " s passed, wait was " +
-                            Num(timeShowAdsFinal) + " s");
+  Record(request, true,
+         "mode " + std::to_string(mode) + ": " + Num(elapsed) + " s passed, wait was " +
+             Num(timeShowAdsFinal) + " s");
   return true;
 }
 
@@ -203,7 +213,8 @@ bool AdsController::ShowRewarded(AdEvent onCompletedEvent, AdEvent onClosed) {
       return true;
     }
   }
-  Record("reward", false, rewardedAds.empty() ? "no rewarded networks configured" : "no rewarded video is ready");
+  Record("reward", false,
+         rewardedAds.empty() ? "no rewarded networks configured" : "no rewarded video is ready");
   return false;
 }
 

@@ -31,8 +31,8 @@ class AdsController : public ComponentOf<AdsController> {
 
   // One interstitial or rewarded decision and why it went that way (the inspector shows them).
   struct Decision {
-    float time = 0;        // game clock
-    std::string request;   // "inter next", "inter replay", "reward"
+    float time = 0;       // game clock
+    std::string request;  // "inter next", "inter replay", "reward"
     bool shown = false;
     std::string reason;
   };
@@ -78,9 +78,10 @@ class AdsController : public ComponentOf<AdsController> {
   void OnDestroy() override;
   void Update() override;
 
-  void SetAdsData(const std::string& bannerValue, const std::string& interValue, const std::string& rewardValue,
-                  const std::string& nativeValue, int remoteAds, float timeIntersitialDefault, float timeShowAdsNext,
-                  float timeShowAdsReplay, int openAdsOnAwake);
+  void SetAdsData(const std::string& bannerValue, const std::string& interValue,
+                  const std::string& rewardValue, const std::string& nativeValue, int remoteAds,
+                  float timeIntersitialDefault, float timeShowAdsNext, float timeShowAdsReplay,
+                  int openAdsOnAwake);
   bool ShowIntersitial(bool isNext, AdEvent onClosed);
   bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onClosed);
   void CallShowBanner();

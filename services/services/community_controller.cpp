@@ -16,7 +16,8 @@ void Open(const std::string& address, const char* what) {
     Log::Info(std::string("No address is set for the ") + what + " in the build settings; nothing to open");
     return;
   }
-  if (!Device::OpenURL(address)) Log::Error(std::string("Could not open the ") + what + " address " + address);
+  if (!Device::OpenURL(address))
+    Log::Error(std::string("Could not open the ") + what + " address " + address);
 }
 }  // namespace
 

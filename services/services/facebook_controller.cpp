@@ -20,8 +20,8 @@ void FacebookController::Login() {
 }
 
 void FacebookController::Share() {
-  Social::ShareLink(Settings::GetString("share_link_url"), "Tolvane Page messeage", "Here a link to website", "",
-                    [this](const SocialSdk::ShareResult& r) { OnShare(r); });
+  Social::ShareLink(Settings::GetString("share_link_url"), "Tolvane Page messeage", "Here a link to website",
+                    "", [this](const SocialSdk::ShareResult& r) { OnShare(r); });
 }
 
 void FacebookController::OnLogin(const SocialSdk::LoginResult& result) {

@@ -8,7 +8,8 @@ namespace {
 
 // Reads every listed key, stopping at the first one of the wrong type.
 template <class T>
-bool ReadAll(const nlohmann::json& j, std::initializer_list<std::pair<const char*, T*>> keys, std::string& error) {
+bool ReadAll(const nlohmann::json& j, std::initializer_list<std::pair<const char*, T*>> keys,
+             std::string& error) {
   for (auto& [key, field] : keys)
     if (!JsonRecord::Read(j, key, *field, error)) return false;
   return true;
@@ -90,12 +91,20 @@ bool NetworkInfo::FromJson(const std::string& text, NetworkInfo& out, std::strin
   // Only countryCode is used, so it alone must be a string; lookup services differ in how they
   // write the rest (coordinates as numbers, for one), and those are kept only when they are text.
   if (!JsonRecord::Read(j, "countryCode", n.countryCode, error)) return false;
-  const std::pair<const char*, std::string*> rest[] = {
-      {"businessName", &n.businessName}, {"businessWebsite", &n.businessWebsite}, {"city", &n.city},
-      {"continent", &n.continent},       {"country", &n.country},                 {"ipName", &n.ipName},
-      {"ipType", &n.ipType},             {"isp", &n.isp},                         {"lat", &n.lat},
-      {"lon", &n.lon},                   {"org", &n.org},                         {"query", &n.query},
-      {"region", &n.region},             {"status", &n.status}};
+  const std::pair<const char*, std::string*> rest[] = {{"businessName", &n.businessName},
+                                                       {"businessWebsite", &n.businessWebsite},
+                                                       {"city", &n.city},
+                                                       {"continent", &n.continent},
+                                                       {"country", &n.country},
+                                                       {"ipName", &n.ipName},
+                                                       {"ipType", &n.ipType},
+                                                       {"isp", &n.isp},
+                                                       {"lat", &n.lat},
+                                                       {"lon", &n.lon},
+                                                       {"org", &n.org},
+                                                       {"query", &n.query},
+                                                       {"region", &n.region},
+                                                       {"status", &n.status}};
   for (auto& [key, field] : rest)
     if (auto it = j.find(key); it != j.end() && it->is_string()) *field = it->get<std::string>();
   out = std::move(n);

@@ -86,13 +86,20 @@ void ServiceController::FetchDataAsync() {
 
 void ServiceController::OnFetchDone(TaskState state) {
   switch (state) {
-    case TaskState::Canceled: Log::Info("Fetch canceled."); break;
-    case TaskState::Faulted: Log::Info("Fetch encountered an error."); break;
-    case TaskState::Completed: Log::Info("Fetch completed successfully!"); break;
+    case TaskState::Canceled:
+      Log::Info("Fetch canceled.");
+      break;
+    case TaskState::Faulted:
+      Log::Info("Fetch encountered an error.");
+      break;
+    case TaskState::Completed:
+      Log::Info("Fetch completed successfully!");
+      break;
   }
   const FetchInfo& info = RemoteConfig::Info();
   switch (info.lastFetchStatus) {
-    case LastFetchStatus::Success: break;
+    case LastFetchStatus::Success:
+      break;
     case LastFetchStatus::Failure:
       if (info.lastFetchFailureReason == FetchFailureReason::Throttled)
         Log::Info("Fetch throttled until " + UtcTimeText(info.throttledEndTime));
@@ -170,11 +177,13 @@ void ServiceController::SetUpAds(const FileData& model) {
   const Country* country = countryCode ? FindEntry(model, *countryCode) : nullptr;
   const Country* global = FindEntry(model, "global");
   const Country* chosen = country ? country : global;
-  if (!chosen) Log::Error("The configuration has no entry for this country and no global entry: no ad networks");
+  if (!chosen)
+    Log::Error("The configuration has no entry for this country and no global entry: no ad networks");
   if (AdsController* ads = AdsController::instance)
     ads->SetAdsData(Pick(chosen, global, &Country::banner), Pick(chosen, global, &Country::inter),
-                    Pick(chosen, global, &Country::reward), Pick(chosen, global, &Country::native), model.remoteAds,
-                    static_cast<float>(model.timeIntersitialDefault), static_cast<float>(model.timeIntersitialNext),
+                    Pick(chosen, global, &Country::reward), Pick(chosen, global, &Country::native),
+                    model.remoteAds, static_cast<float>(model.timeIntersitialDefault),
+                    static_cast<float>(model.timeIntersitialNext),
                     static_cast<float>(model.timeIntersitialReplay), model.firstTime);
   levelAllowADS = model.LevelAllowADS;
   if (auto* promo = CrossPromotion::CrossPromotionController::instance)
@@ -196,7 +205,8 @@ void ServiceController::Update() {
 Routine ServiceController::GetNetworkInfo() {
   const std::string url = Settings::GetString("geolocation_url");
   // libcurl sends a plain GET with no chunked body, which is what the lookup asks for.
-  HttpRequest request = Http::Get(url, {}, static_cast<float>(Settings::GetNumber("geolocation_timeout", 10.0)));
+  HttpRequest request =
+      Http::Get(url, {}, static_cast<float>(Settings::GetNumber("geolocation_timeout", 10.0)));
   co_await request;
   const HttpResponse& r = request.response();
   if (!r.ok) {

@@ -251,7 +251,8 @@ class ScopedEnv {
     }
   }
   ~ScopedEnv() {
-    for (auto& [name, value] : saved_) value ? (void)::setenv(name.c_str(), value->c_str(), 1) : (void)::unsetenv(name.c_str());
+    for (auto& [name, value] : saved_)
+      value ? (void)::setenv(name.c_str(), value->c_str(), 1) : (void)::unsetenv(name.c_str());
   }
 
  private:

@@ -31,9 +31,7 @@ class ShopTest : public ProgressionFixture {
       if (ChildActive(name, face)) return face;
     return 0;
   }
-  float ContainerX() const {
-    return RectOf(Object("container"))->anchoredPosition.x;
-  }
+  float ContainerX() const { return RectOf(Object("container"))->anchoredPosition.x; }
   std::string InformText() const { return TextOf("inform"); }
 };
 

@@ -247,8 +247,7 @@ TEST_F(ScreenFlowTest, SpinScreenLocksTheFreeSpinAndRevealsNextWhenTheWheelStops
   const int coins = PrefInt(PlayerRecord::kCoins);
   ASSERT_TRUE(Tap("buttonSpin"));
   EXPECT_FALSE(Interactable("buttonSpin"));
-  EXPECT_FLOAT_EQ(RectOf(Object("buttonNext"))->anchoredPosition.x,
-                  -180.0f);
+  EXPECT_FLOAT_EQ(RectOf(Object("buttonNext"))->anchoredPosition.x, -180.0f);
   ASSERT_TRUE(RunUntil([this] { return !Shown("buttonSpin"); }, 20.0f)) << "the wheel never stopped";
   RunSeconds(0.3f);
   EXPECT_FLOAT_EQ(ScaleOf("buttonNext").x, 1.0f);

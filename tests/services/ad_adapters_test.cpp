@@ -31,7 +31,8 @@ TEST_F(AdapterTest, FailedLoadsAreRetriedTenTimesThirtySecondsApartThenNoMore) {
     std::function<int()> retries;
   } cases[] = {
       {"FAN", [this] { fan()->LoadInterstitial(); }, [this] { return fan()->currentRetryInterstitial; }},
-      {"ADMOB", [this] { admob()->LoadInterstitial(); }, [this] { return admob()->currentRetryInterstitial; }},
+      {"ADMOB", [this] { admob()->LoadInterstitial(); },
+       [this] { return admob()->currentRetryInterstitial; }},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.key);
@@ -92,8 +93,8 @@ TEST_F(AdapterTest, RewardedEndingsRunTheRightEventAndRestartTheClockWhenTheySho
     int completes, closes;
     bool clockRestarts;
   } cases[] = {
-      {"ADMOB", true, 1, 0, true},  {"ADMOB", false, 0, 1, false}, {"FAN", true, 1, 1, true},
-      {"FAN", false, 0, 1, true},   {"UNITY", true, 1, 0, true},   {"UNITY", false, 0, 1, false},
+      {"ADMOB", true, 1, 0, true}, {"ADMOB", false, 0, 1, false}, {"FAN", true, 1, 1, true},
+      {"FAN", false, 0, 1, true},  {"UNITY", true, 1, 0, true},   {"UNITY", false, 0, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + (c.watched ? " watched" : " skipped"));

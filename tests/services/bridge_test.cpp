@@ -160,7 +160,8 @@ class NativeBridgeTest : public ServicesFixture {
   void BuildExtra() override {
     for (int id : {1, 3}) {
       GameObject* o = GameObject::Create(GameObject::Def{.name = "panel" + std::to_string(id), .ui = true});
-      GameObject::Create(GameObject::Def{.name = "part", .parent = o->transform(), .active = false, .ui = true});
+      GameObject::Create(
+          GameObject::Def{.name = "part", .parent = o->transform(), .active = false, .ui = true});
       panels.push_back(o->AddComponent<UINativeAds>());
       panels.back()->idNative = id;
     }

@@ -1,12 +1,11 @@
 // Cross promotion against a loopback server: the switches, image downloads, the video cache that
 // keeps no partial file and refuses names that are not plain file names, and the installed check.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-
-#include <SDL.h>
 
 #include "platform/store/preference_store.h"
 #include "services/cross_promotion/cross_promotion_banner.h"
@@ -210,8 +209,12 @@ TEST_F(CrossPromotionTest, ABrokenVideoIsDeletedAndForgotten) {
 TEST_F(CrossPromotionTest, CacheNamesMustBePlainFileNames) {
   struct Case {
     std::string url, name;
-  } cases[] = {{"http://x/promo/clip.mp4", "clip.mp4"}, {"http://x/promo/", ""}, {"http://x/..", ""},
-               {"http://x/.", ""},                      {"http://x/a\\..\\b", ""}, {"", ""}};
+  } cases[] = {{"http://x/promo/clip.mp4", "clip.mp4"},
+               {"http://x/promo/", ""},
+               {"http://x/..", ""},
+               {"http://x/.", ""},
+               {"http://x/a\\..\\b", ""},
+               {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(CrossPromotionController::CacheName(c.url), c.name) << c.url;
   int answers = 0;
   promo()->GetVideo(server.Url("/promo/"), [&](std::string) { ++answers; });
@@ -235,7 +238,8 @@ class PromotionIconTest : public CrossPromotionTest {
   void BuildExtra() override {
     GameObject* holder = GameObject::Create(GameObject::Def{.name = "promo", .ui = true});
     icon = holder->AddComponent<Tolvane::CrossPromotion::CrossPromotionIcon>();
-    icon->face = GameObject::Create(GameObject::Def{.name = "face", .parent = holder->transform(), .ui = true});
+    icon->face =
+        GameObject::Create(GameObject::Def{.name = "face", .parent = holder->transform(), .ui = true});
     icon->iconImage = icon->face->AddComponent<RawImage>();
   }
   Tolvane::CrossPromotion::CrossPromotionIcon* icon = nullptr;

@@ -164,9 +164,7 @@ TEST_F(GameAdsTest, TheNativeStripArrivesInItsOwnSlot) {
     SCOPED_TRACE(c.what);
     (game()->uiManager->*c.show)();
     RunSeconds(0.4f);  // the buttons have slid in; the ad takes a second to load
-    auto rect = [this](const char* name) {
-      return RectOf(Widget(name))->CanvasRect();
-    };
+    auto rect = [this](const char* name) { return RectOf(Widget(name))->CanvasRect(); };
     ASSERT_TRUE(Visible(c.home));
     ASSERT_FALSE(Visible("nativeIcon")) << "the ad is not there yet";
     const Rect home = rect(c.home), play = rect(c.play);

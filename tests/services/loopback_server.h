@@ -47,7 +47,9 @@ class LoopbackServer {
     server_.stop();
     thread_.join();
   }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string Url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
   int Hits(const std::string& path) {
     std::lock_guard lock(mutex_);
     return hits_[path];

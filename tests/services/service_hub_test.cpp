@@ -334,8 +334,7 @@ TEST_F(HubTest, OutsideTextIsLoggedShortAndOnOneLine) {
   for (const auto& line : logLines_) {
     EXPECT_LT(line.size(), 600u) << line.substr(0, 100);
     EXPECT_EQ(line.find_first_of("\n\t\x07"), std::string::npos) << line.substr(0, 100);
-    if (line.find("countryCode") != std::string::npos ||
-        line.find("LevelAllowADS") != std::string::npos)
+    if (line.find("countryCode") != std::string::npos || line.find("LevelAllowADS") != std::string::npos)
       ++outsideLines;
   }
   EXPECT_EQ(outsideLines, 2);
@@ -373,7 +372,8 @@ TEST_F(HubTest, DeeplyNestedAnswersAreRefusedAndTheLocalRecordApplied) {
 
 TEST_F(HubTest, BadValuesUnderTheKeyAreLoggedAndTheLocalRecordApplied) {
   std::string huge = R"({"countries":[)";
-  for (int i = 0; i < 20000; ++i) huge += std::string(i ? "," : "") + R"({"code":"X)" + std::to_string(i) + R"("})";
+  for (int i = 0; i < 20000; ++i)
+    huge += std::string(i ? "," : "") + R"({"code":"X)" + std::to_string(i) + R"("})";
   huge += R"(,{"code":"global","inter":"FAN"}]})";
   const std::string values[] = {
       "not json at all",

@@ -7,16 +7,15 @@
 //   };
 #pragma once
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <stdlib.h>
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -29,7 +28,6 @@
 #include "platform/sdk/remote_config.h"
 #include "platform/sdk/social.h"
 #include "scenes/game_scene_parts.h"
-
 #include "services/ads_network/admob_controller.h"
 #include "services/ads_network/fan_controller.h"
 #include "services/ads_network/unity_ads_controller.h"
@@ -139,7 +137,9 @@ class ServicesFixture : public ::testing::Test {
   Tolvane::Services::AdsController* ads() const { return Tolvane::Services::AdsController::instance; }
   Tolvane::Services::ServiceController* hub() const { return Tolvane::Services::ServiceController::instance; }
   Tolvane::AdsNetwork::AdmobController* admob() const { return ads() ? ads()->Admob() : nullptr; }
-  Tolvane::AdsNetwork::FanController* fan() const { return ads() ? ads()->FacebookAudienceNetwork() : nullptr; }
+  Tolvane::AdsNetwork::FanController* fan() const {
+    return ads() ? ads()->FacebookAudienceNetwork() : nullptr;
+  }
   Tolvane::AdsNetwork::UnityAdsController* unity() const { return ads() ? ads()->UnityAds() : nullptr; }
 
   std::string dataDir;

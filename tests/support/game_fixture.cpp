@@ -2,14 +2,13 @@
 // scene registration comes in through the header.
 #include "tests/support/game_fixture.h"
 
-#include "app/automation.h"
-
 #include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
 #include <functional>
 
+#include "app/automation.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

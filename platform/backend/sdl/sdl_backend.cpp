@@ -76,7 +76,8 @@ class SdlBackend final : public Backend {
       return false;
     }
     renderer_ = std::make_unique<Renderer>(sdl_);
-    if (SDL_DisplayMode mode{}; SDL_GetWindowDisplayMode(window_, &mode) == 0) refreshRate_ = mode.refresh_rate;
+    if (SDL_DisplayMode mode{}; SDL_GetWindowDisplayMode(window_, &mode) == 0)
+      refreshRate_ = mode.refresh_rate;
     UpdateViewport();
     lastCounter_ = SDL_GetPerformanceCounter();
     frameStartCounter_ = lastCounter_;
@@ -126,7 +127,8 @@ class SdlBackend final : public Backend {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     const Uint64 period = frequency / static_cast<Uint64>(fps);
     const Uint64 now = SDL_GetPerformanceCounter();
-    nextBeat_ = (nextBeat_ == 0 || now > nextBeat_ + period) ? frameStartCounter_ + period : nextBeat_ + period;
+    nextBeat_ =
+        (nextBeat_ == 0 || now > nextBeat_ + period) ? frameStartCounter_ + period : nextBeat_ + period;
     while (true) {
       const Uint64 t = SDL_GetPerformanceCounter();
       if (t >= nextBeat_) break;
@@ -191,8 +193,8 @@ class SdlBackend final : public Backend {
       }
       case SDL_MOUSEWHEEL:
         if (e.wheel.which != SDL_TOUCH_MOUSEID && e.wheel.y != 0)
-          Input::QueueWheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y
-                                                                                        : e.wheel.y));
+          Input::QueueWheel(
+              static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)

@@ -124,12 +124,16 @@ namespace {
 // back end's ScreenIsTheLetterboxedViewport), so a screenshot shows what a player would see.
 TEST(HeadlessLetterbox, ScreenAndFramesAreTheWindowsGameArea) {
   struct Case {
-    int width, height;   // --window
+    int width, height;  // --window
     int screenW, screenH;
   };
-  const Case cases[] = {{1280, 720, 405, 720}, {1080, 1440, 810, 1440}, {540, 960, 540, 960},
-                        {700, 900, 506, 900}, {1080, 2340, 1080, 1920}};
-  const auto dir = std::filesystem::temp_directory_path() / ("fruitspin_letterbox_" + std::to_string(::getpid()));
+  const Case cases[] = {{1280, 720, 405, 720},
+                        {1080, 1440, 810, 1440},
+                        {540, 960, 540, 960},
+                        {700, 900, 506, 900},
+                        {1080, 2340, 1080, 1920}};
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("fruitspin_letterbox_" + std::to_string(::getpid()));
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     Log::SetQuiet(true);
@@ -141,7 +145,8 @@ TEST(HeadlessLetterbox, ScreenAndFramesAreTheWindowsGameArea) {
     GameObject* canvas = GameObject::Create(GameObject::Def{.name = "Canvas", .ui = true});
     canvas->AddComponent<Canvas>();
     canvas->AddComponent<CanvasScaler>();
-    GameObject* fill = GameObject::Create(GameObject::Def{.name = "fill", .parent = canvas->transform(), .ui = true});
+    GameObject* fill =
+        GameObject::Create(GameObject::Def{.name = "fill", .parent = canvas->transform(), .ui = true});
     RectOf(fill)->sizeDelta = {1080, 1920};
     fill->AddComponent<Image>()->color = Color{1, 0, 0, 1};
     Engine::Get().renderer()->alwaysDraw = true;

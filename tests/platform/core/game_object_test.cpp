@@ -285,7 +285,8 @@ TEST_F(Objects, RefsOfDifferentTypesShareTheTargetsLife) {
 }
 
 TEST_F(Objects, RefCastGoesDownOnlyToWhatTheTargetIs) {
-  static_assert(!std::is_convertible_v<Ref<Component>, Ref<Recorder>>, "a base handle never goes down by itself");
+  static_assert(!std::is_convertible_v<Ref<Component>, Ref<Recorder>>,
+                "a base handle never goes down by itself");
   GameObject* o = GameObject::Create("o");
   Ref<Component> recorder(o->AddComponent<Recorder>());
   Ref<Component> marker(o->AddComponent<Marker>());

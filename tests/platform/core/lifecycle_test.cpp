@@ -48,7 +48,8 @@ TEST_F(Phases, AComponentEnabledAheadOfThePhaseRunsInItAndOneBehindItWaits) {
   EXPECT_EQ(WithoutFrameCalls(log), (EventLog{"behind:OnEnable", "ahead:OnEnable"}));
   EXPECT_EQ(Only(log, ":Update"), (EventLog{"switcher:Update", "ahead:Update"}))
       << "the phase had passed 'behind' already";
-  EXPECT_EQ(Only(log, ":LateUpdate"), (EventLog{"behind:LateUpdate", "switcher:LateUpdate", "ahead:LateUpdate"}));
+  EXPECT_EQ(Only(log, ":LateUpdate"),
+            (EventLog{"behind:LateUpdate", "switcher:LateUpdate", "ahead:LateUpdate"}));
   log.clear();
   Frames(1);
   EXPECT_EQ(Only(log, ":Update"), (EventLog{"behind:Update", "switcher:Update", "ahead:Update"}))

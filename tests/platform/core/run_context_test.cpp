@@ -3,13 +3,13 @@
 #include "platform/core/run_context.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <httplib.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/automation/automation.h"

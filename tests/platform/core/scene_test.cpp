@@ -56,8 +56,8 @@ TEST_F(Scenes, AsyncLoadReportsProgressThenActivates) {
 TEST_F(Scenes, AStepBudgetRunsAsManyStepsAFrameAsFitAndStillActivatesAFrameLater) {
   struct Case {
     const char* what;
-    double budget;       // real seconds per frame
-    int stepsAfterOne;   // steps run by the first frame
+    double budget;      // real seconds per frame
+    int stepsAfterOne;  // steps run by the first frame
   };
   for (const Case& c : {Case{"no budget: one a frame", 0.0, 1}, Case{"a generous budget", 60.0, 5}}) {
     SCOPED_TRACE(c.what);

@@ -79,11 +79,13 @@ TEST_F(ArtCacheTest, DamagedEntriesReadAsMissingAndTheArtIsDrawnAgain) {
   const Case cases[] = {
       {"cut short", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
       {"longer than its header", [](const fs::path& p) { std::ofstream(p, std::ios::app) << "extra"; }},
-      {"foreign magic", [](const fs::path& p) {
+      {"foreign magic",
+       [](const fs::path& p) {
          std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
          f.write("NOTOURS!", 8);
        }},
-      {"a header larger than asked", [](const fs::path& p) {
+      {"a header larger than asked",
+       [](const fs::path& p) {
          std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
          f.seekp(8);
          const uint32_t huge = 5000;

@@ -7,7 +7,8 @@
 
 // A blue 2:1 card with a red disc, which the rasteriser draws the same way every time.
 inline const std::string kSampleArt =
-    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10' fill='#3080ff'/>"
+    "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10' "
+    "fill='#3080ff'/>"
     "<circle cx='5' cy='5' r='4' fill='#ff2000'/></svg>";
 
 // Every pixel of two RGBA32 surfaces of the same size is the same.

@@ -59,8 +59,8 @@ class DrawOnDemand : public HeadlessFixture {
   static bool SamePixels(SDL_Surface* a, SDL_Surface* b) {
     if (!a || !b || a->w != b->w || a->h != b->h) return false;
     for (int y = 0; y < a->h; ++y)
-      if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch, static_cast<Uint8*>(b->pixels) + y * b->pitch,
-                      static_cast<size_t>(a->w) * 4) != 0)
+      if (std::memcmp(static_cast<Uint8*>(a->pixels) + y * a->pitch,
+                      static_cast<Uint8*>(b->pixels) + y * b->pitch, static_cast<size_t>(a->w) * 4) != 0)
         return false;
     return true;
   }
