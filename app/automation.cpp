@@ -378,7 +378,7 @@ bool IsPreludeCommand(const std::string& cmd) { return cmd == "seed" || cmd == "
 
 // A script line longer than this is an error (no command needs more); an error echoes at most
 // kEchoChars of a line, so a huge line is not printed whole.
-constexpr size_t kMaxLineBytes = 64 * 1024;
+constexpr size_t kMaxLineBytes = size_t{64} * 1024;
 constexpr size_t kEchoChars = 200;
 
 std::string Shorten(const std::string& text) {

@@ -216,15 +216,12 @@ void GameController::Score() {
 
 void GameController::ResetWepon() {
   auto* anim = SelectedWeponAnimation();
-  if (!GameObject::FindWithTag("Fruit")) {
-    if (anim) anim->ResetStatus();
-  } else if (life <= 0) {
+  if (life <= 0 && GameObject::FindWithTag("Fruit")) {
     if (GameObject* w = SelectedWeponObject()) w->SetActive(false);
     Die();
     return;
-  } else {
-    if (anim) anim->ResetStatus();
   }
+  if (anim) anim->ResetStatus();
   bonusPoint = 0;
   isCombo = false;
 }

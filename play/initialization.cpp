@@ -144,6 +144,7 @@ Routine Initialization::Show() {
     motion->CreateTrajectory(PR::StagePattern(c), PR::StageSpeed(c));
   const int owned = static_cast<int>(GameController::fruitOwned.size());
   std::vector<int> fruit;
+  fruit.reserve(PR::kFruitGroups);
   for (int j = 0; j < PR::kFruitGroups; ++j)
     fruit.push_back(PR::StageFruit(c, j, owned > 0 ? owned : PR::kFruitKinds));
   if (auto* creation = placed->GetComponentInChildren<FruitCreation>()) creation->CreateFruit(fruit);

@@ -285,7 +285,8 @@ void BuildGameplayInfo(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   ui->lifes.resize(kIcons);
   auto slot = [](int i) {
     const float x = i % 2 == 0 ? -32.0f : 32.0f;
-    return At({x, 60.0f + 108.0f * static_cast<float>(i / 2)}, {36, 96}).Anchor({0.5f, 0});
+    const int row = i / 2;  // two icons a row
+    return At({x, 60.0f + 108.0f * static_cast<float>(row)}, {36, 96}).Anchor({0.5f, 0});
   };
   for (int i = 0; i < kIcons; ++i) {
     const Place p = slot(i);

@@ -253,9 +253,10 @@ std::string Knife(const Look& k) {
     for (int y : {218, 243, 268})
       s += "<circle cx=\"45\" cy=\"" + std::to_string(y) + "\" r=\"4.5\" fill=\"" + accent + "\"/>";
   if (k.hilt % 5 == 4)
-    for (int y : {222, 262})
-      s += "<circle cx=\"45\" cy=\"" + std::to_string(y) + "\" r=\"5\" fill=\"" + accent + "\" stroke=\"" +
-           accentEdge + "\" stroke-width=\"2\"/>";
+    for (int y : {222, 262}) {
+      s += "<circle cx=\"45\" cy=\"" + std::to_string(y) + "\" r=\"5\" fill=\"" + accent + "\"";
+      s += " stroke=\"" + accentEdge + "\" stroke-width=\"2\"/>";
+    }
   return s + "</svg>";
 }
 

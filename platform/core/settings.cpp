@@ -63,6 +63,14 @@ bool SameKind(const json& a, const json& b) {
   return a.type() == b.type();
 }
 
+std::string UnknownKeyMessage(const std::string& path, const std::string& quotedKey) {
+  return "settings: " + path + " sets " + quotedKey + ", which has no default (check the spelling)";
+}
+
+std::string WrongKindMessage(const std::string& path, const std::string& quotedKey, const json& def) {
+  return "settings file " + path + ": " + quotedKey + " must be " + KindName(def) + ", like its default";
+}
+
 void WarnOnce(const std::string& key, const std::string& wanted) {
   if (RunContext::Get<SettingsState>().warned.insert(key).second)
     Log::Error("settings: \"" + key + "\" should be " + wanted +
@@ -82,11 +90,9 @@ bool Settings::Load(const std::string& defaultsPath, const std::string& override
       auto it = merged.find(key);
       const std::string quoted = "\"" + key + "\"";
       if (it == merged.end()) {
-        Log::Info("settings: " + overridePath + " sets " + quoted +
-                  ", which has no default (check the spelling)");
+        Log::Info(UnknownKeyMessage(overridePath, quoted));
       } else if (!SameKind(*it, value)) {
-        error = "settings file " + overridePath + ": " + quoted + " must be " + KindName(*it) +
-                ", like its default";
+        error = WrongKindMessage(overridePath, quoted, *it);
         return false;
       }
       merged[key] = value;

@@ -371,7 +371,8 @@ void Network::Deliver(std::function<void()> fn) {
     fn();
 }
 
-void Network::Load(Format format, const std::string& unitId, std::function<void(bool, std::string)> done) {
+void Network::Load(Format format, const std::string& unitId,
+                   const std::function<void(bool, std::string)>& done) {
   const int slot = static_cast<int>(format);
   ++loadCount_[slot];
   if (!available_ || unitId.empty()) {
@@ -424,7 +425,7 @@ void Network::DestroyBanner() {
 
 bool Network::BannerVisible() const { return State().bannerOwner == key_ && State().banner; }
 
-bool Network::ShowInterstitial(std::function<void()> onClosed) {
+bool Network::ShowInterstitial(const std::function<void()>& onClosed) {
   OverlayState& s = State();
   if (!loaded_[1] || !s.showingKey.empty()) return false;
   loaded_[1] = false;
@@ -452,7 +453,8 @@ bool Network::ShowInterstitial(std::function<void()> onClosed) {
   return true;
 }
 
-bool Network::ShowRewarded(std::function<void()> onRewarded, std::function<void(bool)> onClosed) {
+bool Network::ShowRewarded(const std::function<void()>& onRewarded,
+                           const std::function<void(bool)>& onClosed) {
   OverlayState& s = State();
   if (!loaded_[2] || !s.showingKey.empty()) return false;
   loaded_[2] = false;
@@ -486,7 +488,8 @@ bool Network::ShowRewarded(std::function<void()> onRewarded, std::function<void(
   return true;
 }
 
-void Network::LoadNative(const std::string& unitId, std::function<void(bool, NativeAd, std::string)> done) {
+void Network::LoadNative(const std::string& unitId,
+                         const std::function<void(bool, NativeAd, std::string)>& done) {
   ++nativeRequests_;
   if (!available_ || unitId.empty()) {
     Deliver([done] { done(false, {}, "no fill: the network is unavailable"); });

@@ -44,7 +44,8 @@ class Network {
   // Loads one ad of the format for a unit id; `done(ok, error)` runs after the load delay
   // ("<key>_load_delay" seconds of game time, default 1) with the fill rate ("<key>_fill_rate",
   // 0..1, default 1). An empty unit id fails at once. ADMOB calls `done` on its worker thread.
-  void Load(Format format, const std::string& unitId, std::function<void(bool ok, std::string error)> done);
+  void Load(Format format, const std::string& unitId,
+            const std::function<void(bool ok, std::string error)>& done);
   bool IsLoaded(Format format) const;
   // How many loads of the format (native: LoadNative requests) were asked for since the reset.
   int LoadCount(Format format) const { return loadCount_[static_cast<int>(format)]; }
@@ -60,14 +61,15 @@ class Network {
 
   // Shows the loaded interstitial card; `onClosed` when the player closes it. False when none is
   // loaded. The loaded ad is used up.
-  bool ShowInterstitial(std::function<void()> onClosed);
+  bool ShowInterstitial(const std::function<void()>& onClosed);
   // Shows the loaded rewarded video: a countdown ("ads_video_seconds", default 5) then `onRewarded`;
   // `onClosed(rewarded)` when it is closed or skipped. False when none is loaded.
-  bool ShowRewarded(std::function<void()> onRewarded, std::function<void(bool rewarded)> onClosed);
+  bool ShowRewarded(const std::function<void()>& onRewarded,
+                    const std::function<void(bool rewarded)>& onClosed);
 
   // Requests a native ad; `done(ok, ad, error)` after the load delay (worker thread for ADMOB).
   void LoadNative(const std::string& unitId,
-                  std::function<void(bool ok, NativeAd ad, std::string error)> done);
+                  const std::function<void(bool ok, NativeAd ad, std::string error)>& done);
   // Makes a tap on `view` (a widget of the game's own native panel) a touch on `ad`: its graphic
   // takes touches, and a tap counts a click and opens the ad's page with the device's URL opener.
   // False, and nothing changes, when `view` is absent or draws nothing that could be touched.

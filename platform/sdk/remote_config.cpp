@@ -93,7 +93,7 @@ void RemoteConfig::CheckAndFixDependenciesAsync(const std::function<void(Depende
   if (done) done(set ? DependencyStatus::Available : DependencyStatus::UnavailableOther);
 }
 
-void RemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(TaskState)> done) {
+void RemoteConfig::FetchAsync(double cacheExpirationSeconds, const std::function<void(TaskState)>& done) {
   ConfigState& s = S();
   auto finish = [done](TaskState state) {
     if (done) done(state);

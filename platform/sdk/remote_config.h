@@ -45,7 +45,7 @@ class RemoteConfig {
   static void CheckAndFixDependenciesAsync(const std::function<void(DependencyStatus)>& done);
   // Fetches unless a copy younger than `cacheExpirationSeconds` is held; `done` runs on the main
   // thread when the fetch ends. Info() then tells how it went.
-  static void FetchAsync(double cacheExpirationSeconds, std::function<void(TaskState)> done);
+  static void FetchAsync(double cacheExpirationSeconds, const std::function<void(TaskState)>& done);
   static const FetchInfo& Info();
   // Makes the fetched values the active ones; false when nothing new was fetched.
   static bool ActivateFetched();

@@ -37,7 +37,7 @@ Rect InkBounds(SDL_Surface* surface) {
   int left = surface->w, right = -1, top = surface->h, bottom = -1;
   const int alpha = surface->format->Ashift / 8;
   for (int y = 0; y < surface->h; ++y) {
-    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
     for (int x = 0; x < surface->w; ++x)
       if (row[x * 4 + alpha] > 64) {
         left = std::min(left, x);

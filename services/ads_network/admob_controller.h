@@ -60,6 +60,7 @@ class AdmobController : public ComponentOf<AdmobController, RetryingNetworkContr
     std::shared_ptr<AdmobMarks> ptr = std::make_shared<AdmobMarks>();
     FreshMarks() = default;
     FreshMarks(const FreshMarks&) {}
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): keeps its own marks, so self-assignment is a no-op
     FreshMarks& operator=(const FreshMarks&) { return *this; }
     AdmobMarks* operator->() const { return ptr.get(); }
   };

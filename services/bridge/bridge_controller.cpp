@@ -77,16 +77,16 @@ void BridgeController::HideBannerAD() {
   }
 }
 
-bool BridgeController::ShowIntersitialAd(bool isNext, AdEvent onClosed) {
+bool BridgeController::ShowIntersitialAd(bool isNext, const AdEvent& onClosed) {
   Log::Info("=====Intersitial Show success!=====");
-  if (AdsController* ads = Ads()) return ads->ShowIntersitial(isNext, std::move(onClosed));
+  if (AdsController* ads = Ads()) return ads->ShowIntersitial(isNext, onClosed);
   Run(onClosed);  // no mediation: nothing can show, so the close comes at once
   return false;
 }
 
-bool BridgeController::ShowRewardedAd(AdEvent onRewarded, AdEvent onClosed) {
+bool BridgeController::ShowRewardedAd(const AdEvent& onRewarded, const AdEvent& onClosed) {
   Log::Info("=====Rewarded Show success!=====");
-  if (AdsController* ads = Ads()) return ads->ShowRewarded(std::move(onRewarded), std::move(onClosed));
+  if (AdsController* ads = Ads()) return ads->ShowRewarded(onRewarded, onClosed);
   return false;
 }
 
@@ -105,13 +105,13 @@ void BridgeController::LoadNative(int id) {
 
 void BridgeController::LogLevelComplete(int index) { Analytics::LogEvent("level " + std::to_string(index)); }
 
-void BridgeController::RateGame(AdEvent onRateRewarded) {
+void BridgeController::RateGame(const AdEvent& onRateRewarded) {
   Log::Info("=====Rate Success=====");
   Run(onRateRewarded);
   if (CommunityController* c = Community()) c->RateGame();
 }
 
-void BridgeController::ShareGame(AdEvent onShareRewarded) {
+void BridgeController::ShareGame(const AdEvent& onShareRewarded) {
   Log::Info("=====Share Success=====");
   Run(onShareRewarded);
   if (CommunityController* c = Community()) c->ShareGame();
@@ -122,17 +122,17 @@ void BridgeController::PublishHighScore(int score) {
 }
 void BridgeController::ShowLeaderBoard() { Log::Info("=====Show Leaderboard success!====="); }
 
-void BridgeController::ShowFacebook(AdEvent onOpenFBRewarded) {
+void BridgeController::ShowFacebook(const AdEvent& onOpenFBRewarded) {
   Log::Info("=====Show Facebook Success=====");
   Run(onOpenFBRewarded);
   if (CommunityController* c = Community()) c->OpenFacebookTolvane();
 }
-void BridgeController::ShowInstagram(AdEvent onInstaRewarded) {
+void BridgeController::ShowInstagram(const AdEvent& onInstaRewarded) {
   Log::Info("=====Show Instagram Success=====");
   Run(onInstaRewarded);
   if (CommunityController* c = Community()) c->OpenInstagramTolvane();
 }
-void BridgeController::ShowTwitter(AdEvent onTwitterRewarded) {
+void BridgeController::ShowTwitter(const AdEvent& onTwitterRewarded) {
   Log::Info("=====Show Twitter Success=====");
   Run(onTwitterRewarded);
 }

@@ -45,9 +45,9 @@ class BridgeController : public ComponentOf<BridgeController> {
   void ShowBannerAd();
   void HideBannerAD();
   // True when a network began showing; when false, onClosed has already run.
-  bool ShowIntersitialAd(bool isNext, AdEvent onClosed);
+  bool ShowIntersitialAd(bool isNext, const AdEvent& onClosed);
   // True when a network began showing; onRewarded runs later, once, if watched to the end.
-  bool ShowRewardedAd(AdEvent onRewarded, AdEvent onClosed);
+  bool ShowRewardedAd(const AdEvent& onRewarded, const AdEvent& onClosed);
   // Whether a full-screen ad (interstitial or rewarded video) covers the game now; asked every
   // frame, so it logs nothing.
   bool IsFullScreenAdShowing() const;
@@ -55,13 +55,13 @@ class BridgeController : public ComponentOf<BridgeController> {
   void HideNative();
   void LoadNative(int id);
   void LogLevelComplete(int index);
-  void RateGame(AdEvent onRateRewarded);
-  void ShareGame(AdEvent onShareRewarded);
+  void RateGame(const AdEvent& onRateRewarded);
+  void ShareGame(const AdEvent& onShareRewarded);
   void PublishHighScore(int score);
   void ShowLeaderBoard();
-  void ShowFacebook(AdEvent onOpenFBRewarded);
-  void ShowInstagram(AdEvent onInstaRewarded);
-  void ShowTwitter(AdEvent onTwitterRewarded);
+  void ShowFacebook(const AdEvent& onOpenFBRewarded);
+  void ShowInstagram(const AdEvent& onInstaRewarded);
+  void ShowTwitter(const AdEvent& onTwitterRewarded);
   void Moregames();
 };
 

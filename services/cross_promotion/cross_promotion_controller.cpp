@@ -141,7 +141,8 @@ Routine CrossPromotionController::DownloadImage(std::string url, std::function<v
   if (callback) callback(s);
 }
 
-void CrossPromotionController::GetText(const std::string& url, std::function<void(std::string)> callback) {
+void CrossPromotionController::GetText(const std::string& url,
+                                       const std::function<void(std::string)>& callback) {
   if (!url.empty() && !Http::IsAllowedUrl(url)) {
     Log::Error("Cross promotion: only http and https addresses are downloaded: " + url);
     return;
@@ -160,7 +161,8 @@ std::string CrossPromotionController::CacheName(const std::string& url) {
   return name;
 }
 
-void CrossPromotionController::GetVideo(const std::string& url, std::function<void(std::string)> callback) {
+void CrossPromotionController::GetVideo(const std::string& url,
+                                        const std::function<void(std::string)>& callback) {
   if (url.empty()) return;
   const std::string name = CacheName(url);
   if (name.empty()) {

@@ -59,11 +59,11 @@ class CrossPromotionController : public ComponentOf<CrossPromotionController> {
   // main thread); the callback gets it (a 1 x 1 blank when the data is no such image).
   void GetImage(const std::string& url, std::function<void(Sprite)> callback);
   // Downloads text; the callback gets what was received.
-  void GetText(const std::string& url, std::function<void(std::string)> callback);
+  void GetText(const std::string& url, const std::function<void(std::string)>& callback);
   // The video's cached file (downloaded once into the data folder, at most the setting
   // "promo_video_max_mb" megabytes); the callback gets its path.
   // Refused (no callback) when the address does not end in a plain file name.
-  void GetVideo(const std::string& url, std::function<void(std::string)> callback);
+  void GetVideo(const std::string& url, const std::function<void(std::string)>& callback);
   // Whether the package has a launch intent; false on any failure.
   bool CheckAppInstallation(const std::string& bundleId) const;
   // Opens the promoted app's store page (the address prefix is a build setting); false when

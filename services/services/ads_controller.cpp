@@ -153,7 +153,7 @@ bool AdsController::OfferIntersitial(const AdEvent& onClosed) {
   return false;
 }
 
-bool AdsController::ShowIntersitial(bool isNext, AdEvent onClosed) {
+bool AdsController::ShowIntersitial(bool isNext, const AdEvent& onClosed) {
   const std::string request = isNext ? "inter next" : "inter replay";
   Log::Info(" OpenAdsOnAwake    " + std::to_string(OpenAdsOnAwake()));
   if (!startShow) {
@@ -205,7 +205,7 @@ bool AdsController::ShowIntersitial(bool isNext, AdEvent onClosed) {
   return true;
 }
 
-bool AdsController::ShowRewarded(AdEvent onCompletedEvent, AdEvent onClosed) {
+bool AdsController::ShowRewarded(const AdEvent& onCompletedEvent, const AdEvent& onClosed) {
   Log::Info("rewardedAds List  :" + std::to_string(rewardedAds.size()));
   for (auto* adapter : std::vector<AdsNetworkController*>(rewardedAds)) {
     if (adapter && adapter->ShowRewarded(onCompletedEvent, onClosed)) {
@@ -290,6 +290,7 @@ void AdsController::Update() {
 
 std::vector<std::string> AdsController::Keys(const std::vector<AdsNetworkController*>& list) {
   std::vector<std::string> keys;
+  keys.reserve(list.size());
   for (auto* a : list) keys.push_back(a ? a->NetworkKey() : "");
   return keys;
 }

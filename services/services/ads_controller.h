@@ -82,8 +82,8 @@ class AdsController : public ComponentOf<AdsController> {
                   const std::string& rewardValue, const std::string& nativeValue, int remoteAds,
                   float timeIntersitialDefault, float timeShowAdsNext, float timeShowAdsReplay,
                   int openAdsOnAwake);
-  bool ShowIntersitial(bool isNext, AdEvent onClosed);
-  bool ShowRewarded(AdEvent onCompletedEvent, AdEvent onClosed);
+  bool ShowIntersitial(bool isNext, const AdEvent& onClosed);
+  bool ShowRewarded(const AdEvent& onCompletedEvent, const AdEvent& onClosed);
   void CallShowBanner();
   void ShowBanner();
   void HideBanner();

@@ -111,8 +111,8 @@ class ScriptRunnerTest : public ::testing::Test {
     seen = Seen{};
     dir = e2e::MakeTempDir("runner");
     Log::SetQuiet(true);
-    ASSERT_TRUE(Engine::Get().Init(
-        EngineConfig{.headless = true, .width = 540, .height = 960, .dataDir = dir, .audio = false}));
+    ASSERT_TRUE(Engine::Get().Init(EngineConfig{
+        .headless = true, .width = 540, .height = 960, .dataDir = dir, .assetsDir = "", .audio = false}));
     SceneManager::Register("RunnerTest", SceneDef{.steps = {}, .build = BuildRunnerScene});
     SceneManager::LoadScene("RunnerTest");
     Engine::Get().RunFrame();

@@ -131,14 +131,17 @@ void Judge(const Stop& stop, const Answers& a) {
     EXPECT_TRUE(Inside(c.box, screen, 2))
         << c.name << " \"" << c.text << "\" leaves the screen: " << Show(c.box);
     const bool onBanner = c.name.rfind("adBanner", 0) == 0;
-    if (!onBanner)
+    if (!onBanner) {
       EXPECT_LE(c.box.Bottom(), bannerTop + 1) << c.name << " \"" << c.text << "\" runs under the banner";
-    for (size_t j = i + 1; j < captions.size(); ++j)
+    }
+    for (size_t j = i + 1; j < captions.size(); ++j) {
       // The inspector's labels are an overlay over the game: they only keep clear of each other.
-      if ((c.name == "label") == (captions[j].name == "label"))
+      if ((c.name == "label") == (captions[j].name == "label")) {
         EXPECT_FALSE(Overlap(c.box, captions[j].box))
             << c.name << " \"" << c.text << "\" " << Show(c.box) << " overlaps " << captions[j].name << " \""
             << captions[j].text << "\" " << Show(captions[j].box);
+      }
+    }
   }
   auto find = [&](const std::string& n, Box& out) {
     if (n.rfind("ink:", 0) == 0) {  // the front-most caption of that name, as `bounds` finds objects

@@ -47,7 +47,9 @@ TEST_F(InitializationTest, RecipesStayInTheirRanges) {
         EXPECT_EQ(speed, std::floor(speed));
         EXPECT_GE(speed, speedOf[pattern].lo) << "pattern " << pattern;
         EXPECT_LE(speed, speedOf[pattern].hi) << "pattern " << pattern;
-        if (i == 0 || (level <= 5 && i < 4)) EXPECT_EQ(pattern, 0) << "level " << level << " stage " << i;
+        if (i == 0 || (level <= 5 && i < 4)) {
+          EXPECT_EQ(pattern, 0) << "level " << level << " stage " << i;
+        }
         if (level > 5 && i > 0) patternsSeen.insert(pattern);
         for (int j = 0; j < 3; ++j) {
           EXPECT_GE(PrefInt(PR::FruitKey(i, j), -1), 0);
@@ -189,7 +191,9 @@ TEST_F(InitializationTest, EveryStoredRecipeValueIsKeptInItsRangeAndLoggedOnce) 
     RunFrames(30);  // the tray turns, the physics steps
     EXPECT_TRUE(std::isfinite(CurrentTray()->transform()->LocalRotation()));
     EXPECT_LE(std::fabs(spin->speed), 15.0f);
-    if (c.patternUsed == 0) EXPECT_FLOAT_EQ(spin->speedAround, c.speedUsed);
+    if (c.patternUsed == 0) {
+      EXPECT_FLOAT_EQ(spin->speedAround, c.speedUsed);
+    }
     EXPECT_EQ(game()->life, c.livesUsed);
     const bool speedBad = !(c.speed == c.speedUsed), patternBad = c.pattern != c.patternUsed,
                livesBad = c.lives != c.livesUsed;

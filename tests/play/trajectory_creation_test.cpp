@@ -61,7 +61,9 @@ TEST_F(TrajectoryTest, SetupCopiesTheSharedTuningAndTheStageSpeedGoesToItsPatter
   for (const Case& c : cases) {
     TrajectoryCreation* t = MakeTray(c.order, 4.5f);
     EXPECT_EQ(t->*c.setting, 4.5f) << "order " << c.order;
-    if (c.order != 2) EXPECT_EQ(t->maxSpeedTO, 11.0f) << "order " << c.order;
+    if (c.order != 2) {
+      EXPECT_EQ(t->maxSpeedTO, 11.0f) << "order " << c.order;
+    }
     EXPECT_EQ(t->timeWait, kPause);
     Destroy(t->gameObject());
   }

@@ -190,7 +190,9 @@ TEST_F(WeponTest, EveryWeaponCutsWithTheOutlineOfItsBladeOrBody) {
         EXPECT_LE(std::fabs(p.x), sprite->size.x / 2 + 1e-4f);
         EXPECT_LE(std::fabs(p.y), sprite->size.y / 2 + 1e-4f);
         // A knife's guard sits 186 of its 300 pixels down: the grip below it does not cut.
-        if (!dart) EXPECT_GE(p.y, sprite->size.y * (0.5f - 190.0f / 300.0f));
+        if (!dart) {
+          EXPECT_GE(p.y, sprite->size.y * (0.5f - 190.0f / 300.0f));
+        }
       }
     }
   }

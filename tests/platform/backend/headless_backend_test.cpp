@@ -137,8 +137,12 @@ TEST(HeadlessLetterbox, ScreenAndFramesAreTheWindowsGameArea) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     Log::SetQuiet(true);
-    ASSERT_TRUE(Engine::Get().Init(EngineConfig{
-        .headless = true, .width = c.width, .height = c.height, .dataDir = dir.string(), .audio = false}));
+    ASSERT_TRUE(Engine::Get().Init(EngineConfig{.headless = true,
+                                                .width = c.width,
+                                                .height = c.height,
+                                                .dataDir = dir.string(),
+                                                .assetsDir = "",
+                                                .audio = false}));
     EXPECT_EQ(Screen::width, c.screenW);
     EXPECT_EQ(Screen::height, c.screenH);
     // A canvas-wide image fills the whole frame read back: the bars are not part of it.
