@@ -111,7 +111,7 @@ void Initialization::Update() {
     gc->coinReceived += c;
     if (flyCoin) {
       if (Text* text = flyCoin->GetComponentInChildren<Text>(true))
-        text->text = std::string(1, '+') + std::to_string(c);
+        text->text = "+" + std::to_string(c);
       auto* fly = flyCoin->GetComponent<FlyCoinAnimation>();
       if (fly) fly->Reset();
       flyCoin->SetActive(true);
