@@ -2,17 +2,11 @@
 #include "screens/dont_destroy_on_load_native.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/kept_instance.h"
 
 void DontDestroyOnLoadNative::Awake() {
   if (!isDondestroy) return;
-  if (instance && instance != this) {
-    Destroy(gameObject());
-    return;
-  }
-  instance = this;
-  DontDestroyOnLoad(gameObject());
+  KeepInstance(instance, this);
 }
 
-void DontDestroyOnLoadNative::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void DontDestroyOnLoadNative::OnDestroy() { ForgetInstance(instance, this); }

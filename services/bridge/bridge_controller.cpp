@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/game_object.h"
+#include "platform/core/kept_instance.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
@@ -38,18 +39,9 @@ void WriteFlag(const char* key, bool v) {
 
 }  // namespace
 
-void BridgeController::Awake() {
-  if (instance && instance != this) {
-    Destroy(gameObject());
-    return;
-  }
-  instance = this;
-  DontDestroyOnLoad(gameObject());
-}
+void BridgeController::Awake() { KeepInstance(instance, this); }
 
-void BridgeController::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void BridgeController::OnDestroy() { ForgetInstance(instance, this); }
 
 bool BridgeController::IsFreeContinue() const { return ReadFlag("IsFreeContinue"); }
 void BridgeController::SetIsFreeContinue(bool v) { WriteFlag("IsFreeContinue", v); }

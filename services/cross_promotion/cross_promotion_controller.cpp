@@ -11,6 +11,7 @@
 #include <future>
 
 #include "platform/core/game_object.h"
+#include "platform/core/kept_instance.h"
 #include "platform/core/log.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
@@ -59,18 +60,9 @@ void CrossPromotionController::SetEnableBannerOnEndGame(int v) {
   PlayerPrefs::SetInt("EnableBannerOnEndGame", v);
 }
 
-void CrossPromotionController::Awake() {
-  if (instance && instance != this) {
-    Destroy(gameObject());
-    return;
-  }
-  instance = this;
-  DontDestroyOnLoad(gameObject());
-}
+void CrossPromotionController::Awake() { KeepInstance(instance, this); }
 
-void CrossPromotionController::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void CrossPromotionController::OnDestroy() { ForgetInstance(instance, this); }
 
 void CrossPromotionController::SetUrl(const std::string& icon, const std::string& banner,
                                       const std::string& video, const std::string& videoEnd,

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/core/game_object.h"
+#include "platform/core/kept_instance.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/settings.h"
@@ -46,13 +47,10 @@ FacebookController* ServiceController::Facebook() const {
 }
 
 void ServiceController::Awake() {
-  if (instance && instance != this) {
+  if (!KeepInstance(instance, this)) {
     duplicate_ = true;
-    Destroy(gameObject());
     return;
   }
-  instance = this;
-  DontDestroyOnLoad(gameObject());
   StartCoroutine(GetNetworkInfo());
   RemoteConfig::CheckAndFixDependenciesAsync([this](DependencyStatus status) {
     dependencyStatus = status;
@@ -72,9 +70,7 @@ void ServiceController::Start() {
   Time::timeScale = 1.0f;
 }
 
-void ServiceController::OnDestroy() {
-  if (instance == this) instance = nullptr;
-}
+void ServiceController::OnDestroy() { ForgetInstance(instance, this); }
 
 void ServiceController::FetchDataAsync() {
   Log::Info("Fetching data...");
