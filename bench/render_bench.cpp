@@ -127,16 +127,19 @@ void BM_GameFrame(benchmark::State& state, Mode mode, Scene scene) {
   Renderer* renderer = Engine::Get().renderer();
   std::vector<double> us;
   us.reserve(4096);
-  int still = 0;
+  int still = 0, inParts = 0;
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     Engine::Get().RunFrame();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     if (renderer && renderer->unchanged) ++still;
+    if (renderer && renderer->redrawnRects > 0) ++inParts;
   }
   state.counters["median_us"] = Median(us);
   state.counters["still_frames"] =
       us.empty() ? 0.0 : static_cast<double>(still) / static_cast<double>(us.size());
+  state.counters["drawn_in_parts"] =
+      us.empty() ? 0.0 : static_cast<double>(inParts) / static_cast<double>(us.size());
   state.counters["kept_draws"] = renderer ? renderer->keptDraws : 0;
   state.counters["draw_calls"] = renderer ? renderer->drawCalls : 0;
   state.counters["text_renders"] = renderer ? renderer->textRenders : 0;

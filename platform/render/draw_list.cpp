@@ -20,25 +20,27 @@ uint64_t Bits(float f) {
 
 }  // namespace
 
+uint64_t DrawList::Key(size_t i) const {
+  const DrawCommand& c = commands_[i];
+  const SpriteDraw& d = c.draw;
+  uint64_t h = Mix(0x84222325cbf29ce4ULL, c.sprite ? c.sprite->serial : 0);
+  // A streaming sprite's pixels change under the same serial: each new picture is a new draw.
+  if (c.sprite && c.sprite->streaming) h = Mix(h, static_cast<uint64_t>(c.sprite->revision));
+  h = Mix(h, (Bits(d.dest.x) << 32) | Bits(d.dest.y));
+  h = Mix(h, (Bits(d.dest.width) << 32) | Bits(d.dest.height));
+  h = Mix(h, (Bits(d.pivot.x) << 32) | Bits(d.pivot.y));
+  h = Mix(h, (Bits(d.rotation) << 32) | Bits(d.fillAmount));
+  h = Mix(h, (Bits(d.color.r) << 32) | Bits(d.color.g));
+  h = Mix(h, (Bits(d.color.b) << 32) | Bits(d.color.a));
+  return Mix(h, static_cast<uint64_t>(d.flipX) | static_cast<uint64_t>(d.flipY) << 1 |
+                    static_cast<uint64_t>(d.fillClockwise) << 2 | static_cast<uint64_t>(d.fillMethod) << 8 |
+                    static_cast<uint64_t>(static_cast<uint32_t>(d.fillOrigin)) << 16);
+}
+
 uint64_t DrawList::Digest(size_t end, int width, int height) const {
   uint64_t h =
       Mix(0xcbf29ce484222325ULL, (static_cast<uint64_t>(width) << 32) | static_cast<uint32_t>(height));
-  for (size_t i = 0; i < end && i < commands_.size(); ++i) {
-    const DrawCommand& c = commands_[i];
-    const SpriteDraw& d = c.draw;
-    h = Mix(h, c.sprite ? c.sprite->serial : 0);
-    // A streaming sprite's pixels change under the same serial: each new picture is a new draw.
-    if (c.sprite && c.sprite->streaming) h = Mix(h, static_cast<uint64_t>(c.sprite->revision));
-    h = Mix(h, (Bits(d.dest.x) << 32) | Bits(d.dest.y));
-    h = Mix(h, (Bits(d.dest.width) << 32) | Bits(d.dest.height));
-    h = Mix(h, (Bits(d.pivot.x) << 32) | Bits(d.pivot.y));
-    h = Mix(h, (Bits(d.rotation) << 32) | Bits(d.fillAmount));
-    h = Mix(h, (Bits(d.color.r) << 32) | Bits(d.color.g));
-    h = Mix(h, (Bits(d.color.b) << 32) | Bits(d.color.a));
-    h = Mix(h, static_cast<uint64_t>(d.flipX) | static_cast<uint64_t>(d.flipY) << 1 |
-                   static_cast<uint64_t>(d.fillClockwise) << 2 | static_cast<uint64_t>(d.fillMethod) << 8 |
-                   static_cast<uint64_t>(static_cast<uint32_t>(d.fillOrigin)) << 16);
-  }
+  for (size_t i = 0; i < end && i < commands_.size(); ++i) h = Mix(h, Key(i));
   return h;
 }
 

@@ -39,6 +39,8 @@ class DrawList {
   // A digest of the draws [0, end) on a screen of width x height pixels: equal digests draw equal
   // pixels (sprites are named by serial, which no other sprite ever has).
   uint64_t Digest(size_t end, int width, int height) const;
+  // A key of draw i alone: equal keys draw equal pixels in the same place.
+  uint64_t Key(size_t i) const;
   // One past the last draw that veils the whole width x height screen with a translucent plain
   // colour (a popup's dim layer), or 0 when there is none: what lies before it only shows through.
   size_t VeilEnd(int width, int height) const;

@@ -23,6 +23,7 @@
 namespace {
 
 constexpr Color kBackground = Color::Hex(0x0b1f4d);
+static_assert(Renderer::kArgb8888 == SDL_PIXELFORMAT_ARGB8888);
 // Every few seconds, textures not drawn for ten seconds (at 60 frames a second) are let go.
 constexpr int kReleaseEvery = 300;
 constexpr int kUnusedFrames = 600;
@@ -251,11 +252,23 @@ bool Renderer::WillBeRead() const {
   return ScreenCapture::Pending();
 }
 
-Renderer::~Renderer() { DropKeptPicture(); }
+Renderer::~Renderer() {
+  DropKeptPicture();
+  DropFramePicture();
+}
 
 void Renderer::Invalidate() {
   shown_ = 0;
   DropKeptPicture();
+  frameHeld_ = false;
+  regions_.Forget();
+}
+
+void Renderer::DropFramePicture() {
+  if (frame_) SDL_DestroyTexture(frame_);
+  frame_ = nullptr;
+  frameHeld_ = false;
+  regions_.Forget();
 }
 
 bool Renderer::TakeUnpresented() {
@@ -354,16 +367,76 @@ void Renderer::Paint() {
   drawn_ = true;
   unpresented_ = true;
   drawBlend_ = -1;
+  redrawnRects = 0;
+  if (partialRedraw && PaintChangedRects()) {
+    shown_ = digest;
+    return;
+  }
   Clear(kBackground);
   const size_t from = PaintKeptPicture();
-  for (size_t i = from; i < list_.size(); ++i) {
-    const DrawCommand& c = list_[i];
-    if (c.sprite)
-      ExecuteSprite(*c.sprite, c.draw);
-    else
-      ExecuteFill(c.draw.dest, c.draw.color);
-  }
+  for (size_t i = from; i < list_.size(); ++i) Execute(list_[i]);
   shown_ = digest;
+}
+
+void Renderer::Execute(const DrawCommand& c) {
+  if (c.sprite)
+    ExecuteSprite(*c.sprite, c.draw);
+  else
+    ExecuteFill(c.draw.dest, c.draw.color);
+}
+
+// The frame drawn into the kept picture, only where it differs from the last one, then copied to
+// the back buffer whole with no blending. False when it is better drawn straight to the back
+// buffer: a popup (its scene has a kept picture of its own), or too much changed.
+bool Renderer::PaintChangedRects() {
+  const int w = Screen::width, h = Screen::height;
+  if (list_.VeilEnd(w, h) > 0 || !regions_.Update(list_, w, h)) {
+    frameHeld_ = false;
+    return false;
+  }
+  if (!frame_ || frameWidth_ != w || frameHeight_ != h) {
+    DropFramePicture();
+    frame_ = SDL_CreateTexture(sdl_, pictureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!frame_) {
+      partialRedraw = false;
+      return false;
+    }
+    frameWidth_ = w;
+    frameHeight_ = h;
+    SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+  }
+  if (SDL_SetRenderTarget(sdl_, frame_) != 0) {
+    DropFramePicture();
+    partialRedraw = false;
+    return false;
+  }
+  drawBlend_ = -1;
+  if (!frameHeld_) {
+    Clear(kBackground);
+    for (size_t i = 0; i < list_.size(); ++i) Execute(list_[i]);
+    frameHeld_ = true;
+  } else {
+    const std::vector<PixelRect>& bounds = regions_.Bounds();
+    for (const PixelRect& r : regions_.Rects()) {
+      const SDL_Rect clip{r.x, r.y, r.w, r.h};
+      SDL_RenderSetClipRect(sdl_, &clip);
+      // SDL_RenderClear ignores the clip: the background is filled instead.
+      SetBlend(SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(sdl_, ToByte(kBackground.r), ToByte(kBackground.g), ToByte(kBackground.b),
+                             ToByte(kBackground.a));
+      SDL_RenderFillRect(sdl_, &clip);
+      for (size_t i = 0; i < list_.size(); ++i)
+        if (bounds[i].Overlaps(r)) Execute(list_[i]);
+    }
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    redrawnRects = static_cast<int>(regions_.Rects().size());
+  }
+  SDL_SetRenderTarget(sdl_, nullptr);
+  drawBlend_ = -1;
+  const SDL_Rect whole{0, 0, w, h};
+  SDL_RenderCopy(sdl_, frame_, nullptr, &whole);
+  return true;
 }
 
 // Behind a popup the scene is usually still (the game waits for the player): once the draws under

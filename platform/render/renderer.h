@@ -1,11 +1,13 @@
 // Draws sprites, filled shapes and text into the current back end's SDL renderer.
 // Coordinates here are screen pixels with the origin at the top left (SDL's convention).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/draw_list.h"
+#include "platform/render/redraw_regions.h"
 #include "platform/render/sprite.h"
 
 struct SDL_Renderer;
@@ -40,6 +42,12 @@ class Renderer {
   bool TakeUnpresented();
   // Headless: draw every frame (tests and benchmarks that read or time the pixels set it).
   bool alwaysDraw = false;
+  // Keep the last picture in a texture and redraw only the places that changed (a window sets it
+  // when its renderer can draw into textures; FRUITSPIN_PARTIAL_REDRAW=off there turns it off).
+  bool partialRedraw = false;
+  static constexpr uint32_t kArgb8888 = 0x16362004;  // SDL_PIXELFORMAT_ARGB8888
+  uint32_t pictureFormat = kArgb8888;                // the kept picture's: best the target's own
+  int redrawnRects = 0;  // rectangles the last frame redrew in parts (0: drawn whole, or skipped)
   // Counts of the last frame, for benchmarks (0 draw calls on a skipped headless frame).
   int drawCalls = 0;       // draws the frame asked for (also when its pixels were already shown)
   int textRenders = 0;     // text textures (re)made
@@ -57,6 +65,9 @@ class Renderer {
   void Record();
   void Paint();
   size_t PaintKeptPicture();
+  bool PaintChangedRects();
+  void Execute(const DrawCommand& c);
+  void DropFramePicture();
   void GuiWithoutDrawing();
   void ExecuteSprite(const SpriteData& sprite, const SpriteDraw& draw);
   void ExecuteFill(Rect pixels, Color c);
@@ -77,6 +88,11 @@ class Renderer {
   int keptWidth_ = 0, keptHeight_ = 0;
   uint64_t keptDigest_ = 0, lastUnderVeil_ = 0;
   int lastRelease_ = 0;  // the frame unused textures were last let go
+  // The last picture drawn in parts or whole (partialRedraw), and whether it is complete.
+  RedrawRegions regions_;
+  SDL_Texture* frame_ = nullptr;
+  int frameWidth_ = 0, frameHeight_ = 0;
+  bool frameHeld_ = false;
   // The frame's lists, kept between frames so that a frame allocates nothing once they have grown.
   std::vector<Canvas*> canvases_;
   std::vector<SpriteRenderer*> sprites_;

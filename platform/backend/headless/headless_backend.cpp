@@ -38,6 +38,8 @@ class HeadlessBackend final : public Backend {
       return false;
     }
     renderer_ = std::make_unique<Renderer>(sdl_);
+    renderer_->pictureFormat =
+        SDL_PIXELFORMAT_RGBA32;  // blends round alike in a picture of the surface's kind
     // Letterboxed to 9:16 exactly as a window of this size is, so a frame shows what a player
     // would see there.
     const Letterbox box = config.letterbox ? LetterboxFor(width, height) : Letterbox{0, 0, width, height};

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -76,6 +77,10 @@ class SdlBackend final : public Backend {
       return false;
     }
     renderer_ = std::make_unique<Renderer>(sdl_);
+    // A still screen with a few moving parts repaints only those (FRUITSPIN_PARTIAL_REDRAW=off: whole
+    // frames, for comparing).
+    const char* partial = std::getenv("FRUITSPIN_PARTIAL_REDRAW");
+    renderer_->partialRedraw = SDL_RenderTargetSupported(sdl_) && !(partial && std::string(partial) == "off");
     if (SDL_DisplayMode mode{}; SDL_GetWindowDisplayMode(window_, &mode) == 0)
       refreshRate_ = mode.refresh_rate;
     UpdateViewport();
