@@ -110,8 +110,7 @@ void Initialization::Update() {
     int c = Random::RangeInt(kStageCoinsMin, kStageCoinsMax);
     gc->coinReceived += c;
     if (flyCoin) {
-      if (Text* text = flyCoin->GetComponentInChildren<Text>(true))
-        text->text = "+" + std::to_string(c);
+      if (Text* text = flyCoin->GetComponentInChildren<Text>(true)) text->text = "+" + std::to_string(c);
       auto* fly = flyCoin->GetComponent<FlyCoinAnimation>();
       if (fly) fly->Reset();
       flyCoin->SetActive(true);
