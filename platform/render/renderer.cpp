@@ -387,10 +387,10 @@ void Renderer::Execute(const DrawCommand& c) {
 
 // The frame drawn into the kept picture, only where it differs from the last one, then copied to
 // the back buffer whole with no blending. False when it is better drawn straight to the back
-// buffer: a popup (its scene has a kept picture of its own), or too much changed.
+// buffer (too much changed; behind a popup the scene under the veil is then kept on its own).
 bool Renderer::PaintChangedRects() {
   const int w = Screen::width, h = Screen::height;
-  if (list_.VeilEnd(w, h) > 0 || !regions_.Update(list_, w, h)) {
+  if (!regions_.Update(list_, w, h)) {
     frameHeld_ = false;
     return false;
   }
