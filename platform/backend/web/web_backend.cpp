@@ -63,6 +63,8 @@ class CanvasBackend final : public Backend {
       return false;
     }
     renderer_ = std::make_unique<Renderer>(sdl_);
+    // Fewer pixels filled on a phone's GPU: a menu repaints only its moving parts.
+    renderer_->partialRedraw = SDL_RenderTargetSupported(sdl_);
     UpdateViewport();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     last_ = emscripten_get_now();
