@@ -171,6 +171,10 @@ class CanvasBackend final : public Backend {
         }
         break;
       }
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        if (renderer_) renderer_->Invalidate();  // a lost WebGL context took the kept pictures
+        break;
       default:
         break;
     }
