@@ -193,7 +193,10 @@ void AudioDevice::OpenInBackground(bool wantSound) {
   Settle();
   if (s.mixerOpen) Close();
   if (!wantSound) return;
-  s.opening = std::thread([&s] { s.openFailure = OpenMixer(s); });
+  s.opening = std::thread([&s] {
+    s.openFailure = OpenMixer(s);
+    SDL_TLSCleanup();  // SDL keeps its error text per thread; this thread is not one of SDL's
+  });
 #endif
 }
 

@@ -354,6 +354,7 @@ void Renderer::Paint() {
   drawn_ = true;
   unpresented_ = true;
   drawBlend_ = -1;
+  PreparePixels();
   Clear(kBackground);
   const size_t from = PaintKeptPicture();
   for (size_t i = from; i < list_.size(); ++i) {
@@ -364,6 +365,20 @@ void Renderer::Paint() {
       ExecuteFill(c.draw.dest, c.draw.color);
   }
   shown_ = digest;
+}
+
+// Art drawn for the first time (or again after its texture went) has no pixels yet: they are all
+// read at once, in parallel, before the first of them is drawn.
+void Renderer::PreparePixels() {
+  pending_.clear();
+  for (size_t i = 0; i < list_.size(); ++i) {
+    const SpriteData* s = list_[i].sprite.get();
+    if (s && !s->surface && !s->svg.empty() && !s->textures.count(sdl_)) pending_.push_back(s);
+  }
+  if (pending_.size() < 2) return;
+  std::sort(pending_.begin(), pending_.end());
+  pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+  SpriteLibrary::EnsureSurfaces(pending_);
 }
 
 // Behind a popup the scene is usually still (the game waits for the player): once the draws under

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <unordered_set>
 
 #include "platform/core/log.h"
@@ -269,6 +270,26 @@ bool SpriteLibrary::EnsureSurface(const SpriteData& sprite) {
   sprite.surface = rgba;
   sprite.opaque = AllOpaque(rgba);
   return true;
+}
+
+void SpriteLibrary::EnsureSurfaces(const std::vector<const SpriteData*>& sprites) {
+#ifdef __EMSCRIPTEN__  // the page has no threads
+  for (const SpriteData* sprite : sprites) EnsureSurface(*sprite);
+#else
+  constexpr size_t kWorkers = 4;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < sprites.size(); i = next++) EnsureSurface(*sprites[i]);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t w = 1; w < std::min(kWorkers, sprites.size()); ++w)
+    helpers.emplace_back([&work] {
+      work();
+      SDL_TLSCleanup();  // SDL keeps its error text per thread; these threads are not SDL's
+    });
+  work();
+  for (auto& t : helpers) t.join();
+#endif
 }
 
 int SpriteLibrary::Rescale(float scale, float ratio) {

@@ -97,6 +97,9 @@ class SpriteLibrary {
   static bool ReleasingPixels();
   // Main thread: makes sure `sprite` has its CPU pixels (false when they cannot come back).
   static bool EnsureSurface(const SpriteData& sprite);
+  // Main thread: EnsureSurface for each of `sprites` (distinct), read or rasterised on a few
+  // worker threads at once: a screen drawn for the first time does not read its art one by one.
+  static void EnsureSurfaces(const std::vector<const SpriteData*>& sprites);
   // Main thread: destroys `renderer`'s textures of sprites not drawn since frame `before` whose
   // pixels can come back (closed screens); returns how many went.
   static int ReleaseUnused(SDL_Renderer* renderer, long before);
