@@ -96,10 +96,30 @@ class ArtBatch {
   std::vector<std::thread> workers_;
 };
 
-// The art of the scene and the batch drawing it during the current load.
+// The art of the scene and the batch drawing it during the current load, and the sounds being
+// synthesised beside it (the loading scene's first frames are drawn meanwhile).
 struct ArtLoad {
   std::vector<ArtItem> items;
   std::unique_ptr<ArtBatch> batch;
+  std::thread sounds;
+  ArtLoad() = default;
+  ArtLoad(const ArtLoad&) = delete;
+  ArtLoad& operator=(const ArtLoad&) = delete;
+  ~ArtLoad() {
+    if (sounds.joinable()) sounds.join();
+  }
+  void StartSounds() {
+#ifndef __EMSCRIPTEN__
+    if (!sounds.joinable()) sounds = std::thread(SynthesiseGameSounds);
+#endif
+  }
+  // The clips are in the clip library once this returns.
+  void FinishSounds() {
+    if (sounds.joinable())
+      sounds.join();
+    else
+      SynthesiseGameSounds();
+  }
 };
 
 void BuildGameScene() {
@@ -126,9 +146,13 @@ void BuildGameScene() {
 }  // namespace
 
 void RegisterGameScenes() {
-  SceneManager::Register("Loading", SceneDef{.steps = {}, .build = BuildLoadingScene});
-
   auto art = std::make_shared<ArtLoad>();
+  // Nothing reads the clip library before the game scene's last step waits for the sounds.
+  SceneManager::Register("Loading", SceneDef{.steps = {}, .build = [art] {
+                                               art->StartSounds();
+                                               BuildLoadingScene();
+                                             }});
+
   ListPlayArt(art->items);
   ListScreensArt(art->items);
   ListProgressionArt(art->items);
@@ -143,7 +167,7 @@ void RegisterGameScenes() {
       art->batch->Publish(first, first + kArtPerStep);
       if (first + kArtPerStep >= art->items.size()) art->batch.reset();
     });
-  game.steps.push_back([] { SynthesiseGameSounds(); });
+  game.steps.push_back([art] { art->FinishSounds(); });
   game.build = BuildGameScene;
   SceneManager::Register("Game", std::move(game));
 }

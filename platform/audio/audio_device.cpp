@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +49,8 @@ struct DeviceState {
   std::vector<int> channelVoice;  // which voice each mixer channel was last given
   std::vector<std::weak_ptr<AudioClip>> converted;
   std::vector<std::string> played;
+  std::thread opening;      // a background open under way (it alone touches the fields above)
+  std::string openFailure;  // why it failed, logged on the main thread
 };
 
 // Never destroyed: clips held in other statics release their chunks through it at exit.
@@ -55,8 +59,11 @@ DeviceState& S() {
   return *state;
 }
 
+void Settle();
+
 void FreeChunk(DeviceChunk* dc) {
   if (!dc) return;
+  Settle();
   if (dc->chunk && S().mixerOpen)
     Mix_FreeChunk(dc->chunk);  // halts any channel playing it first
   else if (dc->chunk)
@@ -133,6 +140,35 @@ void LogFailureOnce(const std::string& why) {
       "; the game carries on without sound (no sound card? SDL_AUDIODRIVER=dummy gives a silent driver)");
 }
 
+// SDL_mixer on the default device: "" when it opened, otherwise why not.
+std::string OpenMixer(DeviceState& s) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return std::string("no audio subsystem (") + SDL_GetError() + ")";
+  s.audioSubsystem = true;
+  if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    std::string why = std::string("cannot open the sound device (") + Mix_GetError() + ")";
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.audioSubsystem = false;
+    return why;
+  }
+  int channels = 2;
+  Mix_QuerySpec(&s.frequency, &s.format, &channels);  // the device may differ from what was asked
+  s.channels = channels;
+  s.allocatedChannels = Mix_AllocateChannels(kChannels);
+  s.channelVoice.assign(static_cast<size_t>(s.allocatedChannels), 0);
+  s.mixerOpen = true;
+  return "";
+}
+
+// Waits for a background open to end.
+void Settle() {
+  DeviceState& s = S();
+  if (!s.opening.joinable()) return;
+  s.opening.join();
+  if (!s.openFailure.empty()) LogFailureOnce(s.openFailure);
+  s.openFailure.clear();
+}
+
 }  // namespace
 
 namespace AudioOutput {
@@ -141,29 +177,31 @@ void ReleaseChunk(void* deviceChunk) { FreeChunk(static_cast<DeviceChunk*>(devic
 
 bool AudioDevice::Open(bool wantSound) {
   DeviceState& s = S();
+  Settle();
   if (s.mixerOpen) Close();
   if (!wantSound) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    LogFailureOnce(std::string("no audio subsystem (") + SDL_GetError() + ")");
-    return false;
-  }
-  s.audioSubsystem = true;
-  if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
-    LogFailureOnce(std::string("cannot open the sound device (") + Mix_GetError() + ")");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    s.audioSubsystem = false;
-    return false;
-  }
-  int channels = 2;
-  Mix_QuerySpec(&s.frequency, &s.format, &channels);  // the device may differ from what was asked
-  s.channels = channels;
-  s.allocatedChannels = Mix_AllocateChannels(kChannels);
-  s.channelVoice.assign(static_cast<size_t>(s.allocatedChannels), 0);
-  s.mixerOpen = true;
-  return true;
+  const std::string why = OpenMixer(s);
+  if (!why.empty()) LogFailureOnce(why);
+  return why.empty();
+}
+
+void AudioDevice::OpenInBackground(bool wantSound) {
+#ifdef __EMSCRIPTEN__
+  Open(wantSound);
+#else
+  DeviceState& s = S();
+  Settle();
+  if (s.mixerOpen) Close();
+  if (!wantSound) return;
+  s.opening = std::thread([&s] {
+    s.openFailure = OpenMixer(s);
+    SDL_TLSCleanup();  // SDL keeps its error text per thread; this thread is not one of SDL's
+  });
+#endif
 }
 
 void AudioDevice::Close() {
+  Settle();
   DeviceState& s = S();
   if (s.mixerOpen) {
     Mix_HaltChannel(-1);
@@ -186,10 +224,14 @@ void AudioDevice::Close() {
   s.channelVoice.clear();
 }
 
-bool AudioDevice::Silent() { return !S().mixerOpen; }
+bool AudioDevice::Silent() {
+  Settle();
+  return !S().mixerOpen;
+}
 
 int AudioDevice::Play(const AudioClipRef& clip, float volume, bool loop) {
   if (!clip) return -1;
+  Settle();
   DeviceState& s = S();
   if (s.played.size() >= kPlayedLogLimit) s.played.erase(s.played.begin());
   s.played.push_back(clip->name);
@@ -220,6 +262,7 @@ int AudioDevice::Play(const AudioClipRef& clip, float volume, bool loop) {
 }
 
 void AudioDevice::Stop(int voice) {
+  Settle();
   DeviceState& s = S();
   auto it = s.voices.find(voice);
   if (it == s.voices.end()) return;
@@ -228,6 +271,7 @@ void AudioDevice::Stop(int voice) {
 }
 
 void AudioDevice::SetVolume(int voice, float volume) {
+  Settle();
   DeviceState& s = S();
   auto it = s.voices.find(voice);
   if (it == s.voices.end() || it->second.channel < 0) return;
@@ -235,6 +279,7 @@ void AudioDevice::SetVolume(int voice, float volume) {
 }
 
 bool AudioDevice::IsPlaying(int voice) {
+  Settle();
   DeviceState& s = S();
   auto it = s.voices.find(voice);
   return it != s.voices.end() && VoiceLive(it->second, voice);

@@ -37,6 +37,10 @@ class AudioSource : public ComponentOf<AudioSource> {
 class AudioDevice {
  public:
   static bool Open(bool wantSound);  // false: fell back to silence (logged)
+  // Opens the device on a worker thread (a sound server can take a tenth of a second to answer),
+  // so a window's start does not wait for it; the first call that needs the device waits for the
+  // open to end. Call it after SDL's video is up. Without threads (the web) it opens at once.
+  static void OpenInBackground(bool wantSound);
   static void Close();
   static bool Silent();
   // Returns a voice id (or -1).

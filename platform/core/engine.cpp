@@ -54,6 +54,23 @@ void ToggleFullScreenOnKey() {
   if (b && Input::GetKeyDown("F11")) b->SetFullScreen(!b->IsFullScreen());
 }
 
+// A window's art is rasterised for its height (at most the 1080 x 1920 it is drawn for).
+float WindowArtScale() { return std::min(1.0f, static_cast<float>(Screen::height) / 1920.0f); }
+
+// After a large resize (art scale changed by more than half either way) the art is rasterised
+// again for the new size, so a grown window is not blurred and a shrunk one keeps fewer pixels.
+constexpr float kRescaleRatio = 1.5f;
+void FollowWindowSize() {
+  const Backend* b = Engine::Get().backend();
+  if (!b || b->IsHeadless() || Screen::height <= 0) return;
+  const float wanted = WindowArtScale(), now = SpriteLibrary::ArtScale();
+  if (wanted / now > kRescaleRatio || now / wanted > kRescaleRatio) {
+    const int rescaled = SpriteLibrary::Rescale(wanted, kRescaleRatio);
+    Log::Info("window art scale " + std::to_string(now) + " -> " + std::to_string(wanted) + ": " +
+              std::to_string(rescaled) + " sprites rasterised again as they are drawn");
+  }
+}
+
 void ResetTime() {
   Time::deltaTime = 0.0f;
   Time::unscaledDeltaTime = 0.0f;
@@ -112,8 +129,7 @@ bool Engine::Init(const EngineConfig& config) {
   store_ = std::make_unique<PreferenceStore>((fs::path(config_.dataDir) / "prefs.json").string());
   PlayerPrefs::Use(store_.get());
 
-  AudioDevice::Open(config_.audio && !config_.headless);
-
+  const bool wantSound = config_.audio && !config_.headless;
   // The requested size; a window back end may narrow it to its letterboxed viewport on opening.
   Screen::width = config_.width;
   Screen::height = config_.height;
@@ -135,11 +151,13 @@ bool Engine::Init(const EngineConfig& config) {
     Shutdown();
     return false;
   }
+  // The sound device opens while the first frames are drawn (headless runs are silent).
+  AudioDevice::OpenInBackground(wantSound);
   // A window's loading frames take as many preparation steps as fit in most of a frame; its art is
   // rasterised for its size (at most the 1080 x 1920 it is drawn for) and kept as textures only.
   const bool window = !backend_->IsHeadless();
   SceneManager::stepBudgetSeconds = window ? 0.012 : 0.0;
-  SpriteLibrary::SetArtScale(window ? static_cast<float>(Screen::height) / 1920.0f : 1.0f);
+  SpriteLibrary::SetArtScale(window ? WindowArtScale() : 1.0f);
   SpriteLibrary::SetReleasePixels(window && !config_.softwareRenderer);
   Resources::SetAssetsDir(config_.assetsDir);
   Log::Info("assets from " + Resources::AssetsDir());
@@ -217,6 +235,7 @@ void Engine::RunFrame() {
 
   // 1. Input.
   if (backend_) backend_->PollEvents();
+  FollowWindowSize();
   Input::BeginFrame();
   ToggleFullScreenOnKey();
 
@@ -272,6 +291,7 @@ void Engine::RunFrozenFrame() {
   Time::deltaTime = 0.0f;
   Time::unscaledDeltaTime = 0.0f;
   if (backend_) backend_->PollEvents();
+  FollowWindowSize();
   Input::BeginFrame();
   if (!paused_) {
     ToggleFullScreenOnKey();

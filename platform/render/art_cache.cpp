@@ -61,6 +61,20 @@ std::string& FolderSetting() {
   return folder;
 }
 
+// Opens the entry for `svg` at width x height and reads its header; false when it is missing or
+// not a well-formed entry of this art (the caller then reads nothing more).
+bool OpenEntry(std::ifstream& in, std::string& path, const std::string& svg, int width, int height,
+               Header& header) {
+  const std::string folder = ArtCache::Folder();
+  if (folder.empty() || width <= 0 || height <= 0) return false;
+  path = EntryPath(folder, svg, width, height);
+  in.open(path, std::ios::binary);
+  if (!in || !in.read(reinterpret_cast<char*>(&header), sizeof header)) return false;
+  return std::memcmp(header.magic, kMagic, sizeof kMagic) == 0 && header.textSize == svg.size() &&
+         header.width != 0 && header.height != 0 && header.width <= kMaxSide && header.height <= kMaxSide &&
+         header.width <= static_cast<uint32_t>(width) && header.height <= static_cast<uint32_t>(height);
+}
+
 }  // namespace
 
 std::string ArtCache::Folder() {
@@ -73,17 +87,25 @@ void ArtCache::SetFolder(const std::string& folder) {
   FolderSetting() = folder;
 }
 
-SDL_Surface* ArtCache::Load(const std::string& svg, int width, int height) {
-  const std::string folder = Folder();
-  if (folder.empty() || width <= 0 || height <= 0) return nullptr;
-  std::ifstream in(EntryPath(folder, svg, width, height), std::ios::binary);
-  if (!in) return nullptr;
+bool ArtCache::Peek(const std::string& svg, int width, int height, int& pixelWidth, int& pixelHeight) {
+  std::ifstream in;
+  std::string path;
   Header header{};
-  if (!in.read(reinterpret_cast<char*>(&header), sizeof header)) return nullptr;
-  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.textSize != svg.size() ||
-      header.width == 0 || header.height == 0 || header.width > kMaxSide || header.height > kMaxSide ||
-      header.width > static_cast<uint32_t>(width) || header.height > static_cast<uint32_t>(height))
-    return nullptr;
+  if (!OpenEntry(in, path, svg, width, height, header)) return false;
+  // A whole entry is its header and every row; one cut short would fail when it is read.
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec || size != sizeof header + static_cast<uintmax_t>(header.width) * header.height * 4) return false;
+  pixelWidth = static_cast<int>(header.width);
+  pixelHeight = static_cast<int>(header.height);
+  return true;
+}
+
+SDL_Surface* ArtCache::Load(const std::string& svg, int width, int height) {
+  std::ifstream in;
+  std::string path;
+  Header header{};
+  if (!OpenEntry(in, path, svg, width, height, header)) return nullptr;
   const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
   if (!surface) return nullptr;
@@ -102,9 +124,9 @@ SDL_Surface* ArtCache::Load(const std::string& svg, int width, int height) {
   return surface;
 }
 
-void ArtCache::Store(const std::string& svg, int width, int height, const SDL_Surface* surface) {
+bool ArtCache::Store(const std::string& svg, int width, int height, const SDL_Surface* surface) {
   const std::string folder = Folder();
-  if (folder.empty() || !surface || surface->format->format != SDL_PIXELFORMAT_RGBA32) return;
+  if (folder.empty() || !surface || surface->format->format != SDL_PIXELFORMAT_RGBA32) return false;
   std::error_code ec;
   fs::create_directories(folder, ec);
   const std::string path = EntryPath(folder, svg, width, height);
@@ -113,7 +135,7 @@ void ArtCache::Store(const std::string& svg, int width, int height, const SDL_Su
       path + ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(serial.fetch_add(1));
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return;
+    if (!out) return false;
     Header header{};
     std::memcpy(header.magic, kMagic, sizeof kMagic);
     header.width = static_cast<uint32_t>(surface->w);
@@ -127,9 +149,11 @@ void ArtCache::Store(const std::string& svg, int width, int height, const SDL_Su
     if (!out.flush()) {
       out.close();
       fs::remove(temporary, ec);
-      return;
+      return false;
     }
   }
   fs::rename(temporary, path, ec);
-  if (ec) fs::remove(temporary, ec);
+  if (!ec) return true;
+  fs::remove(temporary, ec);
+  return false;
 }

@@ -11,8 +11,12 @@ class ArtCache {
   // The cached RGBA32 rasterisation of `svg` at width x height (caller frees), or nullptr.
   // A damaged or foreign entry reads as missing.
   static SDL_Surface* Load(const std::string& svg, int width, int height);
-  // Stores an RGBA32 surface for `svg` at width x height; a failure only costs the next start time.
-  static void Store(const std::string& svg, int width, int height, const SDL_Surface* surface);
+  // The pixel size of the cached entry for `svg` at width x height, read from its header alone
+  // (a sprite's size is known before its pixels are read); false when there is no whole entry.
+  static bool Peek(const std::string& svg, int width, int height, int& pixelWidth, int& pixelHeight);
+  // Stores an RGBA32 surface for `svg` at width x height; a failure (false) only costs the next
+  // start time.
+  static bool Store(const std::string& svg, int width, int height, const SDL_Surface* surface);
   // The folder in use ("" when the cache is off: no home folder, or FRUITSPIN_ART_CACHE=off).
   static std::string Folder();
   // Uses another folder from now on ("" turns the cache off); for tests and benchmarks.

@@ -368,6 +368,7 @@ void Renderer::Paint() {
   unpresented_ = true;
   drawBlend_ = -1;
   redrawnRects = 0;
+  PreparePixels();
   if (partialRedraw && PaintChangedRects()) {
     shown_ = digest;
     return;
@@ -437,6 +438,20 @@ bool Renderer::PaintChangedRects() {
   const SDL_Rect whole{0, 0, w, h};
   SDL_RenderCopy(sdl_, frame_, nullptr, &whole);
   return true;
+}
+
+// Art drawn for the first time (or again after its texture went) has no pixels yet: they are all
+// read at once, in parallel, before the first of them is drawn.
+void Renderer::PreparePixels() {
+  pending_.clear();
+  for (size_t i = 0; i < list_.size(); ++i) {
+    const SpriteData* s = list_[i].sprite.get();
+    if (s && !s->surface && !s->svg.empty() && !s->textures.count(sdl_)) pending_.push_back(s);
+  }
+  if (pending_.size() < 2) return;
+  std::sort(pending_.begin(), pending_.end());
+  pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+  SpriteLibrary::EnsureSurfaces(pending_);
 }
 
 // Behind a popup the scene is usually still (the game waits for the player): once the draws under

@@ -64,6 +64,7 @@ class Renderer {
   void DrawScene();
   void Record();
   void Paint();
+  void PreparePixels();
   size_t PaintKeptPicture();
   bool PaintChangedRects();
   void Execute(const DrawCommand& c);
@@ -97,5 +98,6 @@ class Renderer {
   std::vector<Canvas*> canvases_;
   std::vector<SpriteRenderer*> sprites_;
   std::vector<Component*> gui_;
-  int software_ = -1;  // whether sdl_ draws in software (read on first use)
+  std::vector<const SpriteData*> pending_;  // sprites whose pixels this frame reads
+  int software_ = -1;                       // whether sdl_ draws in software (read on first use)
 };

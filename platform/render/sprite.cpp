@@ -12,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <unordered_set>
 
 #include "platform/core/log.h"
@@ -102,6 +103,10 @@ bool AllOpaque(const SDL_Surface* s) {
 }
 
 std::atomic<float> gArtScale{1.0f};
+
+int ScaledSide(int side, float scale) {
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * scale)));
+}
 std::atomic<bool> gReleasePixels{false};
 
 // The SVG drawn at width x height as RGBA32, or nullptr when it draws nothing.
@@ -191,24 +196,42 @@ Sprite SpriteLibrary::FromSvg(const std::string& name, const std::string& svg, i
   }
   // At the art scale: the cache holds each size apart, keyed by the SVG text and the pixel size.
   const float scale = ArtScale();
-  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
-  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-  SDL_Surface* rgba = ArtCache::Load(svg, w, h);
-  if (!rgba) {
-    rgba = Rasterise(svg, w, h);
+  const int w = ScaledSide(width, scale), h = ScaledSide(height, scale);
+  Sprite sprite;
+  int cachedW = 0, cachedH = 0;
+  if (gReleasePixels && ArtCache::Peek(svg, w, h, cachedW, cachedH)) {
+    // Pixels on first use: the size is all layout needs until the sprite is drawn.
+    sprite = std::make_shared<SpriteData>();
+    sprite->name = name;
+    sprite->width = cachedW;
+    sprite->height = cachedH;
+  } else {
+    SDL_Surface* rgba = gReleasePixels ? nullptr : ArtCache::Load(svg, w, h);
     if (!rgba) {
-      ReportOnce("svg:" + name, "Sprite '" + name +
-                                    "': the SVG could not be drawn (malformed or empty); check that it is "
-                                    "well-formed and has visible shapes. Drawing a placeholder.");
-      return MakePlaceholder(name, width, height);
+      rgba = Rasterise(svg, w, h);
+      if (!rgba) {
+        ReportOnce("svg:" + name, "Sprite '" + name +
+                                      "': the SVG could not be drawn (malformed or empty); check that it is "
+                                      "well-formed and has visible shapes. Drawing a placeholder.");
+        return MakePlaceholder(name, width, height);
+      }
+      const bool stored = ArtCache::Store(svg, w, h, rgba);
+      sprite = FromSurface(name, rgba);
+      // Once stored, the first draw reads the pixels back: art that is never drawn keeps none.
+      if (stored && gReleasePixels) {
+        SDL_FreeSurface(sprite->surface);
+        sprite->surface = nullptr;
+      }
+    } else {
+      sprite = FromSurface(name, rgba);
     }
-    ArtCache::Store(svg, w, h, rgba);
   }
-  Sprite sprite = FromSurface(name, rgba);
   sprite->scale = scale;
   sprite->svg = svg;
   sprite->askedWidth = w;
   sprite->askedHeight = h;
+  sprite->fullWidth = width;
+  sprite->fullHeight = height;
   return sprite;
 }
 
@@ -226,9 +249,11 @@ bool SpriteLibrary::EnsureSurface(const SpriteData& sprite) {
   if (sprite.surface) return true;
   if (sprite.svg.empty()) return false;
   SDL_Surface* rgba = ArtCache::Load(sprite.svg, sprite.askedWidth, sprite.askedHeight);
+  const bool cached = rgba != nullptr;
   if (!rgba) rgba = Rasterise(sprite.svg, sprite.askedWidth, sprite.askedHeight);
-  // The same SVG at the same size draws the same pixels; anything else is not this sprite.
-  if (rgba && (rgba->w != sprite.width || rgba->h != sprite.height)) {
+  // The same SVG at the same size draws the same pixels; anything else is not this sprite (unless
+  // it was rasterised again at another scale, whose pixels set its new size).
+  if (rgba && !sprite.resized && (rgba->w != sprite.width || rgba->h != sprite.height)) {
     SDL_FreeSurface(rgba);
     rgba = nullptr;
   }
@@ -236,8 +261,66 @@ bool SpriteLibrary::EnsureSurface(const SpriteData& sprite) {
     ReportOnce("reload:" + sprite.name, "Sprite '" + sprite.name + "': its pixels could not be made again.");
     return false;
   }
+  if (!cached) ArtCache::Store(sprite.svg, sprite.askedWidth, sprite.askedHeight, rgba);
+  if (sprite.resized) {
+    sprite.width = rgba->w;
+    sprite.height = rgba->h;
+    sprite.resized = false;
+  }
   sprite.surface = rgba;
+  sprite.opaque = AllOpaque(rgba);
   return true;
+}
+
+void SpriteLibrary::EnsureSurfaces(const std::vector<const SpriteData*>& sprites) {
+#ifdef __EMSCRIPTEN__  // the page has no threads
+  for (const SpriteData* sprite : sprites) EnsureSurface(*sprite);
+#else
+  constexpr size_t kWorkers = 4;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < sprites.size(); i = next++) EnsureSurface(*sprites[i]);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t w = 1; w < std::min(kWorkers, sprites.size()); ++w)
+    helpers.emplace_back([&work] {
+      work();
+      SDL_TLSCleanup();  // SDL keeps its error text per thread; these threads are not SDL's
+    });
+  work();
+  for (auto& t : helpers) t.join();
+#endif
+}
+
+int SpriteLibrary::Rescale(float scale, float ratio) {
+  SetArtScale(scale);
+  scale = ArtScale();
+  std::vector<Sprite> sprites;
+  {
+    std::lock_guard lock(RegistryMutex());
+    for (const auto& [name, sprite] : Registry())
+      if (sprite && !sprite->svg.empty() && sprite->fullWidth > 0) sprites.push_back(sprite);
+  }
+  int rescaled = 0;
+  for (const Sprite& sprite : sprites) {
+    if (sprite->scale <= 0.0f || (scale / sprite->scale <= ratio && sprite->scale / scale <= ratio)) continue;
+    std::vector<SDL_Renderer*> renderers;
+    for (const auto& [renderer, texture] : sprite->textures) renderers.push_back(renderer);
+    for (const auto& copy : sprite->scaled) renderers.push_back(copy.renderer);
+    for (SDL_Renderer* renderer : renderers) DropTextures(*sprite, renderer);
+    if (sprite->surface) SDL_FreeSurface(sprite->surface);
+    sprite->surface = nullptr;
+    // The aspect stays: layout reads the size before the new pixels come.
+    const float by = scale / sprite->scale;
+    sprite->width = ScaledSide(sprite->width, by);
+    sprite->height = ScaledSide(sprite->height, by);
+    sprite->askedWidth = ScaledSide(sprite->fullWidth, scale);
+    sprite->askedHeight = ScaledSide(sprite->fullHeight, scale);
+    sprite->scale = scale;
+    sprite->resized = true;
+    ++rescaled;
+  }
+  return rescaled;
 }
 
 int SpriteLibrary::ReleaseUnused(SDL_Renderer* renderer, long before) {

@@ -12,17 +12,23 @@ struct SDL_Renderer;
 
 struct SpriteData {
   std::string name;
-  mutable SDL_Surface* surface = nullptr;  // RGBA32, owned; may be let go once a texture exists
-  int width = 0;                           // pixels
-  int height = 0;
-  bool placeholder = false;  // a magenta checker stands in for art that failed to load
-  bool opaque = false;       // every pixel has full alpha: drawn without blending
-  float scale = 1.0f;        // pixels rasterised per pixel asked for (the art scale at the time)
-  // Where the pixels come from again once `surface` is let go (SVG art): its text and asked size.
+  // RGBA32, owned; may be let go once a texture exists, and SVG art in a window has none until it
+  // is first drawn (its size is known before its pixels).
+  mutable SDL_Surface* surface = nullptr;
+  mutable int width = 0;  // pixels
+  mutable int height = 0;
+  bool placeholder = false;     // a magenta checker stands in for art that failed to load
+  mutable bool opaque = false;  // every pixel has full alpha: drawn without blending
+  // Pixels rasterised per pixel asked for (the art scale at the time).
+  mutable float scale = 1.0f;
+  // Where the pixels come from again once `surface` is let go (SVG art): its text, the pixel size
+  // it is rasterised at, and the size asked for at the full 1080 x 1920 (for another art scale).
   std::string svg;
-  int askedWidth = 0, askedHeight = 0;
-  bool dropPixels = false;     // its owner makes the pixels again if needed (text): they may go too
-  mutable long lastDrawn = 0;  // the frame its texture was last used in
+  mutable int askedWidth = 0, askedHeight = 0;
+  int fullWidth = 0, fullHeight = 0;
+  mutable bool resized = false;  // rasterised again at a new art scale: its next pixels set its size
+  bool dropPixels = false;       // its owner makes the pixels again if needed (text): they may go too
+  mutable long lastDrawn = 0;    // the frame its texture was last used in
   // Unique for the life of the process (an address may be reused): how a frame's draw list names it.
   const uint64_t serial = NextSerial();
   // A streaming sprite (a video's picture) changes its pixels in place: the writer bumps
@@ -79,12 +85,21 @@ class SpriteLibrary {
   // 1 by default. Sprites made earlier keep their pixels.
   static void SetArtScale(float scale);
   static float ArtScale();
+  // Main thread: a new art scale for the registered SVG art too. Sprites whose scale differs from
+  // it by more than `ratio` (either way) let their pixels and textures go and are rasterised
+  // again at the new scale when next drawn; returns how many.
+  static int Rescale(float scale, float ratio);
   // Whether a sprite's CPU pixels are let go once its texture exists (a window: the texture is
-  // all that is drawn); art is read again from the cache or the SVG when it is needed.
+  // all that is drawn); art is read again from the cache or the SVG when it is needed. While it
+  // is on, SVG art found in the cache is not read at all until it is first drawn, and art drawn
+  // anew is stored and let go at once.
   static void SetReleasePixels(bool release);
   static bool ReleasingPixels();
   // Main thread: makes sure `sprite` has its CPU pixels (false when they cannot come back).
   static bool EnsureSurface(const SpriteData& sprite);
+  // Main thread: EnsureSurface for each of `sprites` (distinct), read or rasterised on a few
+  // worker threads at once: a screen drawn for the first time does not read its art one by one.
+  static void EnsureSurfaces(const std::vector<const SpriteData*>& sprites);
   // Main thread: destroys `renderer`'s textures of sprites not drawn since frame `before` whose
   // pixels can come back (closed screens); returns how many went.
   static int ReleaseUnused(SDL_Renderer* renderer, long before);

@@ -53,6 +53,9 @@ class SdlBackend final : public Backend {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as touches only
+    // The 2D renderer never tests depth: a depth buffer would only cost a window-sized block of
+    // memory (in RAM on a CPU rasteriser).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     const int width = config.width > 0 ? config.width : 540;
     const int height = config.height > 0 ? config.height : 960;
     window_ = SDL_CreateWindow("Fruit Spin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -175,6 +177,39 @@ TEST_F(AudioDeviceDriverTest, NoSoundDeviceFallsBackToSilence) {
   int voice = AudioDevice::Play(Synth::Noise("splat", 0.1f, 0.5f), 1.0f, false);
   EXPECT_GE(voice, 0);
   EXPECT_THAT(AudioDevice::TakePlayedLog(), ElementsAre("splat"));
+}
+
+// A window opens the device on a worker thread; the first call that needs it waits for the open,
+// so the first sound is not lost, and a failed open is reported once, from the main thread.
+TEST_F(AudioDeviceDriverTest, AnOpenInTheBackgroundIsWaitedForByTheFirstSound) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioDevice::OpenInBackground(true);
+  AudioClipRef hum = Synth::Sweep("hum", 110, 110, 0.5f);
+  const int voice = AudioDevice::Play(hum, 0.8f, true);
+  ASSERT_GE(voice, 0);
+  EXPECT_NE(hum->deviceChunk, nullptr) << "played through the mixer, not the silent back end";
+  EXPECT_TRUE(AudioDevice::IsPlaying(voice));
+  EXPECT_FALSE(AudioDevice::Silent());
+  AudioDevice::Close();
+  EXPECT_TRUE(AudioDevice::Silent());
+
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::vector<std::string> errors;
+  const auto main = std::this_thread::get_id();
+  bool offMain = false;
+  Log::SetSink([&](bool isError, std::string_view line) {
+    if (!isError) return;
+    errors.emplace_back(line);
+    offMain |= std::this_thread::get_id() != main;
+  });
+  AudioDevice::OpenInBackground(true);
+  EXPECT_TRUE(AudioDevice::Silent());
+  AudioDevice::OpenInBackground(true);  // a second try while the first is settled: no second line
+  EXPECT_TRUE(AudioDevice::Silent());
+  Log::SetSink({});
+  EXPECT_LE(errors.size(), 1u);
+  EXPECT_FALSE(offMain);
+  EXPECT_GE(AudioDevice::Play(Synth::Noise("splat", 0.1f, 0.5f), 1.0f, false), 0);
 }
 
 }  // namespace

@@ -50,6 +50,10 @@ TEST_F(ArtCacheTest, ALaterRasterisationReadsBackTheSamePixels) {
 
   Sprite first = SpriteLibrary::FromSvg("art", kArt, 200, 200);
   ASSERT_FALSE(Entry().empty()) << "the rasterisation was stored";
+  int w = 0, h = 0;
+  ASSERT_TRUE(ArtCache::Peek(kArt, 200, 200, w, h)) << "its size is read from the header alone";
+  EXPECT_EQ(w, 200);
+  EXPECT_EQ(h, 100);
   SDL_Surface* cached = ArtCache::Load(kArt, 200, 200);
   ASSERT_NE(cached, nullptr);
   EXPECT_TRUE(SamePixels(cached, drawn->surface));
@@ -101,6 +105,8 @@ TEST_F(ArtCacheTest, DamagedEntriesReadAsMissingAndTheArtIsDrawnAgain) {
     ASSERT_FALSE(entry.empty());
     c.damage(entry);
     EXPECT_EQ(ArtCache::Load(kArt, 200, 200), nullptr);
+    int w = 0, h = 0;
+    EXPECT_FALSE(ArtCache::Peek(kArt, 200, 200, w, h)) << "no size is taken from a damaged entry";
     Sprite again = SpriteLibrary::FromSvg("art", kArt, 200, 200);
     ASSERT_FALSE(again->placeholder);
     EXPECT_TRUE(SamePixels(again->surface, reference->surface));

@@ -124,4 +124,86 @@ TEST_F(SpriteMemory, TexturesOfAClosedScreenAreLetGoAndMadeAgainWhenItReopens) {
   SDL_FreeSurface(reopened);
 }
 
+// In a window, art keeps no pixels until it is first drawn: drawn anew it is stored and let go,
+// found in the cache only its header is read; either way its size is known for layout at once,
+// and the first frame that shows it shows the same pixels as art rasterised up front.
+TEST_F(SpriteMemory, ArtInAWindowReadsItsPixelsOnlyWhenFirstDrawn) {
+  GameObject* canvas = MakeCanvas();
+  Image* image = MakeImage("art", canvas, {0, 0}, {800, 400}, Color{1, 1, 1, 1});
+  image->sprite = SpriteLibrary::FromSvg("eager", kArt, 800, 400);
+  ASSERT_NE(image->sprite->surface, nullptr);
+  Frames();
+  SDL_Surface* eager = Engine::Get().backend()->ReadPixels();
+
+  SpriteLibrary::SetReleasePixels(true);
+  struct Case {
+    const char* what;
+    bool cached;
+  };
+  for (const Case& c : {Case{"drawn anew", false}, Case{"found in the cache", true}}) {
+    SCOPED_TRACE(c.what);
+    if (!c.cached) fs::remove_all(cache_);
+    Sprite lazy = SpriteLibrary::FromSvg("lazy", kArt, 800, 400);
+    EXPECT_EQ(lazy->surface, nullptr) << "no pixels before the first draw";
+    EXPECT_EQ(lazy->width, 800);
+    EXPECT_EQ(lazy->height, 400);
+    image->sprite = lazy;
+    Frames();
+    SDL_Surface* shown = Engine::Get().backend()->ReadPixels();
+    EXPECT_TRUE(SamePixels(shown, eager)) << "the first frame shows the art, not a placeholder";
+    SDL_FreeSurface(shown);
+  }
+  SDL_FreeSurface(eager);
+
+  // Art found in the cache learns it is opaque from its pixels (then drawn without blending).
+  const std::string card =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10' "
+      "fill='#3080ff'/></svg>";
+  EXPECT_TRUE(SpriteLibrary::FromSvg("card", card, 200, 100)->opaque) << "drawn anew: its pixels were seen";
+  Sprite backdrop = SpriteLibrary::FromSvg("card", card, 200, 100);
+  EXPECT_FALSE(backdrop->opaque) << "from the cache: blended until its pixels are read";
+  ASSERT_TRUE(SpriteLibrary::EnsureSurface(*backdrop));
+  EXPECT_TRUE(backdrop->opaque);
+}
+
+// After a large resize the registered art is rasterised again for the new size when next drawn:
+// the same pixels as art made at that scale, at the same drawn size; a small resize keeps it.
+TEST_F(SpriteMemory, ALargeResizeRasterisesTheArtAgainAtTheNewScale) {
+  SpriteLibrary::SetReleasePixels(true);
+  SpriteLibrary::SetArtScale(0.25f);
+  Sprite art = SpriteLibrary::FromSvg("resized", kArt, 800, 400);
+  SpriteLibrary::Add("resized", art);
+  EXPECT_EQ(art->width, 200);
+  SpriteLibrary::SetArtScale(1.0f);
+  SpriteLibrary::SetReleasePixels(false);
+  Sprite full = SpriteLibrary::FromSvg("full", kArt, 800, 400);
+  SpriteLibrary::SetReleasePixels(true);
+  SpriteLibrary::SetArtScale(0.25f);
+
+  EXPECT_EQ(SpriteLibrary::Rescale(0.3f, 1.5f), 0) << "a small change keeps the pixels";
+  EXPECT_FLOAT_EQ(art->scale, 0.25f);
+  EXPECT_EQ(SpriteLibrary::Rescale(1.0f, 1.5f), 1);
+  EXPECT_FLOAT_EQ(SpriteLibrary::ArtScale(), 1.0f);
+  EXPECT_EQ(art->surface, nullptr);
+  EXPECT_EQ(art->width, 800) << "the size is there for layout before the new pixels";
+  EXPECT_EQ(art->height, 400);
+
+  GameObject* canvas = MakeCanvas();
+  Image* image = MakeImage("art", canvas, {0, 0}, {800, 400}, Color{1, 1, 1, 1});
+  image->sprite = full;
+  Frames();
+  SDL_Surface* expected = Engine::Get().backend()->ReadPixels();
+  image->sprite = art;
+  Frames();
+  SDL_Surface* shown = Engine::Get().backend()->ReadPixels();
+  EXPECT_TRUE(SamePixels(shown, expected));
+  EXPECT_EQ(art->width, full->width);
+  EXPECT_EQ(art->height, full->height);
+  ASSERT_TRUE(SpriteLibrary::EnsureSurface(*art));
+  EXPECT_TRUE(SamePixels(art->surface, full->surface));
+  SDL_FreeSurface(expected);
+  SDL_FreeSurface(shown);
+  SpriteLibrary::Clear();
+}
+
 }  // namespace
