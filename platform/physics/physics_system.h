@@ -40,7 +40,6 @@ struct ColliderRecord {
   bool pending = false;                   // in the pending list
   uint32_t index = 0;                     // position in the system's collider list
   uint64_t serial = 0;                    // registration order: the older side of a pair hears first
-  b2Body* Body() const { return owner ? nullptr : ownBody; }
   const EvalPoses& Poses() const;
 };
 
@@ -48,6 +47,9 @@ struct BodyRecord {
   Rigidbody2D* rb = nullptr;
   GameObject* object = nullptr;
   b2Body* body = nullptr;  // null until the next step creates it
+  // For a body that is not dynamic: a weightless dynamic body kept at its pose that carries its
+  // triggers (Box2D only reports pairs with a dynamic side). Null while it carries none.
+  b2Body* carrier = nullptr;
   // The settings last applied to Box2D, to notice changes made to the component's fields.
   RigidbodyType2D type = RigidbodyType2D::Dynamic;
   float gravityScale = 1, mass = 1, drag = 0, angularDrag = 0;
@@ -108,6 +110,7 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   b2World& World();
   void ApplyPending();
   void CreateBody(BodyRecord& r);
+  b2Body* CarrierOf(BodyRecord& r);
   void Attach(ColliderRecord& r);
   void Detach(ColliderRecord& r, bool keepTouching);
   void Reattach(ColliderRecord& r);
