@@ -400,9 +400,10 @@ void PhysicsSystem::SyncBody(BodyRecord& r) {
   r.placed = false;
   if (!Near(p, r.writtenPos) || std::fabs(deg - r.writtenRot) > 1e-3f) {
     r.placed = true;
-    // Game code placed the object: the body follows it.
+    // Game code placed the object: the body follows it. One that is not dynamic and carries
+    // nothing itself (a tray whose fruit ride on its carrier) may sleep: Box2D has nothing to do.
     b->SetTransform(b2Vec2(p.x, p.y), ToRadians(deg));
-    b->SetAwake(true);
+    if (r.type == RigidbodyType2D::Dynamic || b->GetFixtureList()) b->SetAwake(true);
     r.writtenPos = p;
     r.writtenRot = deg;
     r.angleBase = deg - b->GetAngle() * Mathf::Rad2Deg;
