@@ -278,6 +278,7 @@ void PhysicsSystem::Attach(ColliderRecord& r) {
   fd.isSensor = c.isTrigger;
   fd.userData.pointer = reinterpret_cast<uintptr_t>(&r);
   if (owner) {
+    if (owner->turnInBase) Realign(*owner);
     // Relative to the owner's transform: this step places the body there if code moved it.
     Transform* ot = owner->object->transform();
     BodyFrame frame{ot->Position(), ot->Rotation()};
@@ -402,17 +403,51 @@ void PhysicsSystem::SyncBody(BodyRecord& r) {
     r.placed = true;
     // Game code placed the object: the body follows it. One that is not dynamic and carries
     // nothing itself (a tray whose fruit ride on its carrier) may sleep: Box2D has nothing to do.
-    b->SetTransform(b2Vec2(p.x, p.y), ToRadians(deg));
+    if (Near(p, r.writtenPos) && TurnFree(r)) {
+      // Only turned (a flung half spun by code): its shapes look the same at any angle, so
+      // SetTransform, which would put its moving shapes back in the broad phase, is not needed.
+      r.angleBase += deg - r.writtenRot;
+      r.turnInBase = true;
+    } else {
+      b->SetTransform(b2Vec2(p.x, p.y), ToRadians(deg));
+      r.angleBase = deg - b->GetAngle() * Mathf::Rad2Deg;
+      r.turnInBase = false;
+    }
     if (r.type == RigidbodyType2D::Dynamic || b->GetFixtureList()) b->SetAwake(true);
     r.writtenPos = p;
     r.writtenRot = deg;
-    r.angleBase = deg - b->GetAngle() * Mathf::Rad2Deg;
   }
   r.poses.before = r.poses.now;
   r.poses.now = {b->GetPosition(), b->GetAngle()};
   r.poses.hasBefore = true;
   if (r.carrier && (r.carrier->GetPosition() != r.poses.now.p || r.carrier->GetAngle() != r.poses.now.a))
     r.carrier->SetTransform(r.poses.now.p, r.poses.now.a);
+}
+
+// Whether the body's angle changes nothing Box2D sees: it carries only circles about its origin,
+// and no carrier.
+bool PhysicsSystem::TurnFree(const BodyRecord& r) {
+  if (r.carrier) return false;
+  constexpr float kCentred = 1e-6f;
+  for (const b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
+    if (f->GetType() != b2Shape::e_circle) return false;
+    const b2Vec2& c = static_cast<const b2CircleShape*>(f->GetShape())->m_p;
+    if (std::fabs(c.x) > kCentred || std::fabs(c.y) > kCentred) return false;
+  }
+  return true;
+}
+
+// Gives Box2D the angle the transform has (turns kept in angleBase), before a shape that may
+// depend on it is built onto the body.
+void PhysicsSystem::Realign(BodyRecord& r) {
+  b2Body* b = r.body;
+  const float before = b->GetAngle();
+  const float deg = r.angleBase + before * Mathf::Rad2Deg;
+  b->SetTransform(b->GetPosition(), ToRadians(deg));
+  r.angleBase = deg - b->GetAngle() * Mathf::Rad2Deg;
+  // The last pose in the new frame, so the sweep sees no turn that did not happen.
+  r.poses.now.a += b->GetAngle() - before;
+  r.turnInBase = false;
 }
 
 void PhysicsSystem::SyncArea(ColliderRecord& r) {

@@ -64,6 +64,9 @@ struct BodyRecord {
   Vec2 writtenPos{0, 0};
   float writtenRot = 0;
   float angleBase = 0;  // transform degrees minus Box2D's angle, so turns are not wrapped
+  // Turns made by code are kept in angleBase, not given to Box2D (nothing it carries changes with
+  // its angle); Box2D's angle is brought back in line before a shape joins it.
+  bool turnInBase = false;
   bool placed = false;  // put where its transform is by code this step (not moved by Box2D)
   EvalPoses poses;
   std::vector<ColliderRecord*> colliders;
@@ -118,6 +121,8 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   void ApplySettings(BodyRecord& r);
   void ApplyForces(BodyRecord& r);
   void SyncBody(BodyRecord& r);
+  static bool TurnFree(const BodyRecord& r);
+  static void Realign(BodyRecord& r);
   void SyncArea(ColliderRecord& r);
   void WriteBack(BodyRecord& r);
   void Sweep();
