@@ -109,7 +109,8 @@ void Lifecycle::StopRunning(Component* c) {
 void Lifecycle::Register(Component* c) {
   c->registryIndex_ = static_cast<long>(Components().size());
   c->order_ = gNextOrder++;
-  c->calls_ = static_cast<uint8_t>(c->PhaseCalls() | (c->CallsOnGui() ? kCallsGui : 0));
+  c->calls_ = static_cast<uint8_t>(c->PhaseCalls() | (c->CallsOnGui() ? kCallsGui : 0) |
+                                   (c->CallsTriggers() ? Component::kCallsTriggers : 0));
   Components().push_back(c);
 }
 

@@ -615,6 +615,7 @@ void PhysicsSystem::Deliver(ColliderRecord*& self, ColliderRecord*& other, bool 
   const auto& components = object->Components();
   // By index: a callback may add a component to this object.
   for (size_t i = 0; i < components.size(); ++i) {
+    if (!components[i]->HearsTriggers()) continue;  // its class keeps the empty callbacks
     Collider2D* argument = other->collider;
     if (enter)
       components[i]->OnTriggerEnter2D(argument);

@@ -346,6 +346,34 @@ TEST_F(Sweeping, JumpBackToTheReadyPoseIsNotASweep) {
 
 using TriggerLifecycle = PhysicsTest;
 
+class ExitOnly : public ComponentOf<ExitOnly> {
+ public:
+  int exits = 0;
+  void OnTriggerExit2D(Collider2D* /*other*/) override { ++exits; }
+};
+class Quiet : public ComponentOf<Quiet> {};
+// Derives from a component without going through ComponentOf itself.
+class Heir : public Quiet {
+ public:
+  int enters = 0;
+  void OnTriggerEnter2D(Collider2D* /*other*/) override { ++enters; }
+};
+
+// Components whose class keeps the empty callbacks are passed over; a class that has either one,
+// or inherits from a component class without ComponentOf, is called.
+TEST_F(TriggerLifecycle, EveryComponentWithATriggerCallbackHearsIt) {
+  GameObject* a = Circle("A", {-2, 0}, 0.2f);
+  a->AddComponent<Mover>()->velocity = {5, 0};
+  auto* exitOnly = a->AddComponent<ExitOnly>();
+  a->AddComponent<Quiet>();
+  auto* heir = a->AddComponent<Heir>();
+  Circle("B", {0, 0}, 0.2f);
+  Frames(60);
+  EXPECT_EQ(log_, (Log_{"A+B", "B+A", "A-B", "B-A"}));
+  EXPECT_EQ(exitOnly->exits, 1);
+  EXPECT_EQ(heir->enters, 1);
+}
+
 TEST_F(TriggerLifecycle, InactiveObjectsHearNothingAndEnterWhenActivated) {
   GameObject* a = Circle("A", {0, 0}, 0.5f);
   GameObject* b = Circle("B", {0.3f, 0}, 0.5f);
