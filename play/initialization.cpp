@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/scene.h"
 #include "platform/core/transform.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/text.h"
@@ -98,8 +99,18 @@ void Initialization::ResetParameters() {
   canShow = false;
 }
 
+bool Initialization::FruitInPlay() {
+  // The fruit found last answers for the search as long as the search would still find it.
+  if (GameObject* f = fruitSeen_.Get();
+      f && f->tag == "Fruit" && f->scene() == SceneManager::ActiveScene() && f->activeInHierarchy())
+    return true;
+  GameObject* found = GameObject::FindWithTag("Fruit");
+  fruitSeen_ = found;
+  return found != nullptr;
+}
+
 void Initialization::Update() {
-  if (GameObject::FindWithTag("Fruit")) return;
+  if (FruitInPlay()) return;
   GameController* gc = GameController::Instance;
   Transform* cleared = nullptr;
   if (target)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 class GameObject;
 class Transform;
@@ -39,5 +40,8 @@ class Initialization : public ComponentOf<Initialization> {
   static int LivesFor(int level, int slots);
 
  private:
-  RoutineHandle show_;  // the show in progress (waiting to place a tray)
+  // Whether any fruit is still in play, as FindWithTag("Fruit") would say.
+  bool FruitInPlay();
+  RoutineHandle show_;         // the show in progress (waiting to place a tray)
+  Ref<GameObject> fruitSeen_;  // the fruit found last: while it stays in play no search is needed
 };

@@ -157,6 +157,9 @@ std::vector<GameObject*> BuildTrays(Transform* templates, const std::vector<Game
     AddSprite(tray, Numbered("tray", k), {kField.trayDiameter, kField.trayDiameter}, 1);
     tray->AddComponent<TrajectoryCreation>();
     tray->AddComponent<TrayAnimation>()->speed = kMotion.trayGrowth;
+    // The spin turns the tray by code: as a kinematic body it carries its fruit's areas, so a
+    // step moves one body however many fruit it holds.
+    tray->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
     GameObject* holder = MakeObject("Slots", tray->transform());
     holder->AddComponent<FruitCreation>()->candidates = fruit;
     // Slots evenly round the rim, each turned so its fruit stands on the tray's edge.

@@ -71,6 +71,11 @@ class Component {
   // Whether this object's class may override OnGUI (asked once when attached; the same way).
   virtual bool CallsOnGui() const { return true; }
   virtual uint8_t PhaseCalls() const { return kCallsAll; }
+  // Whether this object's class may override OnTriggerEnter2D or OnTriggerExit2D (the same way);
+  // the physics only calls the components that do.
+  virtual bool CallsTriggers() const { return true; }
+  static constexpr uint8_t kCallsTriggers = 0x40;  // kept in calls_ once attached
+  bool HearsTriggers() const { return (calls_ & kCallsTriggers) != 0; }
   // After Instantiate: swap references into the copied tree for their copies.
   virtual void OnCloned(const CloneMap& /*map*/) {}
 
@@ -100,10 +105,11 @@ class Component {
   bool awoken_ = false;      // Awake has run (the object was active in a loaded scene)
   bool enableSent_ = false;  // OnEnable ran without a matching OnDisable yet
   bool destroyQueued_ = false;
-  long registryIndex_ = -1;    // slot in the engine's component list, -1 when not attached
-  uint64_t order_ = 0;         // registration order, which is the order the phases call in
-  bool running_ = false;       // on the lists the frame phases walk (see lifecycle.cpp)
-  uint8_t calls_ = kCallsAll;  // PhaseCalls() when attached, with a bit for CallsOnGui()
+  long registryIndex_ = -1;  // slot in the engine's component list, -1 when not attached
+  uint64_t order_ = 0;       // registration order, which is the order the phases call in
+  bool running_ = false;     // on the lists the frame phases walk (see lifecycle.cpp)
+  // PhaseCalls() when attached, with bits for CallsOnGui() and CallsTriggers()
+  uint8_t calls_ = kCallsAll | kCallsTriggers;
   GameObject* gameObject_ = nullptr;
   LifeToken token_;
 };
@@ -130,6 +136,17 @@ template <class T>
 constexpr bool KeepsFixedUpdate() {
   if constexpr (requires { &T::FixedUpdate; })
     return std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+  else
+    return false;
+}
+template <class T>
+constexpr bool KeepsTriggers() {
+  if constexpr (requires {
+                  &T::OnTriggerEnter2D;
+                  &T::OnTriggerExit2D;
+                })
+    return std::is_same_v<decltype(&T::OnTriggerEnter2D), void (Component::*)(Collider2D*)> &&
+           std::is_same_v<decltype(&T::OnTriggerExit2D), void (Component::*)(Collider2D*)>;
   else
     return false;
 }
@@ -161,5 +178,8 @@ class ComponentOf : public Base {
   }
   bool CallsOnGui() const override {
     return typeid(*this) != typeid(Derived) || !component_calls::KeepsOnGUI<Derived>();
+  }
+  bool CallsTriggers() const override {
+    return typeid(*this) != typeid(Derived) || !component_calls::KeepsTriggers<Derived>();
   }
 };

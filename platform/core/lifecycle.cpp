@@ -22,24 +22,28 @@ std::vector<Component*>& Components() { return RunContext::Get<std::vector<Compo
 bool gHoles = false;
 uint64_t gNextOrder = 0;  // never reset, so orders stay unique across engine runs
 
-// The running lists: every registered component with enableSent_ set (kAll, walked for Start),
-// and those of them whose class overrides Update, LateUpdate or FixedUpdate, each sorted by
-// order_. Entries are added as soon as OnEnable runs (a phase in progress sees them if they lie
+// The running lists: every registered component with enableSent_ set (kAll), those of them whose
+// Start has not run yet (kStart, walked for Start, so a frame does not pass every running component
+// to find the few new ones), and those whose class overrides Update, LateUpdate or FixedUpdate, each
+// sorted by order_. Entries are added as soon as OnEnable runs (a phase in progress sees them if they lie
 // ahead of it); a component that is disabled keeps its entries until the next phase starts, and
 // one that is freed has them emptied at once, so no list ever holds a dangling pointer.
 struct Runner {
   Component* c;
   uint64_t order;
 };
-enum RunList : size_t { kAll, kUpdate, kLateUpdate, kFixedUpdate, kGui, kRunLists };
+enum RunList : size_t { kAll, kStart, kUpdate, kLateUpdate, kFixedUpdate, kGui, kRunLists };
 constexpr uint8_t kCallsGui = 0x80;  // kept with the phase bits in calls_, never asked of a class
-constexpr uint8_t kListCall[kRunLists] = {0, Component::kCallsUpdate, Component::kCallsLateUpdate,
-                                          Component::kCallsFixedUpdate, kCallsGui};
+constexpr uint8_t kListCall[kRunLists] = {
+    0, 0, Component::kCallsUpdate, Component::kCallsLateUpdate, Component::kCallsFixedUpdate, kCallsGui};
 struct RunLists {
   std::vector<Runner> lists[kRunLists];
 };
 std::vector<Runner>& Runners(size_t list) { return RunContext::Get<RunLists>().lists[list]; }
-bool OnList(size_t list, uint8_t calls) { return list == kAll || (calls & kListCall[list]) != 0; }
+bool OnList(size_t list, const Component* c, uint8_t calls) {
+  if (list == kStart) return !c->started;
+  return list == kAll || (calls & kListCall[list]) != 0;
+}
 bool gRunnersStale = false;              // an entry was emptied or its component stopped running
 std::vector<Runner>* gWalked = nullptr;  // the list a phase is walking
 size_t gCursor = 0;                      // the entry it is at
@@ -85,7 +89,7 @@ void Lifecycle::StartRunning(Component* c) {
   if (c->running_ || c->registryIndex_ < 0) return;
   c->running_ = true;
   for (size_t list = 0; list < kRunLists; ++list) {
-    if (!OnList(list, c->calls_)) continue;
+    if (!OnList(list, c, c->calls_)) continue;
     auto& v = Runners(list);
     // Usually the newest component: an append. Otherwise its place by order; one that lands at or
     // before the entry a phase is at moves that entry on, so the phase neither repeats nor skips.
@@ -105,17 +109,20 @@ void Lifecycle::StopRunning(Component* c) {
 void Lifecycle::Register(Component* c) {
   c->registryIndex_ = static_cast<long>(Components().size());
   c->order_ = gNextOrder++;
-  c->calls_ = static_cast<uint8_t>(c->PhaseCalls() | (c->CallsOnGui() ? kCallsGui : 0));
+  c->calls_ = static_cast<uint8_t>(c->PhaseCalls() | (c->CallsOnGui() ? kCallsGui : 0) |
+                                   (c->CallsTriggers() ? Component::kCallsTriggers : 0));
   Components().push_back(c);
 }
 
 void Lifecycle::Unregister(Component* c) {
   if (c->running_) {
     for (size_t list = 0; list < kRunLists; ++list) {
-      if (!OnList(list, c->calls_)) continue;
+      if (list != kStart && !OnList(list, c, c->calls_)) continue;
       auto& v = Runners(list);
       auto at = std::lower_bound(v.begin(), v.end(), c->order_, ByOrder);
-      assert(at != v.end() && at->c == c && "a running component is missing from a running list");
+      // kStart lets go of a component once its Start has run.
+      assert((list == kStart || (at != v.end() && at->c == c)) &&
+             "a running component is missing from a running list");
       if (at != v.end() && at->c == c) at->c = nullptr;
     }
     c->running_ = false;
@@ -222,6 +229,7 @@ void Lifecycle::PruneRunners() {
         if (list == kAll) r.c->running_ = false;
         continue;
       }
+      if (list == kStart && r.c->started) continue;
       v[w++] = r;
     }
     v.resize(w);
@@ -260,12 +268,15 @@ void Lifecycle::FixedUpdate() {
 
 void Lifecycle::StartAndUpdate() {
   const uint64_t limit = gNextOrder;  // both passes stop at the same components
-  WalkRunning(kAll, limit, [](Component* c) {
+  bool anyStarted = false;
+  WalkRunning(kStart, limit, [&anyStarted](Component* c) {
     if (!c->started) {
       c->started = true;
+      anyStarted = true;
       c->Start();
     }
   });
+  if (anyStarted) gRunnersStale = true;  // their kStart entries go at the next prune
   WalkRunning(kUpdate, limit, [](Component* c) {
     if (c->started) c->Update();
   });

@@ -218,7 +218,8 @@ class Reachability {
     return Browser::Online();  // the page cannot open sockets; the browser knows best
 #endif
     const auto now = std::chrono::steady_clock::now();
-    const std::string target = Settings::GetString("reachability_host");
+    static const std::string kHostKey = "reachability_host";  // asked every frame: built once
+    const std::string target = Settings::GetString(kHostKey);
     if (target.empty()) {
       if (!interfaceAnswer_ || now - interfaceAt_ > kAnswerLifetime) {
         interfaceAnswer_ = InterfaceUp();

@@ -6,7 +6,8 @@
 // passes through an area unnoticed between two steps; a jump of more than 3 units in one step
 // (an object put back somewhere) is not a flight and is not swept. Disabling, deactivating or
 // destroying a collider reports no leave. Shapes carried by a body are built in the pose they have
-// relative to it when they join it.
+// relative to it when they join it (again when their shape or world scale changes); colliders
+// carried by one body move as one and never meet each other.
 #pragma once
 #include <vector>
 

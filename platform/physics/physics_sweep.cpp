@@ -83,7 +83,7 @@ void PhysicsSystem::SweepOne(ColliderRecord& r) {
   b2Sweep sweep = SweepOf(poses);
   b2Body* body = r.fixture->GetBody();
   candidates_.clear();
-  if (r.owner && !r.owner->placed) {
+  if (r.owner && !r.owner->placed && body == r.owner->body) {
     // Box2D keeps a body's broad-phase box around its whole last move and holds a contact for
     // every fixture that box overlaps: those are the candidates, without a tree query.
     for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) {

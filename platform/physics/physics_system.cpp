@@ -2,10 +2,11 @@
 // steps, bodies are written back, fast movers are swept, then enter/leave events are delivered.
 //
 // How Box2D's rules are hidden:
-// - A contact needs a dynamic body, so every trigger that no dynamic body carries gets a body of
-//   its own that is dynamic, weightless, never sleeps and is placed by SetTransform every step.
-//   Solid colliders without a dynamic body get a kinematic one, so triggers never push and solids
-//   only stop dynamic bodies.
+// - A contact needs a dynamic body, so a trigger with no Rigidbody2D above it gets a body of its
+//   own that is dynamic, weightless, never sleeps and is placed by SetTransform when it moves. The
+//   triggers of a kinematic or static Rigidbody2D share one such body (its carrier), kept at that
+//   body's pose: a turning tray moves one body, not one per fruit. Solid colliders without a
+//   dynamic body get a kinematic one, so triggers never push and solids only stop dynamic bodies.
 // - Sensors are not swept, so movers that travel far in a step are swept here (time of impact
 //   between the last two poses) and a pair that met and parted inside the step reports both.
 // - Fixtures are destroyed with Box2D's contact ends silenced: like the engine this game was
@@ -124,6 +125,7 @@ void PhysicsSystem::Unregister(Rigidbody2D* b) {
   assert(!(world_ && world_->IsLocked()) && "a body was removed inside the Box2D step");
   // Its colliders stay enabled: they become areas of their own at the next step.
   while (!r->colliders.empty()) Reattach(*r->colliders.back());
+  if (r->carrier) DestroyQuietly(r->carrier);
   if (r->body) DestroyQuietly(r->body);
   if (r->pending) EraseSwap(pendingBodies_, r);
   bodies_[r->index] = bodies_.back();
@@ -216,6 +218,20 @@ void PhysicsSystem::CreateBody(BodyRecord& r) {
   r.pending = false;
 }
 
+b2Body* PhysicsSystem::CarrierOf(BodyRecord& r) {
+  if (!r.carrier) {
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position = r.body->GetPosition();
+    bd.angle = r.body->GetAngle();
+    bd.gravityScale = 0.0f;
+    bd.allowSleep = false;
+    bd.fixedRotation = true;
+    r.carrier = World().CreateBody(&bd);
+  }
+  return r.carrier;
+}
+
 void PhysicsSystem::ApplyForces(BodyRecord& r) {
   if (!r.hasRequests || r.type != r.rb->bodyType) return;
   b2Body* b = r.body;
@@ -256,24 +272,25 @@ void PhysicsSystem::Attach(ColliderRecord& r) {
   Collider2D& c = *r.collider;
   Transform* t = r.object->transform();
   BodyRecord* owner = FindOwner(c);
-  // A dynamic body carries its triggers; any other trigger needs a dynamic body of its own.
-  if (owner && c.isTrigger && owner->type != RigidbodyType2D::Dynamic) owner = nullptr;
   Vec2 scale = t->LossyScale();
   ShapeStorage shape;
   b2FixtureDef fd;
   fd.isSensor = c.isTrigger;
   fd.userData.pointer = reinterpret_cast<uintptr_t>(&r);
   if (owner) {
+    if (owner->turnInBase) Realign(*owner);
     // Relative to the owner's transform: this step places the body there if code moved it.
     Transform* ot = owner->object->transform();
     BodyFrame frame{ot->Position(), ot->Rotation()};
     ColliderShape::Build(c, r.kind, scale, &frame, shape);
     fd.shape = shape.Get();
-    fd.density = 1.0f;
-    r.fixture = owner->body->CreateFixture(&fd);
+    // A dynamic body carries its triggers; the others' ride on the carrier, which weighs nothing.
+    const bool carried = c.isTrigger && owner->type != RigidbodyType2D::Dynamic;
+    fd.density = carried ? 0.0f : 1.0f;
+    r.fixture = (carried ? CarrierOf(*owner) : owner->body)->CreateFixture(&fd);
     r.owner = owner;
     owner->colliders.push_back(&r);
-    owner->massDirty = true;
+    if (!carried) owner->massDirty = true;
   } else {
     Vec2 p = t->Position();
     b2BodyDef bd;
@@ -300,9 +317,18 @@ void PhysicsSystem::Detach(ColliderRecord& r, bool keepTouching) {
   if (r.fixture) {
     quiet_ = true;
     if (r.owner) {
-      r.owner->body->DestroyFixture(r.fixture);
+      b2Body* host = r.fixture->GetBody();
+      host->DestroyFixture(r.fixture);
       EraseSwap(r.owner->colliders, &r);
-      r.owner->massDirty = true;
+      if (host == r.owner->carrier) {
+        // An empty carrier would still be solved every step.
+        if (!host->GetFixtureList()) {
+          World().DestroyBody(host);
+          r.owner->carrier = nullptr;
+        }
+      } else {
+        r.owner->massDirty = true;
+      }
     } else {
       World().DestroyBody(r.ownBody);
     }
@@ -375,16 +401,53 @@ void PhysicsSystem::SyncBody(BodyRecord& r) {
   r.placed = false;
   if (!Near(p, r.writtenPos) || std::fabs(deg - r.writtenRot) > 1e-3f) {
     r.placed = true;
-    // Game code placed the object: the body follows it.
-    b->SetTransform(b2Vec2(p.x, p.y), ToRadians(deg));
-    b->SetAwake(true);
+    // Game code placed the object: the body follows it. One that is not dynamic and carries
+    // nothing itself (a tray whose fruit ride on its carrier) may sleep: Box2D has nothing to do.
+    if (Near(p, r.writtenPos) && TurnFree(r)) {
+      // Only turned (a flung half spun by code): its shapes look the same at any angle, so
+      // SetTransform, which would put its moving shapes back in the broad phase, is not needed.
+      r.angleBase += deg - r.writtenRot;
+      r.turnInBase = true;
+    } else {
+      b->SetTransform(b2Vec2(p.x, p.y), ToRadians(deg));
+      r.angleBase = deg - b->GetAngle() * Mathf::Rad2Deg;
+      r.turnInBase = false;
+    }
+    if (r.type == RigidbodyType2D::Dynamic || b->GetFixtureList()) b->SetAwake(true);
     r.writtenPos = p;
     r.writtenRot = deg;
-    r.angleBase = deg - b->GetAngle() * Mathf::Rad2Deg;
   }
   r.poses.before = r.poses.now;
   r.poses.now = {b->GetPosition(), b->GetAngle()};
   r.poses.hasBefore = true;
+  if (r.carrier && (r.carrier->GetPosition() != r.poses.now.p || r.carrier->GetAngle() != r.poses.now.a))
+    r.carrier->SetTransform(r.poses.now.p, r.poses.now.a);
+}
+
+// Whether the body's angle changes nothing Box2D sees: it carries only circles about its origin,
+// and no carrier.
+bool PhysicsSystem::TurnFree(const BodyRecord& r) {
+  if (r.carrier) return false;
+  constexpr float kCentred = 1e-6f;
+  for (const b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
+    if (f->GetType() != b2Shape::e_circle) return false;
+    const b2Vec2& c = static_cast<const b2CircleShape*>(f->GetShape())->m_p;
+    if (std::fabs(c.x) > kCentred || std::fabs(c.y) > kCentred) return false;
+  }
+  return true;
+}
+
+// Gives Box2D the angle the transform has (turns kept in angleBase), before a shape that may
+// depend on it is built onto the body.
+void PhysicsSystem::Realign(BodyRecord& r) {
+  b2Body* b = r.body;
+  const float before = b->GetAngle();
+  const float deg = r.angleBase + before * Mathf::Rad2Deg;
+  b->SetTransform(b->GetPosition(), ToRadians(deg));
+  r.angleBase = deg - b->GetAngle() * Mathf::Rad2Deg;
+  // The last pose in the new frame, so the sweep sees no turn that did not happen.
+  r.poses.now.a += b->GetAngle() - before;
+  r.turnInBase = false;
 }
 
 void PhysicsSystem::SyncArea(ColliderRecord& r) {
@@ -431,6 +494,8 @@ void PhysicsSystem::WriteBack(BodyRecord& r) {
   b2Body* b = r.body;
   if (r.type == RigidbodyType2D::Static || !b->IsAwake()) return;
   b2Vec2 p = b->GetPosition();
+  // Placed this step and not moved by it (a kinematic tray turned by code): the transform holds.
+  if (r.placed && p == r.poses.now.p && b->GetAngle() == r.poses.now.a) return;
   Vec2 pos{p.x, p.y};
   float deg = r.angleBase + b->GetAngle() * Mathf::Rad2Deg;
   Transform* t = r.object->transform();
@@ -453,7 +518,10 @@ void PhysicsSystem::Step(float dt) {
   for (ColliderRecord* r : colliders_) {
     if (!r->owner) {
       SyncArea(*r);
-    } else if (ShapeKey key = ColliderShape::KeyOf(*r->collider, r->kind, r->key.scale); !(key == r->key)) {
+    } else if (ShapeKey key =
+                   ColliderShape::KeyOf(*r->collider, r->kind, r->object->transform()->LossyScale());
+               !(key == r->key)) {
+      // Reshaped or rescaled (a tray growing in with its fruit): built again on its body.
       Detach(*r, true);
       Attach(*r);
     }
@@ -547,6 +615,7 @@ void PhysicsSystem::Deliver(ColliderRecord*& self, ColliderRecord*& other, bool 
   const auto& components = object->Components();
   // By index: a callback may add a component to this object.
   for (size_t i = 0; i < components.size(); ++i) {
+    if (!components[i]->HearsTriggers()) continue;  // its class keeps the empty callbacks
     Collider2D* argument = other->collider;
     if (enter)
       components[i]->OnTriggerEnter2D(argument);

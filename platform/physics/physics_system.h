@@ -40,7 +40,6 @@ struct ColliderRecord {
   bool pending = false;                   // in the pending list
   uint32_t index = 0;                     // position in the system's collider list
   uint64_t serial = 0;                    // registration order: the older side of a pair hears first
-  b2Body* Body() const { return owner ? nullptr : ownBody; }
   const EvalPoses& Poses() const;
 };
 
@@ -48,6 +47,9 @@ struct BodyRecord {
   Rigidbody2D* rb = nullptr;
   GameObject* object = nullptr;
   b2Body* body = nullptr;  // null until the next step creates it
+  // For a body that is not dynamic: a weightless dynamic body kept at its pose that carries its
+  // triggers (Box2D only reports pairs with a dynamic side). Null while it carries none.
+  b2Body* carrier = nullptr;
   // The settings last applied to Box2D, to notice changes made to the component's fields.
   RigidbodyType2D type = RigidbodyType2D::Dynamic;
   float gravityScale = 1, mass = 1, drag = 0, angularDrag = 0;
@@ -62,6 +64,9 @@ struct BodyRecord {
   Vec2 writtenPos{0, 0};
   float writtenRot = 0;
   float angleBase = 0;  // transform degrees minus Box2D's angle, so turns are not wrapped
+  // Turns made by code are kept in angleBase, not given to Box2D (nothing it carries changes with
+  // its angle); Box2D's angle is brought back in line before a shape joins it.
+  bool turnInBase = false;
   bool placed = false;  // put where its transform is by code this step (not moved by Box2D)
   EvalPoses poses;
   std::vector<ColliderRecord*> colliders;
@@ -108,6 +113,7 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   b2World& World();
   void ApplyPending();
   void CreateBody(BodyRecord& r);
+  b2Body* CarrierOf(BodyRecord& r);
   void Attach(ColliderRecord& r);
   void Detach(ColliderRecord& r, bool keepTouching);
   void Reattach(ColliderRecord& r);
@@ -115,6 +121,8 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   void ApplySettings(BodyRecord& r);
   void ApplyForces(BodyRecord& r);
   void SyncBody(BodyRecord& r);
+  static bool TurnFree(const BodyRecord& r);
+  static void Realign(BodyRecord& r);
   void SyncArea(ColliderRecord& r);
   void WriteBack(BodyRecord& r);
   void Sweep();

@@ -25,6 +25,7 @@ class PhysicsWorld {
   static void Unregister(Rigidbody2D* b);
   // Forgets every collider and body (engine shutdown); the components are left unregistered.
   static void Clear();
-  // Box2D bodies in the world now: one per Rigidbody2D plus one per collider not on a dynamic body.
+  // Box2D bodies in the world now: one per Rigidbody2D, one per collider with no body above it,
+  // and one carrying the triggers of each kinematic or static body that has any.
   static int BodyCount();
 };

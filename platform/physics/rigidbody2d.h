@@ -9,7 +9,9 @@ enum class ForceMode2D { Force, Impulse };
 // The fields may be changed at any time; the physics step applies them before it runs (a
 // kinematic body made dynamic and pushed in the same frame keeps the push). Moving the object's
 // transform by code places the body there at the next step. Colliders on this object and on its
-// children ride on the body; triggers of a body that is not dynamic follow their transforms.
+// children ride on the body, in the pose they had when they joined it (a turning kinematic tray
+// carries its fruit), and are built again when their shape or world scale changes. Colliders
+// carried by one body never meet each other.
 class Rigidbody2D : public ComponentOf<Rigidbody2D> {
  public:
   RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;

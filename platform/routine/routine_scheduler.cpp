@@ -153,6 +153,13 @@ void RoutineScheduler::ResumeDue() {
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
+  // Most frames no routine waits for the end of the frame: look before copying the list.
+  if (std::none_of(Routines().begin(), Routines().end(), [](const auto& s) {
+        return s->running && !s->resuming && s->wait == RoutineState::Wait::EndOfFrame;
+      })) {
+    DropEnded();
+    return;
+  }
   gInEndOfFrame = true;
   auto snapshot = Routines();
   for (auto& s : snapshot) {

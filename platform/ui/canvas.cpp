@@ -65,7 +65,11 @@ Vec2 Canvas::CanvasSize() const {
 }
 
 void Canvas::FitToScreen() {
-  auto* rect = dynamic_cast<RectTransform*>(transform());
+  if (!fit_.rectKnown) {
+    fit_.rect = dynamic_cast<RectTransform*>(transform());
+    fit_.rectKnown = true;
+  }
+  RectTransform* rect = fit_.rect;
   if (!rect) return;  // children of a plain-transform canvas measure against CanvasSize() directly
   rect->anchorMin = rect->anchorMax = {0.5f, 0.5f};
   rect->sizeDelta = CanvasSize();

@@ -6,6 +6,7 @@
 
 class Renderer;
 class CanvasScaler;
+class RectTransform;
 
 class Canvas : public ComponentOf<Canvas> {
  public:
@@ -28,6 +29,8 @@ class Canvas : public ComponentOf<Canvas> {
     FitCache(const FitCache& /*other*/) {}
     FitCache& operator=(const FitCache& /*other*/) { return *this; }
     Ref<CanvasScaler> scaler;
+    RectTransform* rect = nullptr;  // the root rect (an object keeps its transform for life)
+    bool rectKnown = false;
     int width = -1, height = -1;
     Vec2 reference{0, 0};
     float match = -1.0f, scale = 1.0f;

@@ -112,6 +112,37 @@ TEST_F(InitializationTest, ClearingTraysPaysOnceEachAndTheFifthCompletesTheLevel
   EXPECT_EQ(game()->life, 1000);
 }
 
+// The stage is cleared once no fruit is left in play, whichever way each fruit went: the check
+// after every frame must not keep counting a fruit that was deactivated, retagged or moved off.
+TEST_F(InitializationTest, ATrayIsClearedHoweverItsFruitLeavePlay) {
+  struct Way {
+    const char* name;
+    void (*remove)(GameObject*);
+  };
+  const Way ways[] = {
+      {"destroyed", [](GameObject* f) { Destroy(f); }},
+      {"deactivated", [](GameObject* f) { f->SetActive(false); }},
+      {"slot deactivated", [](GameObject* f) { f->transform()->Parent()->gameObject()->SetActive(false); }},
+      {"retagged", [](GameObject* f) { f->tag = "Untagged"; }},
+  };
+  SetAllStages({.tray = 5, .lives = 3});
+  ASSERT_TRUE(StartLevelNow());
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const int stage = game()->currentPlay;
+    std::vector<GameObject*> fruit = Fruit();
+    ASSERT_GE(fruit.size(), 2u);
+    for (size_t i = 0; i + 1 < fruit.size(); ++i) way.remove(fruit[i]);
+    RunFrames(3);
+    EXPECT_TRUE(game()->isPlaying) << "cleared with a fruit still on the tray";
+    EXPECT_EQ(game()->currentPlay, stage);
+    way.remove(fruit.back());
+    RunFrames(2);
+    EXPECT_FALSE(game()->isPlaying) << "the tray was not cleared";
+    ASSERT_TRUE(WaitForStage());
+  }
+}
+
 TEST_F(InitializationTest, ALevelPlayedAgainHasTheSameStages) {
   PlayerPrefs::SetInt("level", 12);
   init()->CreateLevel(12);

@@ -2,6 +2,7 @@
 // leaving a boundary area, and colliders that move between a body and an area of their own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -205,6 +206,73 @@ TEST_F(Bodies, ChildOfATurningParentWritesBackItsWorldPose) {
   const float drop = 9.81f * 0.02f * 0.02f * 25 * 26 / 2;
   EXPECT_NEAR(o->transform()->Position().x, 3.0f, 1e-3f);
   EXPECT_NEAR(o->transform()->Position().y, 1.0f - drop, 1e-3f);
+}
+
+// A body spun by code while it turns and falls (a flung half): the turns add to its own, whatever
+// it carries; one carrying only a circle about its origin is not placed again for a turn.
+TEST_F(Bodies, TurnsByCodeAddToTheBodysOwnTurn) {
+  struct Shape {
+    const char* name;
+    void (*add)(GameObject*);
+    bool centred;  // its mass centre is the object's origin, which then falls straight
+  };
+  const Shape shapes[] = {
+      {"circle", [](GameObject* o) { o->AddComponent<CircleCollider2D>()->radius = 0.2f; }, true},
+      {"box",
+       [](GameObject* o) {
+         o->AddComponent<BoxCollider2D>()->size = {0.4f, 0.2f};
+       },
+       true},
+      {"circle off centre",
+       [](GameObject* o) {
+         auto* c = o->AddComponent<CircleCollider2D>();
+         c->radius = 0.2f;
+         c->offset = {0.3f, 0.0f};
+       },
+       false},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    GameObject* o = Object("half", {0, 0});
+    shape.add(o);
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    rb->angularDrag = 0;
+    Frames(1);
+    rb->SetAngularVelocity(100);  // 2 degrees a step
+    for (int i = 0; i < 20; ++i) {
+      o->transform()->Rotate(5);
+      Frames(1);
+    }
+    EXPECT_NEAR(o->transform()->Rotation(), 20 * 5 + 20 * 2, 0.05f);
+    EXPECT_NEAR(rb->angularVelocity(), 100, 1e-3f);
+    const float drop = 9.81f * 0.02f * 0.02f * 21 * 22 / 2;
+    if (shape.centred) {
+      EXPECT_NEAR(o->transform()->Position().y, -drop, 1e-3f);
+    }
+    Destroy(o);
+    Frames(1);
+  }
+}
+
+// A shape that joins a body spun by code stands where the turned transform puts it: a child box
+// offset to the right of a half turned a quarter turn sits above it, in the post's way.
+TEST_F(Bodies, ShapeJoiningABodySpunByCodeTakesItsTurn) {
+  PhysicsWorld::gravity = {0, 0};
+  GameObject* half = Ball(Circle("half", {0, 0}, 0.1f));
+  Frames(1);
+  for (int i = 0; i < 9; ++i) {
+    half->transform()->Rotate(10);
+    Frames(1);
+  }
+  ASSERT_NEAR(half->transform()->Rotation(), 90, 1e-3f);
+  Circle("post", {0, 1}, 0.1f);
+  Circle("decoy", {1, 0}, 0.1f);
+  Frames(1);
+  log_.clear();
+  Box("edge", {1, 0}, {0.2f, 0.2f}, half->transform());  // local (1, 0): world (0, 1)
+  Frames(2);
+  std::sort(log_.begin(), log_.end());
+  EXPECT_EQ(log_, (Log_{"edge+post", "post+edge"}));
 }
 
 // Solid colliders: a dynamic box lands on a solid box that has no body and stays on it; a trigger

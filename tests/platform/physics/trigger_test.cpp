@@ -2,6 +2,8 @@
 // swept within one step, and what disabled, inactive and destroyed colliders hear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "tests/platform/physics/physics_fixture.h"
@@ -88,57 +90,168 @@ TEST_F(TriggerPairs, AreasOnKinematicAndStaticBodiesMeet) {
   EXPECT_EQ(log_, (Log_{"A+B", "B+A", "A-B", "B-A"}));
 }
 
+// A tray is either a plain parent (its fruit are areas of their own) or a kinematic body turned by
+// code (its fruit ride on it): both must behave the same.
+struct TrayKind {
+  const char* name;
+  bool body;
+};
+constexpr TrayKind kTrayKinds[] = {{"plain parent", false}, {"kinematic body", true}};
+
+class Spin : public ComponentOf<Spin> {
+ public:
+  void Update() override { transform()->Rotate(90.0f * Time::deltaTime); }
+};
+
+GameObject* Tray(const TrayKind& kind, bool spinning) {
+  GameObject* tray = GameObject::Create("tray");
+  if (spinning) tray->AddComponent<Spin>();
+  if (kind.body) tray->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+  return tray;
+}
+
 // An area on a child of a turning parent (a fruit on a tray) follows the parent's rotation and
 // meets an area standing where the turn brings it.
 TEST_F(TriggerPairs, AreaUnderTurningParentMeetsWhatTheTurnBringsItTo) {
-  class Spin : public ComponentOf<Spin> {
-   public:
-    void Update() override { transform()->Rotate(90.0f * Time::deltaTime); }
-  };
-  GameObject* tray = GameObject::Create("tray");
-  tray->AddComponent<Spin>();
-  Circle("fruit", {2, 0}, 0.2f, tray->transform());
-  Circle("post", {0, 2}, 0.2f);  // a quarter turn away: reached after about one second
-  Frames(40);                    // 72 degrees: the areas are 2.3 apart
-  EXPECT_TRUE(log_.empty()) << "met before the turn got there";
-  Frames(10);  // about 90 degrees: on top of each other
-  EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit"}));
-  Frames(20);  // 126 degrees: 1.2 apart
-  EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit", "fruit-post", "post-fruit"}));
+  for (const TrayKind& kind : kTrayKinds) {
+    SCOPED_TRACE(kind.name);
+    log_.clear();
+    GameObject* tray = Tray(kind, true);
+    GameObject* fruit = Circle("fruit", {2, 0}, 0.2f, tray->transform());
+    GameObject* post = Circle("post", {0, 2}, 0.2f);  // a quarter turn away: reached after about one second
+    Frames(40);                                       // 72 degrees: the areas are 2.3 apart
+    EXPECT_TRUE(log_.empty()) << "met before the turn got there";
+    Frames(10);  // about 90 degrees: on top of each other
+    EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit"}));
+    Frames(20);  // 126 degrees: 1.2 apart
+    EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit", "fruit-post", "post-fruit"}));
+    float turned = 0.0f;  // what Spin wrote, step by step: the physics must leave it as it is
+    for (int i = 0; i < 70; ++i) turned += 90.0f * 0.02f;
+    EXPECT_EQ(tray->transform()->LocalRotation(), turned);
+    EXPECT_NEAR(fruit->transform()->Position().x, 2.0f * std::cos((turned + 0.0f) * Mathf::Deg2Rad), 1e-4f);
+    Destroy(tray);
+    Destroy(post);
+    Frames(1);
+  }
 }
 
 // A box turns with its parent: a bar lying flat misses a post above its centre until the turn
 // stands it up.
 TEST_F(TriggerPairs, BoxUnderTurningParentTurnsWithIt) {
-  class Spin : public ComponentOf<Spin> {
-   public:
-    void Update() override { transform()->Rotate(90.0f * Time::deltaTime); }
-  };
-  GameObject* tray = GameObject::Create("tray");
-  tray->AddComponent<Spin>();
-  Box("bar", {0, 0}, {2.0f, 0.1f}, tray->transform());
-  Circle("post", {0, 0.8f}, 0.05f);
-  Frames(30);  // 54 degrees: the bar passes 0.47 from the post
-  EXPECT_TRUE(log_.empty());
-  Frames(20);  // about 90 degrees: standing across the post
-  EXPECT_EQ(log_, (Log_{"bar+post", "post+bar"}));
-  Frames(10);  // about 108 degrees: 0.25 past it
-  EXPECT_EQ(log_, (Log_{"bar+post", "post+bar", "bar-post", "post-bar"}));
+  for (const TrayKind& kind : kTrayKinds) {
+    SCOPED_TRACE(kind.name);
+    log_.clear();
+    GameObject* tray = Tray(kind, true);
+    Box("bar", {0, 0}, {2.0f, 0.1f}, tray->transform());
+    GameObject* post = Circle("post", {0, 0.8f}, 0.05f);
+    Frames(30);  // 54 degrees: the bar passes 0.47 from the post
+    EXPECT_TRUE(log_.empty());
+    Frames(20);  // about 90 degrees: standing across the post
+    EXPECT_EQ(log_, (Log_{"bar+post", "post+bar"}));
+    Frames(10);  // about 108 degrees: 0.25 past it
+    EXPECT_EQ(log_, (Log_{"bar+post", "post+bar", "bar-post", "post-bar"}));
+    Destroy(tray);
+    Destroy(post);
+    Frames(1);
+  }
 }
 
 TEST_F(TriggerPairs, ScaledParentScalesTheArea) {
-  GameObject* tray = GameObject::Create("tray");
-  tray->transform()->SetLocalScale({0, 0});  // growing in from nothing, like a new tray
-  Circle("fruit", {1, 0}, 0.5f, tray->transform());
-  Circle("post", {1.5f, 0}, 0.2f);
-  Frames(3);
-  EXPECT_TRUE(log_.empty()) << "a zero-size area touched something";
-  tray->transform()->SetLocalScale({1, 1});  // centre at 1, radius 0.5: reaches the post
+  for (const TrayKind& kind : kTrayKinds) {
+    SCOPED_TRACE(kind.name);
+    log_.clear();
+    GameObject* tray = Tray(kind, false);
+    tray->transform()->SetLocalScale({0, 0});  // growing in from nothing, like a new tray
+    Circle("fruit", {1, 0}, 0.5f, tray->transform());
+    GameObject* post = Circle("post", {1.5f, 0}, 0.2f);
+    Frames(3);
+    EXPECT_TRUE(log_.empty()) << "a zero-size area touched something";
+    tray->transform()->SetLocalScale({1, 1});  // centre at 1, radius 0.5: reaches the post
+    Frames(2);
+    EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit"}));
+    tray->transform()->SetLocalScale({0.2f, 0.2f});  // centre at 0.2, radius 0.1: 1.3 away
+    Frames(2);
+    EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit", "fruit-post", "post-fruit"}));
+    Destroy(tray);
+    Destroy(post);
+    Frames(1);
+  }
+}
+
+// ---- triggers of kinematic and static bodies ----
+
+using CarriedTriggers = PhysicsTest;
+
+// Nine fruit on a turning kinematic tray: Box2D moves one body for all of them, a thrown weapon
+// (a fast area) still cuts through the one in its way, and fruit of one tray never meet.
+TEST_F(CarriedTriggers, FruitOfAKinematicTrayShareOneBodyAndMeetAThrownWeapon) {
+  GameObject* tray = Tray(kTrayKinds[1], true);
+  for (int i = 0; i < 9; ++i) {
+    // Close enough that neighbours overlap: only other objects' areas may be reported.
+    Vec2 at = Mathf::Rotate({0.6f, 0.0f}, 40.0f * static_cast<float>(i) + 90.0f);
+    Circle("f" + std::to_string(i), at, 0.25f, tray->transform());
+  }
   Frames(2);
-  EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit"}));
-  tray->transform()->SetLocalScale({0.2f, 0.2f});  // centre at 0.2, radius 0.1: 1.3 away
+  EXPECT_TRUE(log_.empty()) << "fruit of one tray met each other";
+  EXPECT_EQ(PhysicsWorld::BodyCount(), 2) << "the tray and the one body carrying its fruit";
+  GameObject* weapon = Circle("weapon", {0, -3}, 0.05f);
+  Frames(1);
+  weapon->AddComponent<Mover>()->velocity = {0, 40};  // 0.8 a step: crosses a fruit between steps
+  Frames(12);
+  ASSERT_GT(weapon->transform()->Position().y, 1.0f);
+  int enters = 0, leaves = 0;
+  for (const std::string& line : log_) {
+    if (line.rfind("weapon+", 0) == 0) ++enters;
+    if (line.rfind("weapon-", 0) == 0) ++leaves;
+  }
+  EXPECT_GE(enters, 1) << "the weapon crossed the tray without meeting a fruit";
+  EXPECT_EQ(enters, leaves);
+  for (const std::string& line : log_) {
+    if (line[0] == 'f') {
+      EXPECT_EQ(line.substr(line.find_first_of("+-") + 1), "weapon") << line;
+    }
+  }
+}
+
+// Fruit leave the tray one by one (cut and destroyed): no leave is heard, the rest still meet, and
+// the carrying body goes with the last of them.
+TEST_F(CarriedTriggers, DestroyedFruitLeaveQuietlyAndTheLastTakesItsCarrier) {
+  GameObject* tray = Tray(kTrayKinds[1], false);
+  GameObject* a = Circle("a", {-1, 0}, 0.3f, tray->transform());
+  GameObject* b = Circle("b", {1, 0}, 0.3f, tray->transform());
+  Circle("postA", {-1, 0.2f}, 0.2f);
+  Circle("postB", {1, 0.2f}, 0.2f);
   Frames(2);
-  EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit", "fruit-post", "post-fruit"}));
+  std::sort(log_.begin(), log_.end());  // two pairs of one step: Box2D's order
+  ASSERT_EQ(log_, (Log_{"a+postA", "b+postB", "postA+a", "postB+b"}));
+  EXPECT_EQ(PhysicsWorld::BodyCount(), 4);
+  log_.clear();
+  Destroy(a);
+  Frames(2);
+  EXPECT_TRUE(log_.empty());
+  EXPECT_EQ(PhysicsWorld::BodyCount(), 4) << "b still rides on the carrier";
+  tray->transform()->SetPosition({0, 1});  // b 0.8 above postB
+  Frames(2);
+  EXPECT_EQ(log_, (Log_{"b-postB", "postB-b"}));
+  Destroy(b);
+  Frames(1);
+  EXPECT_EQ(PhysicsWorld::BodyCount(), 3) << "the tray and the two posts";
+}
+
+// A kinematic body made dynamic carries its triggers itself from then on: they fall with it,
+// keeping the pairs they had.
+TEST_F(CarriedTriggers, KinematicMadeDynamicTakesItsTriggersAlong) {
+  GameObject* tray = Tray(kTrayKinds[1], false);
+  GameObject* fruit = Circle("fruit", {0, 0}, 0.3f, tray->transform());
+  Circle("post", {0, 0.2f}, 0.2f);
+  Frames(2);
+  ASSERT_EQ(log_, (Log_{"fruit+post", "post+fruit"}));
+  log_.clear();
+  tray->GetComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Dynamic;
+  Frames(30);
+  EXPECT_LT(fruit->transform()->Position().y, -0.5f);
+  EXPECT_EQ(log_, (Log_{"fruit-post", "post-fruit"}));
+  EXPECT_EQ(PhysicsWorld::BodyCount(), 2) << "the dynamic tray and the post: no carrier left";
 }
 
 // ---- sweeping ----
@@ -232,6 +345,34 @@ TEST_F(Sweeping, JumpBackToTheReadyPoseIsNotASweep) {
 // ---- lifecycle ----
 
 using TriggerLifecycle = PhysicsTest;
+
+class ExitOnly : public ComponentOf<ExitOnly> {
+ public:
+  int exits = 0;
+  void OnTriggerExit2D(Collider2D* /*other*/) override { ++exits; }
+};
+class Quiet : public ComponentOf<Quiet> {};
+// Derives from a component without going through ComponentOf itself.
+class Heir : public Quiet {
+ public:
+  int enters = 0;
+  void OnTriggerEnter2D(Collider2D* /*other*/) override { ++enters; }
+};
+
+// Components whose class keeps the empty callbacks are passed over; a class that has either one,
+// or inherits from a component class without ComponentOf, is called.
+TEST_F(TriggerLifecycle, EveryComponentWithATriggerCallbackHearsIt) {
+  GameObject* a = Circle("A", {-2, 0}, 0.2f);
+  a->AddComponent<Mover>()->velocity = {5, 0};
+  auto* exitOnly = a->AddComponent<ExitOnly>();
+  a->AddComponent<Quiet>();
+  auto* heir = a->AddComponent<Heir>();
+  Circle("B", {0, 0}, 0.2f);
+  Frames(60);
+  EXPECT_EQ(log_, (Log_{"A+B", "B+A", "A-B", "B-A"}));
+  EXPECT_EQ(exitOnly->exits, 1);
+  EXPECT_EQ(heir->enters, 1);
+}
 
 TEST_F(TriggerLifecycle, InactiveObjectsHearNothingAndEnterWhenActivated) {
   GameObject* a = Circle("A", {0, 0}, 0.5f);
