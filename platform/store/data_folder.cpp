@@ -55,8 +55,10 @@ namespace DataFolder {
 
 bool Prepare(const std::string& dir, std::string& why) {
   if (!MakeFolder(dir, why)) return false;
+  const std::string base = (fs::path(dir) / ".write-test").string();
+  SafeFile::RemoveStaleTemporaries(base);  // the probe of a run killed while writing it
   std::string probe;
-  int fd = SafeFile::CreateTemporary((fs::path(dir) / ".write-test").string(), probe);
+  int fd = SafeFile::CreateTemporary(base, probe);
   if (fd < 0) {
     why = std::string("it cannot be written: ") + std::strerror(errno);
     return false;

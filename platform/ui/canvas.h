@@ -27,6 +27,7 @@ class Canvas : public ComponentOf<Canvas> {
   struct FitCache {
     FitCache() = default;
     FitCache(const FitCache& /*other*/) {}
+    // NOLINTNEXTLINE(bugprone-unhandled-self-assignment): takes nothing from the other, so it is a no-op
     FitCache& operator=(const FitCache& /*other*/) { return *this; }
     Ref<CanvasScaler> scaler;
     RectTransform* rect = nullptr;  // the root rect (an object keeps its transform for life)

@@ -53,6 +53,18 @@ TEST_F(DataFolderTest, TheWriteProbeNeverTouchesALinkAndLeavesNothing) {
   EXPECT_EQ(names, std::vector<std::string>{".write-test"});  // only the link that was there
 }
 
+TEST_F(DataFolderTest, AWriteProbeLeftByAKilledRunIsRemovedALiveRunsIsKept) {
+  fs::create_directory(dir + "/data");
+  const std::string dead = dir + "/data/.write-test.tmp." + std::to_string(DeadPid()) + ".0";
+  const std::string live = dir + "/data/.write-test.tmp." + std::to_string(::getpid()) + ".7";
+  std::ofstream(dead) << "ok";
+  std::ofstream(live) << "ok";
+  std::string why;
+  ASSERT_TRUE(DataFolder::Prepare(dir + "/data", why)) << why;
+  EXPECT_FALSE(fs::exists(dead)) << "the probe of a run killed while writing it";
+  EXPECT_TRUE(fs::exists(live)) << "another run's probe under way";
+}
+
 TEST_F(DataFolderTest, AFileWhereTheFolderShouldBeCannotBePrepared) {
   std::ofstream(dir + "/blocker") << "x";
   std::string why;
