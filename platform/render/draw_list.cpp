@@ -20,8 +20,7 @@ uint64_t Bits(float f) {
 
 }  // namespace
 
-uint64_t DrawList::Key(size_t i) const {
-  const DrawCommand& c = commands_[i];
+uint64_t DrawList::KeyOf(const DrawCommand& c) {
   const SpriteDraw& d = c.draw;
   uint64_t h = Mix(0x84222325cbf29ce4ULL, c.sprite ? c.sprite->serial : 0);
   // A streaming sprite's pixels change under the same serial: each new picture is a new draw.
@@ -40,7 +39,7 @@ uint64_t DrawList::Key(size_t i) const {
 uint64_t DrawList::Digest(size_t end, int width, int height) const {
   uint64_t h =
       Mix(0xcbf29ce484222325ULL, (static_cast<uint64_t>(width) << 32) | static_cast<uint32_t>(height));
-  for (size_t i = 0; i < end && i < commands_.size(); ++i) h = Mix(h, Key(i));
+  for (size_t i = 0; i < end && i < keys_.size(); ++i) h = Mix(h, keys_[i]);
   return h;
 }
 

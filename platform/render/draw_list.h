@@ -32,19 +32,27 @@ struct DrawCommand {
 
 class DrawList {
  public:
-  void Clear() { commands_.clear(); }
-  void Add(Sprite sprite, const SpriteDraw& draw) { commands_.push_back({std::move(sprite), draw}); }
+  void Clear() {
+    commands_.clear();
+    keys_.clear();
+  }
+  void Add(Sprite sprite, const SpriteDraw& draw) {
+    commands_.push_back({std::move(sprite), draw});
+    keys_.push_back(KeyOf(commands_.back()));
+  }
   size_t size() const { return commands_.size(); }
   const DrawCommand& operator[](size_t i) const { return commands_[i]; }
   // A digest of the draws [0, end) on a screen of width x height pixels: equal digests draw equal
   // pixels (sprites are named by serial, which no other sprite ever has).
   uint64_t Digest(size_t end, int width, int height) const;
-  // A key of draw i alone: equal keys draw equal pixels in the same place.
-  uint64_t Key(size_t i) const;
+  // A key of draw i alone, made as it was added: equal keys draw equal pixels in the same place.
+  uint64_t Key(size_t i) const { return keys_[i]; }
   // One past the last draw that veils the whole width x height screen with a translucent plain
   // colour (a popup's dim layer), or 0 when there is none: what lies before it only shows through.
   size_t VeilEnd(int width, int height) const;
 
  private:
+  static uint64_t KeyOf(const DrawCommand& c);
   std::vector<DrawCommand> commands_;
+  std::vector<uint64_t> keys_;  // Key of each command: the digest and the changed places share them
 };
