@@ -39,12 +39,16 @@ PixelRect RedrawRegions::BoundsOf(const SpriteDraw& d, int width, int height) {
 
 void RedrawRegions::Add(PixelRect r) {
   if (r.w <= 0 || r.h <= 0) return;
-  // Whatever it overlaps joins it, until it overlaps nothing left.
+  // A place joins another where their box costs no more pixels than the two drawn apart (a bar
+  // that slides, a box inside a box); two that only touch at a corner stay apart, since each
+  // pass repaints its place from the background up and overlaps come out the same.
   for (bool merged = true; merged;) {
     merged = false;
     for (size_t i = 0; i < rects_.size(); ++i) {
       if (!rects_[i].Overlaps(r)) continue;
-      r = r.Union(rects_[i]);
+      const PixelRect both = r.Union(rects_[i]);
+      if (both.Area() > r.Area() + rects_[i].Area()) continue;
+      r = both;
       rects_[i] = rects_.back();
       rects_.pop_back();
       merged = true;

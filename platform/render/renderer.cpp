@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr Color kBackground = Color::Hex(0x0b1f4d);
+constexpr Color kBackground = Color::Hex(Renderer::kBackgroundRgb);
 static_assert(Renderer::kArgb8888 == SDL_PIXELFORMAT_ARGB8888);
 // Every few seconds, textures not drawn for ten seconds (at 60 frames a second) are let go.
 constexpr int kReleaseEvery = 300;
@@ -271,9 +271,12 @@ void Renderer::DropFramePicture() {
   regions_.Forget();
 }
 
-bool Renderer::TakeUnpresented() {
+bool Renderer::TakeUnpresented(bool* whole, std::vector<PixelRect>* places) {
   const bool was = unpresented_;
-  unpresented_ = false;
+  if (whole) *whole = unpresentedWhole_;
+  if (places) places->swap(unpresentedPlaces_);
+  unpresented_ = unpresentedWhole_ = false;
+  unpresentedPlaces_.clear();
   return was;
 }
 
@@ -371,12 +374,19 @@ void Renderer::Paint() {
   PreparePixels();
   if (partialRedraw && PaintChangedRects()) {
     shown_ = digest;
+    if (redrawnRects == 0)
+      unpresentedWhole_ = true;
+    else
+      unpresentedPlaces_.insert(unpresentedPlaces_.end(), regions_.Rects().begin(), regions_.Rects().end());
     return;
   }
+  unpresentedWhole_ = true;
   Clear(kBackground);
   const size_t from = PaintKeptPicture();
   for (size_t i = from; i < list_.size(); ++i) Execute(list_[i]);
   shown_ = digest;
+  // A target that keeps its picture now holds this whole frame: the next repaints it in parts.
+  if (partialRedraw && targetKeepsPicture) frameHeld_ = true;
 }
 
 void Renderer::Execute(const DrawCommand& c) {
@@ -386,15 +396,38 @@ void Renderer::Execute(const DrawCommand& c) {
     ExecuteFill(c.draw.dest, c.draw.color);
 }
 
-// The frame drawn into the kept picture, only where it differs from the last one, then copied to
-// the back buffer whole with no blending. False when it is better drawn straight to the back
-// buffer (too much changed; behind a popup the scene under the veil is then kept on its own).
+// The frame drawn only where it differs from the last one: straight onto the target when it
+// keeps its picture between frames (targetKeepsPicture), else into a kept picture copied to the
+// back buffer whole with no blending. False when it is better drawn whole (too much changed;
+// behind a popup the scene under the veil is then kept on its own).
 bool Renderer::PaintChangedRects() {
   const int w = Screen::width, h = Screen::height;
   if (!regions_.Update(list_, w, h)) {
     frameHeld_ = false;
     return false;
   }
+  if (!targetKeepsPicture && !UseFramePicture(w, h)) return false;
+  drawBlend_ = -1;
+  if (!frameHeld_) {
+    Clear(kBackground);
+    for (size_t i = 0; i < list_.size(); ++i) Execute(list_[i]);
+    frameHeld_ = true;
+  } else {
+    for (const PixelRect& r : regions_.Rects()) RepaintPlace(r);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    redrawnRects = static_cast<int>(regions_.Rects().size());
+  }
+  if (targetKeepsPicture) return true;
+  SDL_SetRenderTarget(sdl_, nullptr);
+  drawBlend_ = -1;
+  const SDL_Rect whole{0, 0, w, h};
+  SDL_RenderCopy(sdl_, frame_, nullptr, &whole);
+  return true;
+}
+
+// Makes the kept picture the render target (made anew for another screen size). False, with
+// partial redrawing off, when the renderer cannot draw into it.
+bool Renderer::UseFramePicture(int w, int h) {
   if (!frame_ || frameWidth_ != w || frameHeight_ != h) {
     DropFramePicture();
     frame_ = SDL_CreateTexture(sdl_, pictureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -412,32 +445,42 @@ bool Renderer::PaintChangedRects() {
     partialRedraw = false;
     return false;
   }
-  drawBlend_ = -1;
-  if (!frameHeld_) {
-    Clear(kBackground);
-    for (size_t i = 0; i < list_.size(); ++i) Execute(list_[i]);
-    frameHeld_ = true;
-  } else {
-    const std::vector<PixelRect>& bounds = regions_.Bounds();
-    for (const PixelRect& r : regions_.Rects()) {
-      const SDL_Rect clip{r.x, r.y, r.w, r.h};
-      SDL_RenderSetClipRect(sdl_, &clip);
-      // SDL_RenderClear ignores the clip: the background is filled instead.
-      SetBlend(SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(sdl_, ToByte(kBackground.r), ToByte(kBackground.g), ToByte(kBackground.b),
-                             ToByte(kBackground.a));
-      SDL_RenderFillRect(sdl_, &clip);
-      for (size_t i = 0; i < list_.size(); ++i)
-        if (bounds[i].Overlaps(r)) Execute(list_[i]);
-    }
-    SDL_RenderSetClipRect(sdl_, nullptr);
-    redrawnRects = static_cast<int>(regions_.Rects().size());
-  }
-  SDL_SetRenderTarget(sdl_, nullptr);
-  drawBlend_ = -1;
-  const SDL_Rect whole{0, 0, w, h};
-  SDL_RenderCopy(sdl_, frame_, nullptr, &whole);
   return true;
+}
+
+// One changed place, from the bottom up, clipped to it: from the last draw that hides all of it
+// (the backdrop, a full-screen panel), else from the background colour.
+void Renderer::RepaintPlace(const PixelRect& r) {
+  const SDL_Rect clip{r.x, r.y, r.w, r.h};
+  SDL_RenderSetClipRect(sdl_, &clip);
+  const std::vector<PixelRect>& bounds = regions_.Bounds();
+  size_t from = list_.size();
+  while (from > 0 && !Hides(list_[from - 1], r)) --from;
+  if (from == 0) {
+    // SDL_RenderClear ignores the clip: the background is filled instead.
+    SetBlend(SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, ToByte(kBackground.r), ToByte(kBackground.g), ToByte(kBackground.b),
+                           ToByte(kBackground.a));
+    SDL_RenderFillRect(sdl_, &clip);
+  } else {
+    --from;
+  }
+  for (size_t i = from; i < list_.size(); ++i)
+    if (bounds[i].Overlaps(r)) Execute(list_[i]);
+}
+
+// Whether a draw covers every pixel of `r` with opaque colour, so nothing under it shows there:
+// upright, whole (not a partial fill), of art with no transparent pixel at full alpha.
+bool Renderer::Hides(const DrawCommand& c, const PixelRect& r) {
+  const SpriteDraw& d = c.draw;
+  if (d.rotation != 0.0f || ToByte(d.color.a) != 255 || d.fillAmount < 1.0f) return false;
+  if (c.sprite && (!c.sprite->opaque || c.sprite->streaming)) return false;
+  const float left = std::min(d.dest.x, d.dest.x + d.dest.width);
+  const float right = std::max(d.dest.x, d.dest.x + d.dest.width);
+  const float top = std::min(d.dest.y, d.dest.y + d.dest.height);
+  const float bottom = std::max(d.dest.y, d.dest.y + d.dest.height);
+  return left <= static_cast<float>(r.x) && top <= static_cast<float>(r.y) &&
+         right >= static_cast<float>(r.x + r.w) && bottom >= static_cast<float>(r.y + r.h);
 }
 
 // Art drawn for the first time (or again after its texture went) has no pixels yet: they are all

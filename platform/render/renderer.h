@@ -38,15 +38,22 @@ class Renderer {
   bool FrameDrawn() const { return drawn_; }
   // Forgets what is shown, so the next frame is drawn in full (the window was exposed or resized).
   void Invalidate();
-  // Whether pixels were drawn since the last call: a window presents only then.
-  bool TakeUnpresented();
+  // Whether pixels were drawn since the last call: a window presents only then. A window that
+  // copies only changed places to the display also learns where: `whole` when the whole target
+  // was drawn, else `places` (screen pixels) holds every place repainted since the last call.
+  bool TakeUnpresented(bool* whole = nullptr, std::vector<PixelRect>* places = nullptr);
   // Headless: draw every frame (tests and benchmarks that read or time the pixels set it).
   bool alwaysDraw = false;
   // Keep the last picture in a texture and redraw only the places that changed (a window sets it
   // when its renderer can draw into textures; FRUITSPIN_PARTIAL_REDRAW=off there turns it off).
   bool partialRedraw = false;
-  static constexpr uint32_t kArgb8888 = 0x16362004;  // SDL_PIXELFORMAT_ARGB8888
-  uint32_t pictureFormat = kArgb8888;                // the kept picture's: best the target's own
+  // The target still holds the last picture when a frame starts (a headless surface; a window
+  // whose back buffer a probe found kept across presents): changed places are repainted straight
+  // onto it, with no picture kept in a texture and no copy of it each frame.
+  bool targetKeepsPicture = false;
+  static constexpr uint32_t kBackgroundRgb = 0x0b1f4d;  // what shows where nothing is drawn
+  static constexpr uint32_t kArgb8888 = 0x16362004;     // SDL_PIXELFORMAT_ARGB8888
+  uint32_t pictureFormat = kArgb8888;                   // the kept picture's: best the target's own
   int redrawnRects = 0;  // rectangles the last frame redrew in parts (0: drawn whole, or skipped)
   // Counts of the last frame, for benchmarks (0 draw calls on a skipped headless frame).
   int drawCalls = 0;       // draws the frame asked for (also when its pixels were already shown)
@@ -67,6 +74,9 @@ class Renderer {
   void PreparePixels();
   size_t PaintKeptPicture();
   bool PaintChangedRects();
+  bool UseFramePicture(int w, int h);
+  void RepaintPlace(const PixelRect& r);
+  static bool Hides(const DrawCommand& c, const PixelRect& r);
   void Execute(const DrawCommand& c);
   void DropFramePicture();
   void GuiWithoutDrawing();
@@ -79,6 +89,8 @@ class Renderer {
   bool recording_ = false;
   bool recorded_ = false;  // this frame's draws are in list_
   bool unpresented_ = false;
+  bool unpresentedWhole_ = false;
+  std::vector<PixelRect> unpresentedPlaces_;
   int drawBlend_ = -1;  // the draw colour's blend mode as last set (-1: unknown)
   DrawList list_;
   // The digest of what the target holds (0: unknown, draw in full).

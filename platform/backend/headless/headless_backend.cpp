@@ -39,7 +39,8 @@ class HeadlessBackend final : public Backend {
     }
     renderer_ = std::make_unique<Renderer>(sdl_);
     renderer_->pictureFormat =
-        SDL_PIXELFORMAT_RGBA32;  // blends round alike in a picture of the surface's kind
+        SDL_PIXELFORMAT_RGBA32;            // blends round alike in a picture of the surface's kind
+    renderer_->targetKeepsPicture = true;  // a surface holds its pixels until drawn over
     // Letterboxed to 9:16 exactly as a window of this size is, so a frame shows what a player
     // would see there.
     const Letterbox box = config.letterbox ? LetterboxFor(width, height) : Letterbox{0, 0, width, height};

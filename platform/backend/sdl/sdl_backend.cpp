@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/backend/back_buffer_probe.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/backend_common.h"
+#include "platform/backend/sdl/sub_buffer_present.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -80,10 +83,21 @@ class SdlBackend final : public Backend {
       return false;
     }
     renderer_ = std::make_unique<Renderer>(sdl_);
-    // A still screen with a few moving parts repaints only those (FRUITSPIN_PARTIAL_REDRAW=off: whole
-    // frames, for comparing).
-    const char* partial = std::getenv("FRUITSPIN_PARTIAL_REDRAW");
-    renderer_->partialRedraw = SDL_RenderTargetSupported(sdl_) && !(partial && std::string(partial) == "off");
+    // A still screen with a few moving parts repaints only those: onto the back buffer itself when
+    // the driver keeps it across presents, else into a kept picture. FRUITSPIN_PARTIAL_REDRAW=off
+    // draws whole frames and =picture always uses the kept picture, for comparing.
+    const char* partialEnv = std::getenv("FRUITSPIN_PARTIAL_REDRAW");
+    const std::string partial = partialEnv ? partialEnv : "";
+    renderer_->partialRedraw = SDL_RenderTargetSupported(sdl_) && partial != "off";
+    // On a CPU rasteriser a frame is also shown by copying only its changed places, which leaves
+    // the back buffer as it was.
+    if (renderer_->partialRedraw && partial != "picture") {
+      subPresent_ = SubBufferPresent::For(window_, sdl_);
+      renderer_->targetKeepsPicture = subPresent_ || BackBufferKeepsPicture(sdl_, Renderer::kBackgroundRgb);
+      if (renderer_->targetKeepsPicture)
+        Log::Info(std::string("The window keeps its picture between frames: only changed places are drawn") +
+                  (subPresent_ ? " and copied to the display." : "."));
+    }
     if (SDL_DisplayMode mode{}; SDL_GetWindowDisplayMode(window_, &mode) == 0)
       refreshRate_ = mode.refresh_rate;
     UpdateViewport();
@@ -93,6 +107,7 @@ class SdlBackend final : public Backend {
   }
 
   void Close() override {
+    subPresent_.reset();
     DestroyRenderer(sdl_, renderer_);
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -122,7 +137,20 @@ class SdlBackend final : public Backend {
   // A frame that drew what the window already shows is not presented: a still screen costs no
   // pixels and no buffer swap.
   void Present() override {
-    if (sdl_ && renderer_ && renderer_->TakeUnpresented()) SDL_RenderPresent(sdl_);
+    if (!sdl_ || !renderer_) return;
+    bool whole = false;
+    if (!renderer_->TakeUnpresented(&whole, &places_)) return;
+    if (!subPresent_) {
+      SDL_RenderPresent(sdl_);
+      return;
+    }
+    copies_.clear();
+    if (whole) {
+      copies_.push_back({0, 0, outputWidth_, outputHeight_});  // the letterbox bars too
+    } else {
+      for (const PixelRect& p : places_) copies_.push_back({p.x + viewport_.x, p.y + viewport_.y, p.w, p.h});
+    }
+    subPresent_->Present(copies_, outputHeight_);
   }
 
   SDL_Surface* ReadPixels() override { return ReadRendererPixels(sdl_); }
@@ -157,6 +185,8 @@ class SdlBackend final : public Backend {
   void UpdateViewport() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
+    outputWidth_ = w;
+    outputHeight_ = h;
     const Letterbox box = LetterboxFor(w, h);
     viewport_ = {box.x, box.y, box.w, box.h};
     SDL_RenderSetViewport(sdl_, &viewport_);
@@ -297,6 +327,10 @@ class SdlBackend final : public Backend {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<SubBufferPresent> subPresent_;  // set on a CPU rasteriser that offers the copy
+  std::vector<PixelRect> places_;                 // the frame's changed places, kept for their storage
+  std::vector<SDL_Rect> copies_;
+  int outputWidth_ = 0, outputHeight_ = 0;  // the renderer's pixels
   SDL_Rect viewport_{0, 0, 1, 1};
   Vec2 pixelScale_{1, 1};
   Uint64 lastCounter_ = 0;

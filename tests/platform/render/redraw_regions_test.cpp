@@ -58,8 +58,43 @@ TEST(RedrawRegionsTest, OnlyTheChangedDrawsOldAndNewPlacesAreRepainted) {
   for (const PixelRect& a : regions.Rects())
     for (const PixelRect& b : regions.Rects())
       if (&a != &b) {
-        EXPECT_FALSE(a.Overlaps(b)) << "overlapping places are merged";
+        EXPECT_FALSE(a.Overlaps(b)) << "places this far apart are not merged, nor left overlapping";
       }
+}
+
+TEST(RedrawRegionsTest, OverlappingPlacesJoinOnlyWhereTheirBoxCostsNoMore) {
+  // Two changed draws each frame: a long bar and a second draw crossing or inside it.
+  auto pair = [](SpriteDraw other, float alpha) {
+    DrawList list;
+    list.Add(SpriteLibrary::White(), At(0, 0, kW, kH));
+    SpriteDraw bar = At(20, 400, 500, 40);
+    bar.color.a = alpha;
+    other.color.a = alpha;
+    list.Add(SpriteLibrary::White(), bar);
+    list.Add(SpriteLibrary::White(), other);
+    return list;
+  };
+  struct Case {
+    const char* what;
+    SpriteDraw other;
+    size_t rects;
+  };
+  const Case cases[] = {
+      {"a cross: its box would be ten times the two bars", At(250, 20, 40, 900), 2},
+      {"a box inside the bar", At(100, 405, 50, 30), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RedrawRegions regions;
+    regions.Update(pair(c.other, 1.0f), kW, kH);
+    ASSERT_TRUE(regions.Update(pair(c.other, 0.5f), kW, kH));
+    EXPECT_EQ(regions.Rects().size(), c.rects);
+    for (const PixelRect& place : {PixelRect{20, 400, 500, 40}, RedrawRegions::BoundsOf(c.other, kW, kH)}) {
+      bool covered = false;
+      for (const PixelRect& r : regions.Rects()) covered = covered || Covers(r, place);
+      EXPECT_TRUE(covered) << place.x << "," << place.y;
+    }
+  }
 }
 
 TEST(RedrawRegionsTest, FramesThatCannotBeComparedOrChangeTooMuchAreDrawnWhole) {
@@ -161,11 +196,19 @@ TEST_F(PartialRedrawTest, FramesRepaintedInPartsMatchTheSameFramesDrawnWhole) {
   };
   constexpr int kFrames = 24;
   Renderer* renderer = Engine::Get().renderer();
-  std::vector<std::vector<Uint8>> frames[2];
-  int inParts = 0;
-  for (int mode = 0; mode < 2; ++mode) {
-    renderer->partialRedraw = mode == 1;
+  // Drawn whole; in parts into a kept picture; in parts straight onto the target.
+  struct Mode {
+    const char* what;
+    bool partial, ontoTarget;
+  };
+  const Mode modes[] = {
+      {"whole", false, false}, {"kept picture", true, false}, {"onto the target", true, true}};
+  std::vector<std::vector<Uint8>> frames[3];
+  for (int m = 0; m < 3; ++m) {
+    renderer->partialRedraw = modes[m].partial;
+    renderer->targetKeepsPicture = modes[m].ontoTarget;
     renderer->Invalidate();
+    int inParts = 0;
     for (int k = 0; k < kFrames; ++k) {
       apply(k);
       Frames();
@@ -173,19 +216,63 @@ TEST_F(PartialRedrawTest, FramesRepaintedInPartsMatchTheSameFramesDrawnWhole) {
       SDL_Surface* s = Engine::Get().backend()->ReadPixels();
       ASSERT_NE(s, nullptr);
       const auto* p = static_cast<const Uint8*>(s->pixels);
-      frames[mode].emplace_back(p, p + static_cast<ptrdiff_t>(s->pitch) * s->h);
+      frames[m].emplace_back(p, p + static_cast<ptrdiff_t>(s->pitch) * s->h);
       SDL_FreeSurface(s);
     }
+    if (modes[m].partial) {
+      EXPECT_GT(inParts, kFrames / 2)
+          << modes[m].what << ": the frames after the first are repainted in parts";
+    }
   }
-  EXPECT_GT(inParts, kFrames / 2) << "the frames after the first are repainted in parts";
-  for (int k = 0; k < kFrames; ++k) {
-    size_t first = 0, count = 0;
-    for (size_t i = 0; i < frames[0][k].size(); ++i)
-      if (frames[0][k][i] != frames[1][k][i] && count++ == 0) first = i;
-    EXPECT_EQ(count, 0u) << "frame " << k << ": " << count << " bytes differ, the first at byte " << first
-                         << " (" << int(frames[0][k][first]) << " drawn whole, " << int(frames[1][k][first])
-                         << " in parts)";
+  for (int m = 1; m < 3; ++m) {
+    SCOPED_TRACE(modes[m].what);
+    for (int k = 0; k < kFrames; ++k) {
+      size_t first = 0, count = 0;
+      for (size_t i = 0; i < frames[0][k].size(); ++i)
+        if (frames[0][k][i] != frames[m][k][i] && count++ == 0) first = i;
+      EXPECT_EQ(count, 0u) << "frame " << k << ": " << count << " bytes differ, the first at byte " << first
+                           << " (" << int(frames[0][k][first]) << " drawn whole, " << int(frames[m][k][first])
+                           << " in parts)";
+    }
   }
+}
+
+// A window that copies only the changed places to the display is told every one of them, also of
+// frames painted since it last presented, and the whole screen after a frame drawn whole.
+TEST_F(PartialRedrawTest, AWindowLearnsEveryPlaceRepaintedSinceItLastPresented) {
+  GameObject* canvas = MakeCanvas();
+  MakeImage("backdrop", canvas, {0, 0}, {1080, 1920}, Color{0.2f, 0.4f, 0.7f, 1});
+  Image* mover = MakeImage("mover", canvas, {-300, 0}, {100, 100}, Color{1, 0, 0, 1});
+  Renderer* renderer = Engine::Get().renderer();
+  renderer->partialRedraw = true;
+  renderer->targetKeepsPicture = true;
+  renderer->alwaysDraw = true;
+  renderer->Invalidate();
+  bool whole = false;
+  std::vector<PixelRect> places;
+  Frames();
+  ASSERT_TRUE(renderer->TakeUnpresented(&whole, &places));
+  EXPECT_TRUE(whole) << "the first frame is drawn whole";
+  Frames();
+  EXPECT_FALSE(renderer->TakeUnpresented(&whole, &places)) << "a still frame has nothing to show";
+
+  const float xs[] = {-300, 100, 350};
+  for (float x : {xs[1], xs[2]}) {
+    RectOf(mover)->anchoredPosition = {x, 0};
+    Frames();
+  }
+  ASSERT_TRUE(renderer->TakeUnpresented(&whole, &places));
+  EXPECT_FALSE(whole);
+  for (float x : xs) {
+    const Vec2 p = ScreenOf({x, 0});
+    const PixelRect centre{static_cast<int>(p.x), Screen::height - static_cast<int>(p.y), 1, 1};
+    bool told = false;
+    for (const PixelRect& r : places) told = told || r.Overlaps(centre);
+    EXPECT_TRUE(told) << "the mover's place at x " << x;
+  }
+  long area = 0;
+  for (const PixelRect& r : places) area += r.Area();
+  EXPECT_LT(area, static_cast<long>(Screen::width) * Screen::height / 4) << "only the mover's places";
 }
 
 }  // namespace
