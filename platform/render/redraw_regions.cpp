@@ -12,7 +12,7 @@ PixelRect PixelRect::Union(const PixelRect& o) const {
   return {left, top, right - left, bottom - top};
 }
 
-PixelRect RedrawRegions::BoundsOf(const SpriteDraw& d, int width, int height) {
+PixelRect RedrawRegions::BoundsOf(const SpriteDraw& d, int width, int height, float reach) {
   float left = d.dest.x, top = d.dest.y, right = d.dest.x + d.dest.width, bottom = d.dest.y + d.dest.height;
   if (d.rotation != 0.0f) {
     // The corners turned about the pivot; either sense of turning, so the box holds for both.
@@ -21,7 +21,15 @@ PixelRect RedrawRegions::BoundsOf(const SpriteDraw& d, int width, int height) {
     const float s = std::fabs(std::sin(d.rotation * 3.14159265f / 180.0f));
     const float dx = std::max(std::fabs(left - cx), std::fabs(right - cx));
     const float dy = std::max(std::fabs(top - cy), std::fabs(bottom - cy));
-    const float hx = dx * c + dy * s, hy = dx * s + dy * c;
+    float hx = dx * c + dy * s, hy = dx * s + dy * c;
+    if (reach > 0.0f) {
+      // Within `reach` of the centre, which turns about the pivot: a circle around the pivot.
+      const float mx = d.dest.x + 0.5f * d.dest.width, my = d.dest.y + 0.5f * d.dest.height;
+      const float r =
+          reach * std::max(std::fabs(d.dest.width), std::fabs(d.dest.height)) + std::hypot(cx - mx, cy - my);
+      hx = std::min(hx, r);
+      hy = std::min(hy, r);
+    }
     left = cx - hx;
     right = cx + hx;
     top = cy - hy;
@@ -68,7 +76,8 @@ bool RedrawRegions::Update(const DrawList& now, int width, int height) {
   nextBounds_.resize(now.size());
   for (size_t i = 0; i < now.size(); ++i) {
     nextKeys_[i] = now.Key(i);
-    nextBounds_[i] = BoundsOf(now[i].draw, width, height);
+    const SpriteData* art = now[i].sprite.get();
+    nextBounds_[i] = BoundsOf(now[i].draw, width, height, art && !art->streaming ? art->reach : 0.0f);
   }
   const bool comparable = known_ && width == width_ && height == height_ && keys_.size() == now.size();
   rects_.clear();

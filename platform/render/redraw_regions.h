@@ -36,8 +36,10 @@ class RedrawRegions {
   // The last picture is gone (drawn elsewhere, lost): the next Update answers "whole".
   void Forget() { known_ = false; }
   // The screen pixels a draw can touch: its rectangle turned about its pivot, whole pixels around,
-  // clipped to the screen (empty when off it).
-  static PixelRect BoundsOf(const SpriteDraw& draw, int width, int height);
+  // clipped to the screen (empty when off it). A turned draw of art whose visible pixels reach
+  // only `reach` sprite sizes from its centre (see SpriteData::reach; 0: unknown) stays within
+  // that distance of it.
+  static PixelRect BoundsOf(const SpriteDraw& draw, int width, int height, float reach = 0.0f);
 
  private:
   void Add(PixelRect r);

@@ -102,6 +102,29 @@ bool AllOpaque(const SDL_Surface* s) {
   return true;
 }
 
+// How far from the centre pixels with any alpha lie, in widths and heights (each pixel's far
+// edge, and a texel more that filtering can smear outwards). Rows hold their farthest pixels at
+// their ends, so each row is read from both ends inwards.
+float Reach(const SDL_Surface* s) {
+  if (s->w <= 0 || s->h <= 0) return 0.0f;
+  const float w = static_cast<float>(s->w), h = static_cast<float>(s->h);
+  float reach = 0.0f;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+    int left = 0;
+    while (left < s->w && row[left * 4 + 3] == 0) ++left;
+    if (left == s->w) continue;
+    int right = s->w - 1;
+    while (row[right * 4 + 3] == 0) --right;
+    const float dv = (std::fabs(static_cast<float>(y) + 0.5f - h / 2) + 1.5f) / h;
+    for (int x : {left, right}) {
+      const float du = (std::fabs(static_cast<float>(x) + 0.5f - w / 2) + 1.5f) / w;
+      reach = std::max(reach, std::sqrt(du * du + dv * dv));
+    }
+  }
+  return reach;
+}
+
 std::atomic<float> gArtScale{1.0f};
 
 int ScaledSide(int side, float scale) {
@@ -269,6 +292,7 @@ bool SpriteLibrary::EnsureSurface(const SpriteData& sprite) {
   }
   sprite.surface = rgba;
   sprite.opaque = AllOpaque(rgba);
+  sprite.reach = Reach(rgba);
   return true;
 }
 
@@ -364,6 +388,7 @@ Sprite SpriteLibrary::FromSurface(const std::string& name, SDL_Surface* surface)
   sprite->width = surface->w;
   sprite->height = surface->h;
   sprite->opaque = AllOpaque(surface);
+  sprite->reach = Reach(surface);
   return sprite;
 }
 

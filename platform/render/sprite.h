@@ -19,6 +19,10 @@ struct SpriteData {
   mutable int height = 0;
   bool placeholder = false;     // a magenta checker stands in for art that failed to load
   mutable bool opaque = false;  // every pixel has full alpha: drawn without blending
+  // How far from its centre the visible pixels reach, in sprite sizes, a filtered texel around
+  // included (0: not known, taken as its corners). A round tray turned about its centre then
+  // covers its upright square, not the box of a turned square: half the pixels to repaint.
+  mutable float reach = 0.0f;
   // Pixels rasterised per pixel asked for (the art scale at the time).
   mutable float scale = 1.0f;
   // Where the pixels come from again once `surface` is let go (SVG art): its text, the pixel size

@@ -16,6 +16,10 @@
 namespace {
 
 constexpr int kW = 540, kH = 960;
+// Round art: transparent corners, the disc nearly touching the sides.
+constexpr const char* kDisc =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+    "<circle cx='50' cy='50' r='48' fill='#e08020'/></svg>";
 
 SpriteDraw At(float x, float y, float w, float h, float rotation = 0.0f) {
   SpriteDraw d;
@@ -177,6 +181,19 @@ TEST(RedrawRegionsTest, BoundsHoldTurnedDrawsAndStayOnTheScreen) {
   }
 }
 
+// Turned round art repaints its upright square, art that fills its square the turned box.
+TEST(RedrawRegionsTest, TurnedRoundArtStaysWithinItsReach) {
+  const Sprite disc = SpriteLibrary::FromSvg("disc", kDisc, 100, 100);
+  EXPECT_GT(disc->reach, 0.48f);
+  EXPECT_LT(disc->reach, 0.53f) << "the disc's rim, a texel or two around";
+  EXPECT_GT(SpriteLibrary::White()->reach, 0.70f) << "a full square reaches its corners";
+  const SpriteDraw turned = At(100, 100, 200, 200, 45);
+  const PixelRect round = RedrawRegions::BoundsOf(turned, kW, kH, disc->reach);
+  const PixelRect square = RedrawRegions::BoundsOf(turned, kW, kH);
+  EXPECT_TRUE(Covers(round, {100, 100, 200, 200})) << "the disc at any turn";
+  EXPECT_LT(round.Area(), square.Area() * 6 / 10);
+}
+
 // The same frames drawn whole and in parts, pixel for pixel.
 class PartialRedrawTest : public HeadlessFixture {};
 
@@ -187,8 +204,16 @@ TEST_F(PartialRedrawTest, FramesRepaintedInPartsMatchTheSameFramesDrawnWhole) {
   Image* mover = MakeImage("mover", canvas, {-300, 0}, {120, 120}, Color{1, 0, 0, 0.9f});
   Image* pulse = MakeImage("pulse", canvas, {300, -600}, {200, 80}, Color{0, 1, 0, 1});
   Text* clock = MakeWidget("clock", canvas, {0, -800}, {400, 100})->AddComponent<Text>();
+  // Round art turning about its centre and about a point off it: only its circle is repainted.
+  Image* tray = MakeImage("tray", canvas, {200, 500}, {300, 300}, Color{1, 1, 1, 1});
+  tray->sprite = SpriteLibrary::FromSvg("disc", kDisc, 150, 150);
+  Image* swing = MakeImage("swing", canvas, {-250, -300}, {160, 160}, Color{1, 1, 1, 0.9f});
+  swing->sprite = tray->sprite;
+  RectOf(swing)->pivot = {0.1f, 0.2f};
   // Frame k of the scene, whatever came before.
   auto apply = [&](int k) {
+    tray->transform()->SetLocalRotation(13.0f * static_cast<float>(k));
+    swing->transform()->SetLocalRotation(-17.0f * static_cast<float>(k));
     RectOf(mover)->anchoredPosition = {-300.0f + 23.0f * static_cast<float>(k), 250.0f};
     mover->transform()->SetLocalRotation(7.0f * static_cast<float>(k));
     pulse->color.a = 0.5f + 0.05f * static_cast<float>(k % 10);
