@@ -21,6 +21,9 @@ struct ShapeStorage {
   b2PolygonShape polygon;
   bool isCircle = true;
   b2Shape* Get() { return isCircle ? static_cast<b2Shape*>(&circle) : static_cast<b2Shape*>(&polygon); }
+  const b2Shape* Get() const {
+    return isCircle ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&polygon);
+  }
 };
 
 // What a shape was built from; a difference means the shape must be built again.
