@@ -328,6 +328,9 @@ void BuildPlayObjects(GameSceneRefs& refs) {
   BuildWepons(gc, world);
 
   GameObject* boundary = MakeObject("Boundary", world, kField.boundaryCentre);
+  // On a static body its box is a carried trigger: tested by the physics layer against what is near
+  // (everything in the field) at each step, not held as one Box2D contact per collider.
+  boundary->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Static;
   auto* edge = boundary->AddComponent<BoxCollider2D>();
   edge->size = kField.boundarySize;
   edge->layer = PlayLayers::kBoundary;

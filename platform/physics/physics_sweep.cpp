@@ -133,18 +133,9 @@ void PhysicsSystem::SweepOne(ColliderRecord& r) {
   }
   // Carried triggers of other bodies, whose boxes over their own last move meet this one's.
   for (BodyRecord* carrier : carriers_) {
-    if (carrier == r.owner) continue;
-    const EvalPoses& cp = carrier->poses;
-    const b2Sweep cs = SweepOf(cp);
-    const b2Transform cFrom(cp.hasBefore ? cp.before.p : cp.now.p, b2Rot(cs.a0)),
-        cTo(cp.now.p, b2Rot(cp.now.a));
-    for (ColliderRecord* other : carrier->colliders) {
-      if (!other->carried || other->object == r.object) continue;
-      b2AABB oa, ob;
-      other->shape.Get()->ComputeAABB(&oa, cFrom, 0);
-      other->shape.Get()->ComputeAABB(&ob, cTo, 0);
-      oa.Combine(ob);
-      if (b2TestOverlap(box, oa)) consider(other, other->shape.Get());
-    }
+    if (carrier == r.owner || !b2TestOverlap(box, carrier->sweptBox)) continue;
+    for (ColliderRecord* other : carrier->colliders)
+      if (other->carried && other->object != r.object && b2TestOverlap(box, other->swept))
+        consider(other, other->shape.Get());
   }
 }

@@ -567,15 +567,26 @@ bool PhysicsSystem::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 void PhysicsSystem::TestCarried() {
   if (carriers_.empty()) return;
   for (BodyRecord* b : carriers_) {
-    const b2Transform xf(b->poses.now.p, b2Rot(b->poses.now.a));
+    // The pose SyncBody gave the body (poses.now), turned already.
+    const b2Transform& xf = b->body->GetTransform();
     bool first = true;
     for (ColliderRecord* c : b->colliders) {
       if (!c->carried) continue;
+      const b2AABB before = c->box;
       c->shape.Get()->ComputeAABB(&c->box, xf, 0);
-      if (first)
-        b->carriedBox = c->box;
+      // Where it stood at the last step (as it was then, if it was built again since), unless it
+      // is new.
+      if (before.lowerBound.x <= before.upperBound.x)
+        c->swept.Combine(before, c->box);
       else
+        c->swept = c->box;
+      if (first) {
+        b->carriedBox = c->box;
+        b->sweptBox = c->swept;
+      } else {
         b->carriedBox.Combine(c->box);
+        b->sweptBox.Combine(c->swept);
+      }
       first = false;
     }
   }
@@ -588,22 +599,22 @@ void PhysicsSystem::TestCarried() {
 }
 
 void PhysicsSystem::TestCarried(ColliderRecord& c, const BodyRecord& b) {
-  const b2Transform xf(b.poses.now.p, b2Rot(b.poses.now.a));
+  const b2Transform& xf = b.body->GetTransform();
   seen_.clear();
   for (b2Fixture* f : candidates_) {
     ColliderRecord* o = RecordOf(f);
     // Colliders carried by one body never meet, its own solids included.
-    if (f->GetBody() == b.body || o->object == c.object || !Meets(c.filter, o->filter)) continue;
-    if (!b2TestOverlap(c.box, f->GetAABB(0))) continue;
-    if (b2TestOverlap(c.shape.Get(), 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform()))
+    if (!Meets(c.filter, f->GetFilterData()) || !b2TestOverlap(c.box, f->GetAABB(0))) continue;
+    if (f->GetBody() == b.body || o->object == c.object) continue;
+    if (ColliderShape::Overlap(*c.shape.Get(), xf, *f->GetShape(), f->GetBody()->GetTransform()))
       seen_.push_back(o);
   }
   for (BodyRecord* other : carriers_) {
     if (other == &b || !b2TestOverlap(b.carriedBox, other->carriedBox)) continue;
-    const b2Transform oxf(other->poses.now.p, b2Rot(other->poses.now.a));
+    const b2Transform& oxf = other->body->GetTransform();
     for (ColliderRecord* o : other->colliders)
       if (o->carried && o->object != c.object && Meets(c.filter, o->filter) && b2TestOverlap(c.box, o->box) &&
-          b2TestOverlap(c.shape.Get(), 0, o->shape.Get(), 0, xf, oxf))
+          ColliderShape::Overlap(*c.shape.Get(), xf, *o->shape.Get(), oxf))
         seen_.push_back(o);
   }
   for (ColliderRecord* o : seen_)

@@ -35,9 +35,10 @@ struct ColliderRecord {
   // A trigger of a kinematic or static body is not in Box2D: its shape, in the body's frame, is
   // tested against what stands near it at each step (PhysicsSystem::TestCarried).
   bool carried = false;
-  ShapeStorage shape;  // a carried trigger's shape
-  b2AABB box;          // a carried trigger's world box at this step
-  b2Filter filter;     // its layer and mask, as given to Box2D
+  ShapeStorage shape;                         // a carried trigger's shape
+  b2AABB box = {b2Vec2(1, 1), b2Vec2(0, 0)};  // a carried trigger's world box at this step (none yet)
+  b2AABB swept;     // ... and round its boxes at this step and the last (for the sweep)
+  b2Filter filter;  // its layer and mask, as given to Box2D
   ShapeKey key;
   EvalPoses poses;  // for own bodies; owned fixtures use the owner's
   float minWidth = 0.0f, reach = 0.0f;
@@ -58,7 +59,7 @@ struct BodyRecord {
   // For a body that is not dynamic: how many of its colliders are carried triggers, and the box
   // round all of them at this step.
   int carried = 0;
-  b2AABB carriedBox;
+  b2AABB carriedBox, sweptBox;  // round its carried triggers' boxes, and their swept boxes
   // The settings last applied to Box2D, to notice changes made to the component's fields.
   RigidbodyType2D type = RigidbodyType2D::Dynamic;
   float gravityScale = 1, mass = 1, drag = 0, angularDrag = 0;
