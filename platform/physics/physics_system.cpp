@@ -561,6 +561,28 @@ bool PhysicsSystem::ShouldCollide(b2Fixture* a, b2Fixture* b) {
 
 // ---- carried triggers ----
 
+namespace {
+bool Inside(const b2AABB& inner, const b2AABB& outer) {
+  return inner.lowerBound.x >= outer.lowerBound.x && inner.lowerBound.y >= outer.lowerBound.y &&
+         inner.upperBound.x <= outer.upperBound.x && inner.upperBound.y <= outer.upperBound.y;
+}
+}  // namespace
+
+// Whether a carried trigger's shape is a rectangle standing upright at this step (its box, less
+// the polygon's skin, has the polygon's area), and sets `core` to that rectangle.
+bool PhysicsSystem::FillsBox(ColliderRecord& c) {
+  if (c.shape.isCircle || c.shape.polygon.m_count != 4) return false;
+  const b2PolygonShape& p = c.shape.polygon;
+  float twiceArea = 0.0f;
+  for (int i = 0; i < 4; ++i) twiceArea += b2Cross(p.m_vertices[i], p.m_vertices[(i + 1) % 4]);
+  const b2Vec2 skin(p.m_radius, p.m_radius);
+  c.core.lowerBound = c.box.lowerBound + skin;
+  c.core.upperBound = c.box.upperBound - skin;
+  const b2Vec2 d = c.core.upperBound - c.core.lowerBound;
+  const float boxArea = d.x * d.y;
+  return boxArea > 0.0f && std::fabs(0.5f * std::fabs(twiceArea) - boxArea) <= 1e-4f * boxArea;
+}
+
 // Each carried trigger against the fixtures whose broad-phase boxes overlap its body's triggers,
 // and against the carried triggers of other bodies, where Box2D would test them: at the poses
 // the step starts from. Enters and leaves join the step's events like Box2D's own.
@@ -574,6 +596,7 @@ void PhysicsSystem::TestCarried() {
       if (!c->carried) continue;
       const b2AABB before = c->box;
       c->shape.Get()->ComputeAABB(&c->box, xf, 0);
+      c->fillsBox = FillsBox(*c);
       // Where it stood at the last step (as it was then, if it was built again since), unless it
       // is new.
       if (before.lowerBound.x <= before.upperBound.x)
@@ -606,6 +629,10 @@ void PhysicsSystem::TestCarried(ColliderRecord& c, const BodyRecord& b) {
     // Colliders carried by one body never meet, its own solids included.
     if (!Meets(c.filter, f->GetFilterData()) || !b2TestOverlap(c.box, f->GetAABB(0))) continue;
     if (f->GetBody() == b.body || o->object == c.object) continue;
+    if (c.fillsBox && Inside(f->GetAABB(0), c.core)) {
+      seen_.push_back(o);
+      continue;
+    }
     if (ColliderShape::Overlap(*c.shape.Get(), xf, *f->GetShape(), f->GetBody()->GetTransform()))
       seen_.push_back(o);
   }

@@ -37,7 +37,11 @@ struct ColliderRecord {
   bool carried = false;
   ShapeStorage shape;                         // a carried trigger's shape
   b2AABB box = {b2Vec2(1, 1), b2Vec2(0, 0)};  // a carried trigger's world box at this step (none yet)
-  b2AABB swept;     // ... and round its boxes at this step and the last (for the sweep)
+  b2AABB swept;  // ... and round its boxes at this step and the last (for the sweep)
+  // Its shape at this step is an upright rectangle, the inside of `core`: what lies in that box
+  // overlaps it without a finer test (the play field's boundary).
+  bool fillsBox = false;
+  b2AABB core;
   b2Filter filter;  // its layer and mask, as given to Box2D
   ShapeKey key;
   EvalPoses poses;  // for own bodies; owned fixtures use the owner's
@@ -137,6 +141,7 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   void SyncArea(ColliderRecord& r);
   void TestCarried();
   void TestCarried(ColliderRecord& c, const BodyRecord& b);
+  static bool FillsBox(ColliderRecord& c);
   void PushPair(ColliderRecord* a, ColliderRecord* b, bool enter);
   void WriteBack(BodyRecord& r);
   void Sweep();

@@ -349,6 +349,30 @@ TEST_F(CarriedTriggers, FruitOfTwoTraysMeetAndATraysOwnSolidIsNotMet) {
   EXPECT_EQ(log_, (Log_{"a+b", "b+a", "a-b", "b-a"}));
 }
 
+// The play field's boundary on a static body (a carried box, upright or turned): a body falling
+// from inside it out through its floor is heard leaving once, and one passing by outside is never
+// heard.
+TEST_F(CarriedTriggers, AFieldOnAStaticBodySeesABodyFallOutOnce) {
+  for (float turn : {0.0f, 30.0f}) {
+    SCOPED_TRACE("field turned " + std::to_string(turn));
+    log_.clear();
+    GameObject* field = Box("field", {0, 0}, {4, 4});
+    field->transform()->SetRotation(turn);
+    field->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Static;
+    GameObject* inside = Circle("inside", {0, 0}, 0.2f);
+    inside->AddComponent<Rigidbody2D>();
+    GameObject* outside = Circle("outside", {6, 0}, 0.2f);
+    outside->AddComponent<Rigidbody2D>();
+    Frames(100);
+    ASSERT_LT(inside->transform()->Position().y, -4.0f);
+    EXPECT_EQ(log_, (Log_{"field+inside", "inside+field", "field-inside", "inside-field"}));
+    Destroy(field);
+    Destroy(inside);
+    Destroy(outside);
+    Frames(1);
+  }
+}
+
 // A kinematic tray moved far in one step by code carries its small fruit over an area between
 // two steps: the sweep reports the pair, as it does for any fast mover.
 TEST_F(CarriedTriggers, FruitOfATrayMovedFastAreSwept) {
