@@ -2,6 +2,7 @@
 // swept mover, 20 falling bodies, 30 tweens), beside raw Box2D stepping the same bodies with the
 // same per-step placements. Prints both medians and their ratio after the run. BM_FieldSweep takes
 // the sizes (areas, bodies, tweens) for a scale sweep; BENCH_FIELD="areas,bodies,tweens" adds one.
+// BM_PeerField is the LÖVE peer's own field (bench/peer.sh), for growth measured on the same scene.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -325,6 +327,131 @@ BENCHMARK(BM_FieldSweep)
     ->Args({10, 80, 30})
     ->Args({10, 320, 30})
     ->Args({40, 20, 120})
+    ->Unit(benchmark::kMicrosecond);
+
+// ---- the peer's field ----
+
+// The scene of the LÖVE peer's logic mode (love-stage/main.lua): nine trigger fruit on a kinematic
+// tray turned 5 degrees a frame, a weightless trigger weapon flying up at 25 units a second and put
+// back below when it is past the top, solid halves (radius 0.25, density 1) flung up from a random
+// point above the tray and thrown again once they fall below -6, and 30 yoyo tweens; frames of
+// 1/60 s with fixed steps of 0.02 s. It differs from EngineField: the halves are spread by their
+// flings instead of standing in rows, they collide with each other, and the tray is one body.
+// `flight` 0 flings the halves as the peer's numbers read (10 to 20 units a second up, thrown again
+// when they fall out); 1 as LÖVE's Box2D runs them: love.physics divides every length by its meter
+// (30), so a half weighs 1/900 of what its numbers say and its fling sends it off at Box2D's cap
+// of 2 metres a step, under a thirtieth of the gravity: the peer's halves leave the field in the
+// first frames and never meet again.
+constexpr float kPeerHalfRadius = 0.25f;
+constexpr float kLoveMeter = 30.0f;
+
+std::mt19937& PeerRandom() {
+  static std::mt19937 random(7);
+  return random;
+}
+float Uniform() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(PeerRandom()); }
+
+class PeerSpin : public ComponentOf<PeerSpin> {
+ public:
+  void Update() override { transform()->Rotate(5.0f); }
+};
+
+class PeerWeapon : public ComponentOf<PeerWeapon> {
+ public:
+  Rigidbody2D* body = nullptr;
+  void Update() override {
+    if (transform()->Position().y > 6.0f) transform()->SetPosition({0, -3.5f});
+    body->SetVelocity({0, 25});
+  }
+};
+
+class PeerHalf : public ComponentOf<PeerHalf> {
+ public:
+  Rigidbody2D* body = nullptr;
+  bool asLove = false;
+  void Fling() {
+    transform()->SetPosition({(Uniform() - 0.5f) * 4.0f, 2.0f + Uniform()});
+    const Vec2 impulse{(Uniform() - 0.5f) * 2.0f, 2.0f + Uniform() * 2.0f};
+    if (asLove) {
+      // The impulse in LÖVE's metres over the mass of a half of radius 0.25 / 30 m, density 1.
+      const float r = kPeerHalfRadius / kLoveMeter;
+      body->SetVelocity(impulse * (1.0f / kLoveMeter / (b2_pi * r * r)));
+    } else {
+      body->SetVelocity({0, 0});
+      body->AddForce(impulse, ForceMode2D::Impulse);
+    }
+    body->SetAngularVelocity((Uniform() - 0.5f) * 10.0f * Mathf::Rad2Deg);
+  }
+  void Update() override {
+    if (transform()->Position().y < -6.0f) Fling();
+  }
+};
+
+// Counts the enters the fruit hear, as the peer counts its contacts.
+class PeerCount : public ComponentOf<PeerCount> {
+ public:
+  static inline int enters = 0;
+  void OnTriggerEnter2D(Collider2D* /*other*/) override { ++enters; }
+};
+
+void BM_PeerField(benchmark::State& state) {
+  const int halves = static_cast<int>(state.range(0));
+  const bool asLove = state.range(1) == 1;
+  EngineField engine(1.0f / 60.0f, Sizes{0, 0, 0});
+  if (!engine.ok()) {
+    state.SkipWithError("the headless engine did not start");
+    return;
+  }
+  // EngineField's own tray and mover stand apart, empty: the peer's scene is built beside them.
+  engine.tray->SetActive(false);
+  engine.lift->gameObject()->SetActive(false);
+  PeerRandom().seed(7);
+  GameObject* tray = GameObject::Create("peer tray");
+  tray->transform()->SetPosition({0, 1.5f});
+  tray->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+  tray->AddComponent<PeerSpin>();
+  for (int k = 0; k < 9; ++k) {
+    GameObject* fruit = GameObject::Create("peer fruit", tray->transform());
+    fruit->transform()->SetLocalPosition(Mathf::Rotate({1.2f, 0}, 40.0f * static_cast<float>(k)));
+    fruit->AddComponent<CircleCollider2D>()->radius = 0.35f;
+    fruit->AddComponent<PeerCount>();
+  }
+  GameObject* weapon = GameObject::Create("peer weapon");
+  weapon->transform()->SetPosition({0, -3.5f});
+  weapon->AddComponent<BoxCollider2D>()->size = {0.2f, 0.8f};
+  auto* wb = weapon->AddComponent<Rigidbody2D>();
+  wb->gravityScale = 0.0f;
+  weapon->AddComponent<PeerWeapon>()->body = wb;
+  for (int i = 0; i < halves; ++i) {
+    GameObject* o = GameObject::Create("peer half");
+    auto* c = o->AddComponent<CircleCollider2D>();
+    c->radius = kPeerHalfRadius;
+    c->isTrigger = false;
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    rb->mass = b2_pi * kPeerHalfRadius * kPeerHalfRadius;  // density 1
+    rb->angularDrag = 0.0f;
+    if (asLove) rb->gravityScale = 1.0f / kLoveMeter;
+    auto* half = o->AddComponent<PeerHalf>();
+    half->body = rb;
+    half->asLove = asLove;
+    half->Fling();
+  }
+  for (int i = 0; i < 30; ++i) {
+    GameObject* o = GameObject::Create("peer icon");
+    Tweens::Scale(o->transform(), 1.1f, 0.25f + 0.1f * static_cast<float>(i % 5))
+        .SetEase(Ease::OutSine)
+        .SetLoops(-1, LoopType::Yoyo);
+  }
+  for (int i = 0; i < 60; ++i) Engine::Get().RunFrame();  // as the peer runs 60 frames first
+  std::vector<double> samples;
+  for (auto _ : state) samples.push_back(TimeUs([] { Engine::Get().RunFrame(); }));
+  state.counters["median_us"] = Median(samples);
+  state.counters["bodies"] = PhysicsWorld::BodyCount();
+  state.counters["enters"] = PeerCount::enters;
+}
+BENCHMARK(BM_PeerField)
+    ->ArgNames({"halves", "flight"})
+    ->ArgsProduct({{20, 320}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -103,6 +103,8 @@ for round in $(seq 1 "$rounds"); do
   record love_logic_320 "$(love_figure logic_ms_median 3000 logic 9 320 30)"
   record ours_field_20 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:20/tweens:30$' median_us)"
   record ours_field_320 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:320/tweens:30$' median_us)"
+  record ours_peer_field_20 "$(bench_figure engine_frame_bench 'BM_PeerField/halves:20/flight:1$' median_us)"
+  record ours_peer_field_320 "$(bench_figure engine_frame_bench 'BM_PeerField/halves:320/flight:1$' median_us)"
   record love_idle "$(love_idle_cpu)"
   record love_peak "$(love_peak_mb)"
   bash bench/window_costs.sh "$build" >"$out/window" 2>/dev/null
@@ -139,6 +141,10 @@ line("headless logic frame (BM_LiveStageFrame)", logic, "us", plogic, "<= 0.67x 
 ours_growth, peer_growth = (f320 - f20) / 300, (p320 - p20) / 300
 line("growth per body, 20 -> 320 bodies", ours_growth, "us", peer_growth, "no steeper than the peer",
      ours_growth <= peer_growth)
+# The peer's own scene as its Box2D runs it (BM_PeerField flight:1): halves gone at the speed cap.
+g20, g320 = med("ours_peer_field_20"), med("ours_peer_field_320")
+line("  the same on the peer's scene (BM_PeerField)", (g320 - g20) / 300, "us", peer_growth,
+     "no steeper than the peer", (g320 - g20) / 300 <= peer_growth)
 idle, pidle = med("idle_menu_cpu_percent"), med("love_idle")
 line("idle start menu CPU, 1080x1920 window", idle, "%", pidle, "<= 10 % of one core", idle <= 10)
 play = med("play_cpu_percent")

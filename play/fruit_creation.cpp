@@ -4,8 +4,10 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "play/game_controller.h"
+#include "play/play_layers.h"
 #include "play/player_record.h"
 
 namespace {
@@ -40,7 +42,15 @@ void FruitCreation::CreateFruit(const std::vector<int>& fruit) {
   if (fruit.empty()) return;
   Transform* slots = transform();
   for (int k = 0; k < slots->ChildCount(); ++k)
-    if (GameObject* tmpl = TemplateFor(fruit[k % fruit.size()])) Instantiate(tmpl, slots->GetChild(k));
+    if (GameObject* tmpl = TemplateFor(fruit[k % fruit.size()])) {
+      GameObject* placed = Instantiate(tmpl, slots->GetChild(k));
+      // A tray's fruit stays inside the field: it meets the weapon, not the boundary. Its shape is
+      // built at the next step, so the layer set now is the one it joins with.
+      for (Collider2D* area : placed->GetComponents<Collider2D>()) {
+        area->layer = PlayLayers::kTrayFruit;
+        area->layerMask = PlayLayers::kTrayFruitMeets;
+      }
+    }
 }
 
 Routine FruitCreation::AutoCreate() {

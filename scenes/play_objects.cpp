@@ -23,6 +23,7 @@
 #include "play/graphic_raycaster_ex.h"
 #include "play/initialization.h"
 #include "play/mover.h"
+#include "play/play_layers.h"
 #include "play/player_record.h"
 #include "play/revolving.h"
 #include "play/spinner.h"
@@ -117,7 +118,10 @@ std::vector<GameObject*> BuildWholeFruit(Transform* templates) {
   for (int k = 0; k < PlayerRecord::kFruitKinds; ++k) {
     GameObject* f = MakeObject(Numbered("Fruit", k), templates, {}, true, "Fruit");
     AddSprite(f, Numbered("fruit", k), {kField.fruitSize, kField.fruitSize}, 3);
-    f->AddComponent<CircleCollider2D>()->radius = kField.fruitSize * 0.42f;
+    auto* area = f->AddComponent<CircleCollider2D>();
+    area->radius = kField.fruitSize * 0.42f;
+    area->layer = PlayLayers::kFruit;
+    area->layerMask = PlayLayers::kFruitMeets;
     f->AddComponent<FruitCollision>()->fruitOrder = k;
     f->AddComponent<FruitAnimation>();
     fruit.push_back(f);
@@ -140,7 +144,10 @@ std::vector<GameObject*> BuildCutFruit(Transform* templates) {
       auto* body = half->AddComponent<Rigidbody2D>();
       body->mass = kCut.halfMass;
       body->gravityScale = kCut.halfGravity;
-      half->AddComponent<CircleCollider2D>()->radius = kCut.halfRadius;
+      auto* area = half->AddComponent<CircleCollider2D>();
+      area->radius = kCut.halfRadius;
+      area->layer = PlayLayers::kHalf;
+      area->layerMask = PlayLayers::kHalfMeets;
       half->AddComponent<FruitSeparation>()->direction = h == 0 ? -1.0f : 1.0f;
       fc->pieces[h] = half;
     }
@@ -157,8 +164,8 @@ std::vector<GameObject*> BuildTrays(Transform* templates, const std::vector<Game
     AddSprite(tray, Numbered("tray", k), {kField.trayDiameter, kField.trayDiameter}, 1);
     tray->AddComponent<TrajectoryCreation>();
     tray->AddComponent<TrayAnimation>()->speed = kMotion.trayGrowth;
-    // The spin turns the tray by code: as a kinematic body it carries its fruit's areas, so a
-    // step moves one body however many fruit it holds.
+    // The spin turns the tray by code: as a kinematic body it carries its fruit's areas, which
+    // the physics tests in the tray's frame, so turning it moves nothing in Box2D.
     tray->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
     GameObject* holder = MakeObject("Slots", tray->transform());
     holder->AddComponent<FruitCreation>()->candidates = fruit;
@@ -201,6 +208,7 @@ void BuildWepons(GameController* gc, Transform* world) {
     // tip and barrel), turning with the sprite; the physics sweeps them through fast throws.
     for (const auto& part : WeponArt::HitParts(look)) {
       auto* area = w->AddComponent<PolygonCollider2D>();
+      area->layer = PlayLayers::kWepon;
       for (WeponArt::ArtPoint p : part)
         area->points.push_back({(p.x - WeponArt::Width(look) / 2.0f) / kPixelsPerUnit,
                                 (WeponArt::Height(look) / 2.0f - p.y) / kPixelsPerUnit});
@@ -320,7 +328,12 @@ void BuildPlayObjects(GameSceneRefs& refs) {
   BuildWepons(gc, world);
 
   GameObject* boundary = MakeObject("Boundary", world, kField.boundaryCentre);
-  boundary->AddComponent<BoxCollider2D>()->size = kField.boundarySize;
+  // On a static body its box is a carried trigger: tested by the physics layer against what is near
+  // (everything in the field) at each step, not held as one Box2D contact per collider.
+  boundary->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Static;
+  auto* edge = boundary->AddComponent<BoxCollider2D>();
+  edge->size = kField.boundarySize;
+  edge->layer = PlayLayers::kBoundary;
   boundary->AddComponent<DestroyByContact>();
 
   refs.canvas->AddComponent<GraphicRaycasterEx>();

@@ -7,8 +7,10 @@
 // (an object put back somewhere) is not a flight and is not swept. Disabling, deactivating or
 // destroying a collider reports no leave. Shapes carried by a body are built in the pose they have
 // relative to it when they join it (again when their shape or world scale changes); colliders
-// carried by one body move as one and never meet each other.
+// carried by one body move as one and never meet each other. Layers choose which colliders meet
+// at all: a pair neither side reacts to then costs the step nothing.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -17,10 +19,15 @@
 class Collider2D : public Component {
  public:
   Collider2D() = default;
-  Collider2D(const Collider2D& o) : Component(o), isTrigger(o.isTrigger), offset(o.offset) {}
+  Collider2D(const Collider2D& o)
+      : Component(o), isTrigger(o.isTrigger), offset(o.offset), layer(o.layer), layerMask(o.layerMask) {}
   ~Collider2D() override;
   bool isTrigger = true;  // false: solid against other solid colliders of dynamic bodies
   Vec2 offset{0, 0};      // local units
+  // Two colliders meet (trigger pairs, and solid contacts) only when each one's layer bit is in
+  // the other's mask. Read when the collider joins the world: change them while it is disabled.
+  uint16_t layer = 1;
+  uint16_t layerMask = 0xFFFF;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

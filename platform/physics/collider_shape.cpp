@@ -174,4 +174,23 @@ void Measure(const b2Shape& shape, float& minWidth, float& reach) {
   }
 }
 
+bool Overlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb) {
+  const bool circleA = a.GetType() == b2Shape::e_circle, circleB = b.GetType() == b2Shape::e_circle;
+  b2Manifold m;
+  m.pointCount = 0;
+  if (circleA && circleB) {
+    b2CollideCircles(&m, static_cast<const b2CircleShape*>(&a), xa, static_cast<const b2CircleShape*>(&b),
+                     xb);
+  } else if (circleB) {
+    b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(&a), xa,
+                              static_cast<const b2CircleShape*>(&b), xb);
+  } else if (circleA) {
+    b2CollidePolygonAndCircle(&m, static_cast<const b2PolygonShape*>(&b), xb,
+                              static_cast<const b2CircleShape*>(&a), xa);
+  } else {
+    return b2TestOverlap(&a, 0, &b, 0, xa, xb);
+  }
+  return m.pointCount > 0;
+}
+
 }  // namespace ColliderShape

@@ -21,6 +21,9 @@ struct ShapeStorage {
   b2PolygonShape polygon;
   bool isCircle = true;
   b2Shape* Get() { return isCircle ? static_cast<b2Shape*>(&circle) : static_cast<b2Shape*>(&polygon); }
+  const b2Shape* Get() const {
+    return isCircle ? static_cast<const b2Shape*>(&circle) : static_cast<const b2Shape*>(&polygon);
+  }
 };
 
 // What a shape was built from; a difference means the shape must be built again.
@@ -48,4 +51,9 @@ void Build(const Collider2D& c, ColliderKind kind, Vec2 worldScale, const BodyFr
 // The smallest width of a built shape and the distance of its farthest point from the body
 // origin, in world units: how far it may move in a step before it must be swept.
 void Measure(const b2Shape& shape, float& minWidth, float& reach);
+
+// Whether two shapes at these poses overlap, as Box2D tests a sensor pair (b2TestOverlap: the
+// polygons' skin counts), through its manifold functions where a circle is involved: a few
+// dozen instructions instead of a distance iteration.
+bool Overlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb);
 }  // namespace ColliderShape

@@ -58,11 +58,11 @@ void PhysicsSystem::Sweep() {
   if (narrowestDirty_) {
     narrowest_ = 1e30f;
     for (ColliderRecord* r : colliders_)
-      if (r->fixture) narrowest_ = std::min(narrowest_, r->minWidth);
+      if (r->Built()) narrowest_ = std::min(narrowest_, r->minWidth);
     narrowestDirty_ = false;
   }
   for (ColliderRecord* r : colliders_)
-    if (r->fixture) SweepOne(*r);
+    if (r->Built()) SweepOne(*r);
   if (swept_.size() > 1)
     std::stable_sort(swept_.begin(), swept_.end(),
                      [](const TriggerEvent& x, const TriggerEvent& y) { return x.t < y.t; });
@@ -79,14 +79,20 @@ void PhysicsSystem::SweepOne(ColliderRecord& r) {
   if (room > 0.0f && shift.LengthSquared() <= room * room) return;
   if (shift.LengthSquared() > kMaxSweepDistance * kMaxSweepDistance) return;
 
-  b2Shape* shape = r.fixture->GetShape();
+  const b2Shape* shape = r.Shape();
   b2Sweep sweep = SweepOf(poses);
-  b2Body* body = r.fixture->GetBody();
+  // The body the collider's shape is in: its own, or its owner's (a carried trigger has none in Box2D).
+  const b2Body* body = r.carried ? r.owner->body : r.fixture->GetBody();
+  const b2Transform from(poses.before.p, b2Rot(sweep.a0)), to(poses.now.p, b2Rot(poses.now.a));
+  b2AABB a, b, box;
+  shape->ComputeAABB(&a, from, 0);
+  shape->ComputeAABB(&b, to, 0);
+  box.Combine(a, b);
   candidates_.clear();
-  if (r.owner && !r.owner->placed && body == r.owner->body) {
+  if (r.owner && !r.owner->placed && !r.carried && body == r.owner->body) {
     // Box2D keeps a body's broad-phase box around its whole last move and holds a contact for
     // every fixture that box overlaps: those are the candidates, without a tree query.
-    for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) {
+    for (const b2ContactEdge* ce = r.fixture->GetBody()->GetContactList(); ce; ce = ce->next) {
       b2Fixture* fa = ce->contact->GetFixtureA();
       b2Fixture* fb = ce->contact->GetFixtureB();
       if (fa == r.fixture)
@@ -95,29 +101,23 @@ void PhysicsSystem::SweepOne(ColliderRecord& r) {
         candidates_.push_back(fa);
     }
   } else {
-    b2Transform from(poses.before.p, b2Rot(sweep.a0)), to(poses.now.p, b2Rot(poses.now.a));
-    b2AABB a, b, box;
-    shape->ComputeAABB(&a, from, 0);
-    shape->ComputeAABB(&b, to, 0);
-    box.Combine(a, b);
     World().QueryAABB(this, box);
   }
 
-  for (b2Fixture* f : candidates_) {
-    ColliderRecord* other = RecordOf(f);
-    if (other == &r || other->object == r.object || f->GetBody() == body) continue;
-    if (!f->IsSensor() && !r.fixture->IsSensor()) continue;
-    // Pairs that touch now, or touched at the last step, already have their events from Box2D.
-    if (Touching(&r, other)) continue;
+  auto consider = [&](ColliderRecord* other, const b2Shape* otherShape) {
+    if (!r.key.trigger && !other->key.trigger) return;
+    if (!Meets(r.filter, other->filter)) return;
+    // Pairs that touch now, or touched at the last step, already have their events.
+    if (Touching(&r, other)) return;
     if (std::any_of(ends_.begin(), ends_.end(),
                     [&](const TriggerEvent& e) { return Involves(e, &r, other); }))
-      continue;
+      return;
     if (std::any_of(swept_.begin(), swept_.end(),
                     [&](const TriggerEvent& e) { return Involves(e, &r, other); }))
-      continue;
+      return;
     b2TOIInput input;
     input.proxyA.Set(shape, 0);
-    input.proxyB.Set(f->GetShape(), 0);
+    input.proxyB.Set(otherShape, 0);
     input.sweepA = sweep;
     input.sweepB = SweepOf(other->Poses());
     input.tMax = 1.0f;
@@ -125,5 +125,17 @@ void PhysicsSystem::SweepOne(ColliderRecord& r) {
     b2TimeOfImpact(&output, &input);
     if (output.state == b2TOIOutput::e_touching || output.state == b2TOIOutput::e_overlapped)
       swept_.push_back({&r, other, true, output.t});
+  };
+  for (b2Fixture* f : candidates_) {
+    ColliderRecord* other = RecordOf(f);
+    if (other == &r || other->object == r.object || f->GetBody() == body) continue;
+    consider(other, f->GetShape());
+  }
+  // Carried triggers of other bodies, whose boxes over their own last move meet this one's.
+  for (BodyRecord* carrier : carriers_) {
+    if (carrier == r.owner || !b2TestOverlap(box, carrier->sweptBox)) continue;
+    for (ColliderRecord* other : carrier->colliders)
+      if (other->carried && other->object != r.object && b2TestOverlap(box, other->swept))
+        consider(other, other->shape.Get());
   }
 }

@@ -3,10 +3,12 @@
 //
 // How Box2D's rules are hidden:
 // - A contact needs a dynamic body, so a trigger with no Rigidbody2D above it gets a body of its
-//   own that is dynamic, weightless, never sleeps and is placed by SetTransform when it moves. The
-//   triggers of a kinematic or static Rigidbody2D share one such body (its carrier), kept at that
-//   body's pose: a turning tray moves one body, not one per fruit. Solid colliders without a
-//   dynamic body get a kinematic one, so triggers never push and solids only stop dynamic bodies.
+//   own that is dynamic, weightless and placed by SetTransform when it moves (it sleeps while it
+//   stands still: its pairs with things that move are still tested). The triggers of a kinematic
+//   or static Rigidbody2D are not in Box2D at all: they keep their shapes in the body's frame and
+//   are tested here, before the step, against the fixtures near them (TestCarried), so a turning
+//   tray puts nothing back in the broad phase. Solid colliders without a dynamic body get a
+//   kinematic one, so triggers never push and solids only stop dynamic bodies.
 // - Sensors are not swept, so movers that travel far in a step are swept here (time of impact
 //   between the last two poses) and a pair that met and parted inside the step reports both.
 // - Fixtures are destroyed with Box2D's contact ends silenced: like the engine this game was
@@ -125,7 +127,6 @@ void PhysicsSystem::Unregister(Rigidbody2D* b) {
   assert(!(world_ && world_->IsLocked()) && "a body was removed inside the Box2D step");
   // Its colliders stay enabled: they become areas of their own at the next step.
   while (!r->colliders.empty()) Reattach(*r->colliders.back());
-  if (r->carrier) DestroyQuietly(r->carrier);
   if (r->body) DestroyQuietly(r->body);
   if (r->pending) EraseSwap(pendingBodies_, r);
   bodies_[r->index] = bodies_.back();
@@ -151,6 +152,7 @@ void PhysicsSystem::Clear() {
   narrowestDirty_ = false;
   pendingColliders_.clear();
   pendingBodies_.clear();
+  carriers_.clear();
   ends_.clear();
   swept_.clear();
   begins_.clear();
@@ -218,20 +220,6 @@ void PhysicsSystem::CreateBody(BodyRecord& r) {
   r.pending = false;
 }
 
-b2Body* PhysicsSystem::CarrierOf(BodyRecord& r) {
-  if (!r.carrier) {
-    b2BodyDef bd;
-    bd.type = b2_dynamicBody;
-    bd.position = r.body->GetPosition();
-    bd.angle = r.body->GetAngle();
-    bd.gravityScale = 0.0f;
-    bd.allowSleep = false;
-    bd.fixedRotation = true;
-    r.carrier = World().CreateBody(&bd);
-  }
-  return r.carrier;
-}
-
 void PhysicsSystem::ApplyForces(BodyRecord& r) {
   if (!r.hasRequests || r.type != r.rb->bodyType) return;
   b2Body* b = r.body;
@@ -276,6 +264,9 @@ void PhysicsSystem::Attach(ColliderRecord& r) {
   ShapeStorage shape;
   b2FixtureDef fd;
   fd.isSensor = c.isTrigger;
+  fd.filter.categoryBits = c.layer;
+  fd.filter.maskBits = c.layerMask;
+  r.filter = fd.filter;
   fd.userData.pointer = reinterpret_cast<uintptr_t>(&r);
   if (owner) {
     if (owner->turnInBase) Realign(*owner);
@@ -283,14 +274,19 @@ void PhysicsSystem::Attach(ColliderRecord& r) {
     Transform* ot = owner->object->transform();
     BodyFrame frame{ot->Position(), ot->Rotation()};
     ColliderShape::Build(c, r.kind, scale, &frame, shape);
-    fd.shape = shape.Get();
-    // A dynamic body carries its triggers; the others' ride on the carrier, which weighs nothing.
-    const bool carried = c.isTrigger && owner->type != RigidbodyType2D::Dynamic;
-    fd.density = carried ? 0.0f : 1.0f;
-    r.fixture = (carried ? CarrierOf(*owner) : owner->body)->CreateFixture(&fd);
+    // A dynamic body carries its triggers as fixtures; the others' are tested by TestCarried.
+    if (c.isTrigger && owner->type != RigidbodyType2D::Dynamic) {
+      r.shape = shape;
+      r.carried = true;
+      if (owner->carried++ == 0) carriers_.push_back(owner);
+    } else {
+      fd.shape = shape.Get();
+      fd.density = 1.0f;
+      r.fixture = owner->body->CreateFixture(&fd);
+      owner->massDirty = true;
+    }
     r.owner = owner;
     owner->colliders.push_back(&r);
-    if (!carried) owner->massDirty = true;
   } else {
     Vec2 p = t->Position();
     b2BodyDef bd;
@@ -298,7 +294,6 @@ void PhysicsSystem::Attach(ColliderRecord& r) {
     bd.position.Set(p.x, p.y);
     bd.angle = ToRadians(t->Rotation());
     bd.gravityScale = 0.0f;
-    bd.allowSleep = false;
     bd.fixedRotation = true;
     r.ownBody = World().CreateBody(&bd);
     ColliderShape::Build(c, r.kind, scale, nullptr, shape);
@@ -308,34 +303,31 @@ void PhysicsSystem::Attach(ColliderRecord& r) {
     r.poses = EvalPoses{.now = {bd.position, bd.angle}, .before = {}};
   }
   r.key = ColliderShape::KeyOf(c, r.kind, scale);
-  ColliderShape::Measure(*r.fixture->GetShape(), r.minWidth, r.reach);
+  ColliderShape::Measure(*r.Shape(), r.minWidth, r.reach);
   narrowest_ = std::min(narrowest_, r.minWidth);
   r.pending = false;
 }
 
 void PhysicsSystem::Detach(ColliderRecord& r, bool keepTouching) {
-  if (r.fixture) {
+  const bool built = r.Built();
+  if (built) {
     quiet_ = true;
     if (r.owner) {
-      b2Body* host = r.fixture->GetBody();
-      host->DestroyFixture(r.fixture);
-      EraseSwap(r.owner->colliders, &r);
-      if (host == r.owner->carrier) {
-        // An empty carrier would still be solved every step.
-        if (!host->GetFixtureList()) {
-          World().DestroyBody(host);
-          r.owner->carrier = nullptr;
-        }
+      if (r.carried) {
+        if (--r.owner->carried == 0) EraseSwap(carriers_, r.owner);
       } else {
+        r.owner->body->DestroyFixture(r.fixture);
         r.owner->massDirty = true;
       }
+      EraseSwap(r.owner->colliders, &r);
     } else {
       World().DestroyBody(r.ownBody);
     }
     quiet_ = false;
   }
-  if (r.fixture && r.minWidth <= narrowest_) narrowestDirty_ = true;
+  if (built && r.minWidth <= narrowest_) narrowestDirty_ = true;
   r.fixture = nullptr;
+  r.carried = false;
   r.ownBody = nullptr;
   r.owner = nullptr;
   r.poses = EvalPoses{};
@@ -402,7 +394,7 @@ void PhysicsSystem::SyncBody(BodyRecord& r) {
   if (!Near(p, r.writtenPos) || std::fabs(deg - r.writtenRot) > 1e-3f) {
     r.placed = true;
     // Game code placed the object: the body follows it. One that is not dynamic and carries
-    // nothing itself (a tray whose fruit ride on its carrier) may sleep: Box2D has nothing to do.
+    // nothing in Box2D (a tray whose fruit are carried triggers) may sleep: Box2D has nothing to do.
     if (Near(p, r.writtenPos) && TurnFree(r)) {
       // Only turned (a flung half spun by code): its shapes look the same at any angle, so
       // SetTransform, which would put its moving shapes back in the broad phase, is not needed.
@@ -420,14 +412,12 @@ void PhysicsSystem::SyncBody(BodyRecord& r) {
   r.poses.before = r.poses.now;
   r.poses.now = {b->GetPosition(), b->GetAngle()};
   r.poses.hasBefore = true;
-  if (r.carrier && (r.carrier->GetPosition() != r.poses.now.p || r.carrier->GetAngle() != r.poses.now.a))
-    r.carrier->SetTransform(r.poses.now.p, r.poses.now.a);
 }
 
 // Whether the body's angle changes nothing Box2D sees: it carries only circles about its origin,
-// and no carrier.
+// and no carried triggers (they are placed from its angle).
 bool PhysicsSystem::TurnFree(const BodyRecord& r) {
-  if (r.carrier) return false;
+  if (r.carried) return false;
   constexpr float kCentred = 1e-6f;
   for (const b2Fixture* f = r.body->GetFixtureList(); f; f = f->GetNext()) {
     if (f->GetType() != b2Shape::e_circle) return false;
@@ -487,7 +477,10 @@ void PhysicsSystem::SyncArea(ColliderRecord& r) {
   r.poses.hasBefore = true;
   bool moved = now.p != r.poses.before.p || now.a != r.poses.before.a;
   r.poses.now = now;
-  if (moved || reshaped) r.ownBody->SetTransform(now.p, now.a);
+  if (moved || reshaped) {
+    r.ownBody->SetTransform(now.p, now.a);
+    r.ownBody->SetAwake(true);  // a sleeping area's pairs with sleeping bodies are not tested
+  }
 }
 
 void PhysicsSystem::WriteBack(BodyRecord& r) {
@@ -526,6 +519,7 @@ void PhysicsSystem::Step(float dt) {
       Attach(*r);
     }
   }
+  TestCarried();
   world.Step(dt, kVelocityIterations, kPositionIterations);
   for (BodyRecord* r : bodies_) WriteBack(*r);
   Sweep();
@@ -557,8 +551,118 @@ bool PhysicsSystem::Touching(const ColliderRecord* a, const ColliderRecord* b) {
   return std::find(list.begin(), list.end(), other) != list.end();
 }
 
+bool PhysicsSystem::Meets(const b2Filter& a, const b2Filter& b) {
+  return (a.categoryBits & b.maskBits) != 0 && (b.categoryBits & a.maskBits) != 0;
+}
+
 bool PhysicsSystem::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-  return RecordOf(a)->object != RecordOf(b)->object;
+  return Meets(a->GetFilterData(), b->GetFilterData()) && RecordOf(a)->object != RecordOf(b)->object;
+}
+
+// ---- carried triggers ----
+
+namespace {
+bool Inside(const b2AABB& inner, const b2AABB& outer) {
+  return inner.lowerBound.x >= outer.lowerBound.x && inner.lowerBound.y >= outer.lowerBound.y &&
+         inner.upperBound.x <= outer.upperBound.x && inner.upperBound.y <= outer.upperBound.y;
+}
+}  // namespace
+
+// Whether a carried trigger's shape is a rectangle standing upright at this step (its box, less
+// the polygon's skin, has the polygon's area), and sets `core` to that rectangle.
+bool PhysicsSystem::FillsBox(ColliderRecord& c) {
+  if (c.shape.isCircle || c.shape.polygon.m_count != 4) return false;
+  const b2PolygonShape& p = c.shape.polygon;
+  float twiceArea = 0.0f;
+  for (int i = 0; i < 4; ++i) twiceArea += b2Cross(p.m_vertices[i], p.m_vertices[(i + 1) % 4]);
+  const b2Vec2 skin(p.m_radius, p.m_radius);
+  c.core.lowerBound = c.box.lowerBound + skin;
+  c.core.upperBound = c.box.upperBound - skin;
+  const b2Vec2 d = c.core.upperBound - c.core.lowerBound;
+  const float boxArea = d.x * d.y;
+  return boxArea > 0.0f && std::fabs(0.5f * std::fabs(twiceArea) - boxArea) <= 1e-4f * boxArea;
+}
+
+// Each carried trigger against the fixtures whose broad-phase boxes overlap its body's triggers,
+// and against the carried triggers of other bodies, where Box2D would test them: at the poses
+// the step starts from. Enters and leaves join the step's events like Box2D's own.
+void PhysicsSystem::TestCarried() {
+  if (carriers_.empty()) return;
+  for (BodyRecord* b : carriers_) {
+    // The pose SyncBody gave the body (poses.now), turned already.
+    const b2Transform& xf = b->body->GetTransform();
+    bool first = true;
+    for (ColliderRecord* c : b->colliders) {
+      if (!c->carried) continue;
+      const b2AABB before = c->box;
+      c->shape.Get()->ComputeAABB(&c->box, xf, 0);
+      c->fillsBox = FillsBox(*c);
+      // Where it stood at the last step (as it was then, if it was built again since), unless it
+      // is new.
+      if (before.lowerBound.x <= before.upperBound.x)
+        c->swept.Combine(before, c->box);
+      else
+        c->swept = c->box;
+      if (first) {
+        b->carriedBox = c->box;
+        b->sweptBox = c->swept;
+      } else {
+        b->carriedBox.Combine(c->box);
+        b->sweptBox.Combine(c->swept);
+      }
+      first = false;
+    }
+  }
+  for (BodyRecord* b : carriers_) {
+    candidates_.clear();
+    World().QueryAABB(this, b->carriedBox);
+    for (ColliderRecord* c : b->colliders)
+      if (c->carried) TestCarried(*c, *b);
+  }
+}
+
+void PhysicsSystem::TestCarried(ColliderRecord& c, const BodyRecord& b) {
+  const b2Transform& xf = b.body->GetTransform();
+  seen_.clear();
+  for (b2Fixture* f : candidates_) {
+    ColliderRecord* o = RecordOf(f);
+    // Colliders carried by one body never meet, its own solids included.
+    if (!Meets(c.filter, f->GetFilterData()) || !b2TestOverlap(c.box, f->GetAABB(0))) continue;
+    if (f->GetBody() == b.body || o->object == c.object) continue;
+    if (c.fillsBox && Inside(f->GetAABB(0), c.core)) {
+      seen_.push_back(o);
+      continue;
+    }
+    if (ColliderShape::Overlap(*c.shape.Get(), xf, *f->GetShape(), f->GetBody()->GetTransform()))
+      seen_.push_back(o);
+  }
+  for (BodyRecord* other : carriers_) {
+    if (other == &b || !b2TestOverlap(b.carriedBox, other->carriedBox)) continue;
+    const b2Transform& oxf = other->body->GetTransform();
+    for (ColliderRecord* o : other->colliders)
+      if (o->carried && o->object != c.object && Meets(c.filter, o->filter) && b2TestOverlap(c.box, o->box) &&
+          ColliderShape::Overlap(*c.shape.Get(), xf, *o->shape.Get(), oxf))
+        seen_.push_back(o);
+  }
+  for (ColliderRecord* o : seen_)
+    if (!Touching(&c, o)) {
+      Touch(&c, o);
+      PushPair(&c, o, true);
+    }
+  for (size_t i = 0; i < c.touching.size();) {
+    ColliderRecord* o = c.touching[i];
+    if (std::find(seen_.begin(), seen_.end(), o) != seen_.end()) {
+      ++i;
+      continue;
+    }
+    Untouch(&c, o);  // swaps the last partner into slot i
+    PushPair(&c, o, false);
+  }
+}
+
+void PhysicsSystem::PushPair(ColliderRecord* a, ColliderRecord* b, bool enter) {
+  if (a->serial > b->serial) std::swap(a, b);
+  (enter ? begins_ : ends_).push_back({a, b, enter, enter ? 1.0f : 0.0f});
 }
 
 void PhysicsSystem::PairOf(b2Contact* c, ColliderRecord*& a, ColliderRecord*& b) {
@@ -585,9 +689,13 @@ void PhysicsSystem::EndContact(b2Contact* contact) {
 
 void PhysicsSystem::VerifyTouching(ColliderRecord& r) {
   r.verify = false;
-  if (!r.fixture) return;
+  if (!r.fixture) return;  // carried triggers are tested at every step
   for (size_t i = 0; i < r.touching.size();) {
     ColliderRecord* other = r.touching[i];
+    if (other->carried) {  // tested from its side before the step, against this new fixture
+      ++i;
+      continue;
+    }
     bool seen = false;
     for (b2ContactEdge* ce = r.fixture->GetBody()->GetContactList(); ce && !seen; ce = ce->next) {
       b2Contact* c = ce->contact;

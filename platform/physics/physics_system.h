@@ -31,7 +31,18 @@ struct ColliderRecord {
   ColliderKind kind = ColliderKind::Circle;
   BodyRecord* owner = nullptr;   // the Rigidbody2D carrying the fixture, or null for an own body
   b2Body* ownBody = nullptr;     // the area body when there is no owner
-  b2Fixture* fixture = nullptr;  // null while waiting for the next step to build it
+  b2Fixture* fixture = nullptr;  // null while waiting for the next step to build it, or carried
+  // A trigger of a kinematic or static body is not in Box2D: its shape, in the body's frame, is
+  // tested against what stands near it at each step (PhysicsSystem::TestCarried).
+  bool carried = false;
+  ShapeStorage shape;                         // a carried trigger's shape
+  b2AABB box = {b2Vec2(1, 1), b2Vec2(0, 0)};  // a carried trigger's world box at this step (none yet)
+  b2AABB swept;  // ... and round its boxes at this step and the last (for the sweep)
+  // Its shape at this step is an upright rectangle, the inside of `core`: what lies in that box
+  // overlaps it without a finer test (the play field's boundary).
+  bool fillsBox = false;
+  b2AABB core;
+  b2Filter filter;  // its layer and mask, as given to Box2D
   ShapeKey key;
   EvalPoses poses;  // for own bodies; owned fixtures use the owner's
   float minWidth = 0.0f, reach = 0.0f;
@@ -41,15 +52,18 @@ struct ColliderRecord {
   uint32_t index = 0;                     // position in the system's collider list
   uint64_t serial = 0;                    // registration order: the older side of a pair hears first
   const EvalPoses& Poses() const;
+  bool Built() const { return fixture || carried; }
+  const b2Shape* Shape() const { return carried ? shape.Get() : fixture->GetShape(); }
 };
 
 struct BodyRecord {
   Rigidbody2D* rb = nullptr;
   GameObject* object = nullptr;
   b2Body* body = nullptr;  // null until the next step creates it
-  // For a body that is not dynamic: a weightless dynamic body kept at its pose that carries its
-  // triggers (Box2D only reports pairs with a dynamic side). Null while it carries none.
-  b2Body* carrier = nullptr;
+  // For a body that is not dynamic: how many of its colliders are carried triggers, and the box
+  // round all of them at this step.
+  int carried = 0;
+  b2AABB carriedBox, sweptBox;  // round its carried triggers' boxes, and their swept boxes
   // The settings last applied to Box2D, to notice changes made to the component's fields.
   RigidbodyType2D type = RigidbodyType2D::Dynamic;
   float gravityScale = 1, mass = 1, drag = 0, angularDrag = 0;
@@ -106,6 +120,8 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  // Whether the layers of two colliders let them meet.
+  static bool Meets(const b2Filter& a, const b2Filter& b);
   bool ReportFixture(b2Fixture* fixture) override;  // the sweep's broad-phase query
 
  private:
@@ -113,7 +129,6 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   b2World& World();
   void ApplyPending();
   void CreateBody(BodyRecord& r);
-  b2Body* CarrierOf(BodyRecord& r);
   void Attach(ColliderRecord& r);
   void Detach(ColliderRecord& r, bool keepTouching);
   void Reattach(ColliderRecord& r);
@@ -124,6 +139,10 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   static bool TurnFree(const BodyRecord& r);
   static void Realign(BodyRecord& r);
   void SyncArea(ColliderRecord& r);
+  void TestCarried();
+  void TestCarried(ColliderRecord& c, const BodyRecord& b);
+  static bool FillsBox(ColliderRecord& c);
+  void PushPair(ColliderRecord* a, ColliderRecord* b, bool enter);
   void WriteBack(BodyRecord& r);
   void Sweep();
   void SweepOne(ColliderRecord& r);
@@ -148,6 +167,8 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   std::vector<BodyRecord*> bodies_;
   std::vector<ColliderRecord*> pendingColliders_;
   std::vector<BodyRecord*> pendingBodies_;
+  std::vector<BodyRecord*> carriers_;  // bodies with carried triggers
+  std::vector<ColliderRecord*> seen_;  // a carried trigger's partners at this step
   // The step's events in delivery order: leaves found by Box2D, swept pairs by time, then enters.
   std::vector<TriggerEvent> ends_, swept_, begins_;
   std::vector<b2Fixture*> candidates_;

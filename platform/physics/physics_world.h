@@ -25,7 +25,7 @@ class PhysicsWorld {
   static void Unregister(Rigidbody2D* b);
   // Forgets every collider and body (engine shutdown); the components are left unregistered.
   static void Clear();
-  // Box2D bodies in the world now: one per Rigidbody2D, one per collider with no body above it,
-  // and one carrying the triggers of each kinematic or static body that has any.
+  // Box2D bodies in the world now: one per Rigidbody2D and one per collider with no body above it
+  // (the triggers of a kinematic or static body are tested by the physics layer, not by Box2D).
   static int BodyCount();
 };

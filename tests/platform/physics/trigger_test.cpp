@@ -110,6 +110,81 @@ GameObject* Tray(const TrayKind& kind, bool spinning) {
   return tray;
 }
 
+// Layers: a pair is made only when each side's layer is in the other's mask, for areas standing
+// still, carried triggers, fast movers and solid bodies alike.
+TEST_F(TriggerPairs, LayersChooseWhichPairsAreMade) {
+  enum class Meeting { Still, Carried, Swept, Solid };
+  struct LayerCase {
+    const char* name;
+    Meeting how;
+    uint16_t maskOfB;  // B's layer is 2; A keeps layer 1 and meets everything
+    bool meet;
+  };
+  const LayerCase cases[] = {
+      {"still, in the mask", Meeting::Still, 0xFFFF, true},
+      {"still, out of the mask", Meeting::Still, 0xFFFE, false},
+      {"carried, in the mask", Meeting::Carried, 1, true},
+      {"carried, out of the mask", Meeting::Carried, 2, false},
+      {"swept, in the mask", Meeting::Swept, 1, true},
+      {"swept, out of the mask", Meeting::Swept, 0, false},
+      {"solid, in the mask", Meeting::Solid, 1, true},
+      {"solid, out of the mask", Meeting::Solid, 4, false},
+  };
+  for (const LayerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.clear();
+    PhysicsWorld::gravity = {0, 0};
+    GameObject* holder = Tray(kTrayKinds[1], false);
+    Transform* parent = c.how == Meeting::Carried ? holder->transform() : nullptr;
+    GameObject* a = Circle("A", {0, 0}, 0.1f, parent);
+    GameObject* b = Circle("B", {0, c.how == Meeting::Swept ? -1.0f : 0.05f}, 0.05f);
+    auto* area = b->GetComponent<CircleCollider2D>();
+    area->layer = 2;
+    area->layerMask = c.maskOfB;
+    if (c.how == Meeting::Solid) {
+      // A ball thrown at a solid post: it bounces back only if they meet.
+      a->GetComponent<CircleCollider2D>()->isTrigger = false;
+      area->isTrigger = false;
+      b->transform()->SetPosition({0, -1});
+      b->AddComponent<Rigidbody2D>()->SetVelocity({0, 5});
+    }
+    Frames(1);
+    if (c.how == Meeting::Swept) b->AddComponent<Mover>()->velocity = {0, 40};
+    Frames(c.how == Meeting::Solid ? 30 : 3);
+    if (c.how == Meeting::Solid) {
+      EXPECT_EQ(b->transform()->Position().y < 0.0f, c.meet)
+          << "the ball stands at " << b->transform()->Position().y;
+    } else {
+      const Log_ both{"A+B", "B+A"};
+      const Log_ crossed{"B+A", "A+B", "B-A", "A-B"};  // the mover hears first
+      EXPECT_EQ(log_, c.meet ? (c.how == Meeting::Swept ? crossed : both) : Log_{});
+    }
+    Destroy(holder);
+    Destroy(a);
+    Destroy(b);
+    Frames(1);
+  }
+}
+
+// An area that has stood still long enough to sleep in Box2D still hears a falling body pass
+// through it, and an area moved onto it by code after both slept.
+TEST_F(TriggerPairs, StillAreasThatSleepStillMeetWhatMovesOrIsMoved) {
+  Box("field", {0, 0}, {2, 2});
+  GameObject* post = Circle("post", {5, 0}, 0.2f);
+  Frames(100);  // two seconds: both asleep
+  ASSERT_TRUE(log_.empty());
+  post->transform()->SetPosition({0.5f, 0});
+  Frames(2);
+  EXPECT_EQ(log_, (Log_{"field+post", "post+field"}));
+  log_.clear();
+  Frames(100);
+  GameObject* ball = Circle("ball", {-0.5f, 0.5f}, 0.1f);
+  ball->AddComponent<Rigidbody2D>();
+  Frames(60);
+  ASSERT_LT(ball->transform()->Position().y, -1.5f);
+  EXPECT_EQ(log_, (Log_{"field+ball", "ball+field", "field-ball", "ball-field"}));
+}
+
 // An area on a child of a turning parent (a fruit on a tray) follows the parent's rotation and
 // meets an area standing where the turn brings it.
 TEST_F(TriggerPairs, AreaUnderTurningParentMeetsWhatTheTurnBringsItTo) {
@@ -182,8 +257,9 @@ TEST_F(TriggerPairs, ScaledParentScalesTheArea) {
 
 using CarriedTriggers = PhysicsTest;
 
-// Nine fruit on a turning kinematic tray: Box2D moves one body for all of them, a thrown weapon
-// (a fast area) still cuts through the one in its way, and fruit of one tray never meet.
+// Nine fruit on a turning kinematic tray: Box2D holds only the tray's body (its fruit are tested
+// by the physics layer), a thrown weapon (a fast area) still cuts through the one in its way, and
+// fruit of one tray never meet.
 TEST_F(CarriedTriggers, FruitOfAKinematicTrayShareOneBodyAndMeetAThrownWeapon) {
   GameObject* tray = Tray(kTrayKinds[1], true);
   for (int i = 0; i < 9; ++i) {
@@ -193,7 +269,7 @@ TEST_F(CarriedTriggers, FruitOfAKinematicTrayShareOneBodyAndMeetAThrownWeapon) {
   }
   Frames(2);
   EXPECT_TRUE(log_.empty()) << "fruit of one tray met each other";
-  EXPECT_EQ(PhysicsWorld::BodyCount(), 2) << "the tray and the one body carrying its fruit";
+  EXPECT_EQ(PhysicsWorld::BodyCount(), 1) << "the tray alone: its fruit have no bodies";
   GameObject* weapon = Circle("weapon", {0, -3}, 0.05f);
   Frames(1);
   weapon->AddComponent<Mover>()->velocity = {0, 40};  // 0.8 a step: crosses a fruit between steps
@@ -213,9 +289,8 @@ TEST_F(CarriedTriggers, FruitOfAKinematicTrayShareOneBodyAndMeetAThrownWeapon) {
   }
 }
 
-// Fruit leave the tray one by one (cut and destroyed): no leave is heard, the rest still meet, and
-// the carrying body goes with the last of them.
-TEST_F(CarriedTriggers, DestroyedFruitLeaveQuietlyAndTheLastTakesItsCarrier) {
+// Fruit leave the tray one by one (cut and destroyed): no leave is heard, and the rest still meet.
+TEST_F(CarriedTriggers, DestroyedFruitLeaveQuietlyAndTheRestStillMeet) {
   GameObject* tray = Tray(kTrayKinds[1], false);
   GameObject* a = Circle("a", {-1, 0}, 0.3f, tray->transform());
   GameObject* b = Circle("b", {1, 0}, 0.3f, tray->transform());
@@ -224,12 +299,12 @@ TEST_F(CarriedTriggers, DestroyedFruitLeaveQuietlyAndTheLastTakesItsCarrier) {
   Frames(2);
   std::sort(log_.begin(), log_.end());  // two pairs of one step: Box2D's order
   ASSERT_EQ(log_, (Log_{"a+postA", "b+postB", "postA+a", "postB+b"}));
-  EXPECT_EQ(PhysicsWorld::BodyCount(), 4);
+  EXPECT_EQ(PhysicsWorld::BodyCount(), 3) << "the tray and the two posts";
   log_.clear();
   Destroy(a);
   Frames(2);
   EXPECT_TRUE(log_.empty());
-  EXPECT_EQ(PhysicsWorld::BodyCount(), 4) << "b still rides on the carrier";
+  EXPECT_EQ(PhysicsWorld::BodyCount(), 3);
   tray->transform()->SetPosition({0, 1});  // b 0.8 above postB
   Frames(2);
   EXPECT_EQ(log_, (Log_{"b-postB", "postB-b"}));
@@ -252,6 +327,64 @@ TEST_F(CarriedTriggers, KinematicMadeDynamicTakesItsTriggersAlong) {
   EXPECT_LT(fruit->transform()->Position().y, -0.5f);
   EXPECT_EQ(log_, (Log_{"fruit-post", "post-fruit"}));
   EXPECT_EQ(PhysicsWorld::BodyCount(), 2) << "the dynamic tray and the post: no carrier left";
+}
+
+// Two trays' fruit meet each other (neither is in Box2D), and a tray's fruit meet solids of other
+// bodies but not its own body's.
+TEST_F(CarriedTriggers, FruitOfTwoTraysMeetAndATraysOwnSolidIsNotMet) {
+  GameObject* left = Tray(kTrayKinds[1], false);
+  GameObject* right = Tray(kTrayKinds[1], false);
+  right->transform()->SetPosition({2, 0});
+  Circle("a", {0.5f, 0}, 0.3f, left->transform());
+  Circle("b", {-0.5f, 0}, 0.3f, right->transform());  // 1.0 from a: apart
+  GameObject* rim = Circle("rim", {0.5f, 0.2f}, 0.2f, left->transform());
+  rim->GetComponent<CircleCollider2D>()->isTrigger = false;  // a solid of the left tray, under a
+  Frames(2);
+  EXPECT_TRUE(log_.empty());
+  right->transform()->SetPosition({1.5f, 0});  // b at 1.0, 0.5 from a
+  Frames(2);
+  EXPECT_EQ(log_, (Log_{"a+b", "b+a"}));
+  right->transform()->SetPosition({3, 0});
+  Frames(2);
+  EXPECT_EQ(log_, (Log_{"a+b", "b+a", "a-b", "b-a"}));
+}
+
+// The play field's boundary on a static body (a carried box, upright or turned): a body falling
+// from inside it out through its floor is heard leaving once, and one passing by outside is never
+// heard.
+TEST_F(CarriedTriggers, AFieldOnAStaticBodySeesABodyFallOutOnce) {
+  for (float turn : {0.0f, 30.0f}) {
+    SCOPED_TRACE("field turned " + std::to_string(turn));
+    log_.clear();
+    GameObject* field = Box("field", {0, 0}, {4, 4});
+    field->transform()->SetRotation(turn);
+    field->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Static;
+    GameObject* inside = Circle("inside", {0, 0}, 0.2f);
+    inside->AddComponent<Rigidbody2D>();
+    GameObject* outside = Circle("outside", {6, 0}, 0.2f);
+    outside->AddComponent<Rigidbody2D>();
+    Frames(100);
+    ASSERT_LT(inside->transform()->Position().y, -4.0f);
+    EXPECT_EQ(log_, (Log_{"field+inside", "inside+field", "field-inside", "inside-field"}));
+    Destroy(field);
+    Destroy(inside);
+    Destroy(outside);
+    Frames(1);
+  }
+}
+
+// A kinematic tray moved far in one step by code carries its small fruit over an area between
+// two steps: the sweep reports the pair, as it does for any fast mover.
+TEST_F(CarriedTriggers, FruitOfATrayMovedFastAreSwept) {
+  GameObject* tray = Tray(kTrayKinds[1], false);
+  tray->transform()->SetPosition({0, -1});
+  Circle("fruit", {0, 0}, 0.05f, tray->transform());
+  Circle("post", {0, 0}, 0.1f);
+  Frames(1);
+  tray->AddComponent<Mover>()->velocity = {0, 40};  // 0.8 a step: below the post, then above it
+  Frames(3);
+  ASSERT_GT(tray->transform()->Position().y, 0.5f);
+  EXPECT_EQ(log_, (Log_{"fruit+post", "post+fruit", "fruit-post", "post-fruit"}));
 }
 
 // ---- sweeping ----
