@@ -16,7 +16,14 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Arcade game: throw knives and darts at a 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 # dpkg-shlibdeps names every shared library the binary links (SDL2 and its helpers, Box2D, curl...);
-# the font is read at run time, so it is named by hand.
+# the font is read at run time, and FFmpeg's libraries are opened when a video plays, so those are
+# named by hand (Debian's package names carry the soname's major version).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+if(FRUITSPIN_FFMPEG)
+  foreach(lib avutil avcodec avformat swresample swscale)
+    string(REGEX MATCH "^[0-9]+" major "${FFMPEG_lib${lib}_VERSION}")
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", lib${lib}${major}")
+  endforeach()
+endif()
 include(CPack)

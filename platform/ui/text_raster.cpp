@@ -1,11 +1,10 @@
-// Text rasterising with SDL_ttf: faces cached per pixel size, lines composed into one surface.
+// Text rasterising with SDL_ttf: two faces resized as asked, lines composed into one surface.
 #include "platform/ui/text_raster.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -17,44 +16,71 @@ std::string& FontPath() {
   return path;
 }
 
-struct FaceKey {
-  int size;
-  int outline;
-  bool operator<(const FaceKey& o) const { return size != o.size ? size < o.size : outline < o.outline; }
+// One face per style, plain and outlined, set to each size as it is asked for: every opened face
+// keeps its own copies of the font's tables (FreeType's and HarfBuzz's, half a megabyte and more),
+// and the captions come in a dozen sizes. Text is rendered only when it changes, so resizing (which
+// empties the face's small glyph cache) costs little.
+struct SizedFace {
+  TTF_Font* font = nullptr;
+  int size = 0;
+  int outline = 0;
 };
 
-std::map<FaceKey, TTF_Font*>& Faces() {
-  static std::map<FaceKey, TTF_Font*> faces;
-  return faces;
+SizedFace& PlainFace() {
+  static SizedFace face;
+  return face;
+}
+SizedFace& OutlinedFace() {
+  static SizedFace face;
+  return face;
+}
+
+void CloseFaces() {
+  for (SizedFace* face : {&PlainFace(), &OutlinedFace()}) {
+    if (face->font) TTF_CloseFont(face->font);
+    *face = SizedFace{};
+  }
 }
 bool fontReported = false;
 
 // Outlines are kept thin enough that small captions stay readable.
 int OutlineWidth(int pixelSize) { return std::max(1, (pixelSize + 8) / 16); }
 
+// The plain (outline 0) or outlined face at `size`; valid until the next call for the same style.
 TTF_Font* Face(int size, int outline) {
-  auto& faces = Faces();
-  auto it = faces.find({size, outline});
-  if (it != faces.end()) return it->second;
-  if (!TTF_WasInit() && TTF_Init() != 0) {
-    if (!fontReported)
-      Log::Error(std::string("Text: SDL_ttf did not start (") + TTF_GetError() +
-                 "); captions are drawn as placeholders.");
-    fontReported = true;
-    return nullptr;
+  SizedFace& face = outline > 0 ? OutlinedFace() : PlainFace();
+  if (face.font && face.size != size) {
+    if (TTF_SetFontSize(face.font, size) == 0) {
+      face.size = size;
+    } else {
+      TTF_CloseFont(face.font);  // opened again below at the new size
+      face = {};
+    }
   }
-  TTF_Font* font = TTF_OpenFont(FontPath().c_str(), size);
-  if (!font) {
-    if (!fontReported)
-      Log::Error("Text: cannot open " + FontPath() + " (" + TTF_GetError() +
-                 "); install the package fonts-dejavu-core. Captions are drawn as placeholders.");
-    fontReported = true;
-    return nullptr;
+  if (!face.font) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+      if (!fontReported)
+        Log::Error(std::string("Text: SDL_ttf did not start (") + TTF_GetError() +
+                   "); captions are drawn as placeholders.");
+      fontReported = true;
+      return nullptr;
+    }
+    TTF_Font* font = TTF_OpenFont(FontPath().c_str(), size);
+    if (!font) {
+      if (!fontReported)
+        Log::Error("Text: cannot open " + FontPath() + " (" + TTF_GetError() +
+                   "); install the package fonts-dejavu-core. Captions are drawn as placeholders.");
+      fontReported = true;
+      return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    face = {font, size, 0};
   }
-  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-  if (outline > 0) TTF_SetFontOutline(font, outline);
-  faces[{size, outline}] = font;
-  return font;
+  if (face.outline != outline) {
+    TTF_SetFontOutline(face.font, outline);
+    face.outline = outline;
+  }
+  return face.font;
 }
 
 SDL_Color ToSdl(Color c) {
@@ -175,14 +201,12 @@ Vec2 AlignInBox(Rect box, Vec2 blockSize, TextAnchor alignment) {
 }
 
 void CloseTextFonts() {
-  for (auto& [key, font] : Faces()) TTF_CloseFont(font);
-  Faces().clear();
+  CloseFaces();
   if (TTF_WasInit()) TTF_Quit();
 }
 
 void SetTextFontPath(const std::string& path) {
-  for (auto& [key, font] : Faces()) TTF_CloseFont(font);
-  Faces().clear();
+  CloseFaces();
   FontPath() = path;
   fontReported = false;
 }

@@ -1,4 +1,4 @@
-// Text to pixels with SDL_ttf: one DejaVu Sans Bold face cached per pixel size, multi-line layout,
+// Text to pixels with SDL_ttf: DejaVu Sans Bold (a plain and an outlined face, resized), multi-line layout,
 // alignment and the dark outline. Used by Text widgets and immediate-mode labels (main thread).
 #pragma once
 #include <string>

@@ -1,6 +1,7 @@
-// Video playback decoded with FFmpeg. A worker thread opens the file, decodes the whole sound
-// track first (promotion clips are short; the device plays it as one clip), then decodes pictures
-// into a short queue ahead of playback; the main thread copies the picture due into the sprite.
+// Video playback decoded with FFmpeg (its libraries loaded by the first video). A worker thread opens the
+// file, decodes the whole sound track first (promotion clips are short; the device plays it as one clip),
+// then decodes pictures into a short queue ahead of playback; the main thread copies the picture due into the
+// sprite.
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,19 +14,11 @@
 #include <thread>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"
+#include "platform/video/ffmpeg_library.h"
 #include "platform/video/video_stream.h"
 
 namespace {
@@ -37,9 +30,15 @@ constexpr double kMaxSoundSeconds = 300;  // a longer track is cut there (memory
 constexpr int kMaxBadPackets = 50;        // packets the decoder refuses before the file counts as broken
 constexpr const char* kContainers = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";  // MP4 and WebM
 
+// FFmpeg's functions: a stream is only made once they are loaded (VideoStream::Open).
+const FfmpegLibrary& Av() {
+  std::string unused;
+  return *FfmpegLibrary::Get(unused);
+}
+
 std::string AvError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  Av().av_strerror(code, text, sizeof text);
   return text;
 }
 
@@ -54,8 +53,8 @@ struct Input {
   AVCodecContext* codec = nullptr;
   int stream = -1;
   ~Input() {
-    avcodec_free_context(&codec);
-    avformat_close_input(&format);
+    Av().avcodec_free_context(&codec);
+    Av().avformat_close_input(&format);
   }
 };
 
@@ -140,7 +139,7 @@ class FfmpegVideoStream final : public VideoStream {
 };
 
 bool FfmpegVideoStream::OpenInput(Input& in, AVMediaType type, std::string& why) {
-  in.format = avformat_alloc_context();
+  in.format = Av().avformat_alloc_context();
   if (!in.format) {
     why = "out of memory";
     return false;
@@ -149,31 +148,32 @@ bool FfmpegVideoStream::OpenInput(Input& in, AVMediaType type, std::string& why)
   // The file came from the network: only the plain video containers are read, and only from the
   // file itself (a playlist or reference file could otherwise make FFmpeg open other addresses).
   AVDictionary* options = nullptr;
-  av_dict_set(&options, "format_whitelist", kContainers, 0);
-  av_dict_set(&options, "protocol_whitelist", "file", 0);
-  const int opened = avformat_open_input(&in.format, path_.c_str(), nullptr, &options);
-  av_dict_free(&options);
+  Av().av_dict_set(&options, "format_whitelist", kContainers, 0);
+  Av().av_dict_set(&options, "protocol_whitelist", "file", 0);
+  const int opened = Av().avformat_open_input(&in.format, path_.c_str(), nullptr, &options);
+  Av().av_dict_free(&options);
   if (opened < 0) {
     why = "not a video file (" + AvError(opened) + ")";
     return false;
   }
-  if (int e = avformat_find_stream_info(in.format, nullptr); e < 0) {
+  if (int e = Av().avformat_find_stream_info(in.format, nullptr); e < 0) {
     why = "its streams cannot be read (" + AvError(e) + ")";
     return false;
   }
   const AVCodec* decoder = nullptr;
-  in.stream = av_find_best_stream(in.format, type, -1, -1, &decoder, 0);
+  in.stream = Av().av_find_best_stream(in.format, type, -1, -1, &decoder, 0);
   if (in.stream < 0 || !decoder) {
     why = type == AVMEDIA_TYPE_VIDEO ? "it has no picture stream this build can decode" : "no sound stream";
     return false;
   }
-  in.codec = avcodec_alloc_context3(decoder);
-  if (!in.codec || avcodec_parameters_to_context(in.codec, in.format->streams[in.stream]->codecpar) < 0) {
+  in.codec = Av().avcodec_alloc_context3(decoder);
+  if (!in.codec ||
+      Av().avcodec_parameters_to_context(in.codec, in.format->streams[in.stream]->codecpar) < 0) {
     why = "its decoder cannot be set up";
     return false;
   }
   in.codec->thread_count = 2;
-  if (int e = avcodec_open2(in.codec, decoder, nullptr); e < 0) {
+  if (int e = Av().avcodec_open2(in.codec, decoder, nullptr); e < 0) {
     why = std::string("the ") + decoder->name + " decoder refused it (" + AvError(e) + ")";
     return false;
   }
@@ -188,39 +188,40 @@ void FfmpegVideoStream::DecodeSound() {
   if (!OpenInput(in, AVMEDIA_TYPE_AUDIO, why)) return;
   SwrContext* resampler = nullptr;
   AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-  if (swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_S16, AudioClip::kSampleRate, &in.codec->ch_layout,
-                          in.codec->sample_fmt, in.codec->sample_rate, 0, nullptr) < 0 ||
-      swr_init(resampler) < 0) {
-    swr_free(&resampler);
+  if (Av().swr_alloc_set_opts2(&resampler, &mono, AV_SAMPLE_FMT_S16, AudioClip::kSampleRate,
+                               &in.codec->ch_layout, in.codec->sample_fmt, in.codec->sample_rate, 0,
+                               nullptr) < 0 ||
+      Av().swr_init(resampler) < 0) {
+    Av().swr_free(&resampler);
     return;
   }
   auto clip = std::make_shared<AudioClip>();
   clip->name = "video:" + path_.substr(path_.find_last_of('/') + 1);
   const size_t limit = static_cast<size_t>(kMaxSoundSeconds * AudioClip::kSampleRate);
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = Av().av_packet_alloc();
+  AVFrame* frame = Av().av_frame_alloc();
   auto drain = [&] {
-    while (avcodec_receive_frame(in.codec, frame) == 0) {
-      const int room = swr_get_out_samples(resampler, frame->nb_samples);
+    while (Av().avcodec_receive_frame(in.codec, frame) == 0) {
+      const int room = Av().swr_get_out_samples(resampler, frame->nb_samples);
       if (room <= 0) continue;
       const size_t at = clip->samples.size();
       clip->samples.resize(at + static_cast<size_t>(room));
       uint8_t* out = reinterpret_cast<uint8_t*>(clip->samples.data() + at);
-      const int got = swr_convert(resampler, &out, room, const_cast<const uint8_t**>(frame->extended_data),
-                                  frame->nb_samples);
+      const int got = Av().swr_convert(resampler, &out, room,
+                                       const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
       clip->samples.resize(at + static_cast<size_t>(std::max(got, 0)));
     }
   };
-  while (!stopFlag_ && clip->samples.size() < limit && av_read_frame(in.format, packet) >= 0) {
-    if (packet->stream_index == in.stream && avcodec_send_packet(in.codec, packet) >= 0) drain();
-    av_packet_unref(packet);
+  while (!stopFlag_ && clip->samples.size() < limit && Av().av_read_frame(in.format, packet) >= 0) {
+    if (packet->stream_index == in.stream && Av().avcodec_send_packet(in.codec, packet) >= 0) drain();
+    Av().av_packet_unref(packet);
   }
-  avcodec_send_packet(in.codec, nullptr);
+  Av().avcodec_send_packet(in.codec, nullptr);
   drain();
   if (clip->samples.size() > limit) clip->samples.resize(limit);
-  av_frame_free(&frame);
-  av_packet_free(&packet);
-  swr_free(&resampler);
+  Av().av_frame_free(&frame);
+  Av().av_packet_free(&packet);
+  Av().swr_free(&resampler);
   if (clip->samples.empty()) return;
   std::lock_guard lock(mutex_);
   sound_ = std::move(clip);
@@ -236,9 +237,9 @@ bool FfmpegVideoStream::Queue(const AVFrame* frame, const AVStream* stream) {
     height_ = std::max(2, static_cast<int>(std::lround(frame->height * fit)));
   }
   // A stream may change size part way; every picture is scaled to the first one's size.
-  scaler_ =
-      sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                           width_, height_, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  scaler_ = Av().sws_getCachedContext(scaler_, frame->width, frame->height,
+                                      static_cast<AVPixelFormat>(frame->format), width_, height_,
+                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!scaler_) return true;
   Picture picture;
   {
@@ -252,7 +253,7 @@ bool FfmpegVideoStream::Queue(const AVFrame* frame, const AVStream* stream) {
   picture.rgba.resize(static_cast<size_t>(width_) * height_ * 4);
   uint8_t* planes[4] = {picture.rgba.data(), nullptr, nullptr, nullptr};
   int pitches[4] = {width_ * 4, 0, 0, 0};
-  sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, pitches);
+  Av().sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, pitches);
   const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
   const int64_t pts = frame->best_effort_timestamp == AV_NOPTS_VALUE ? start : frame->best_effort_timestamp;
   picture.time = std::max(0.0, static_cast<double>(pts - start) * av_q2d(stream->time_base));
@@ -274,37 +275,37 @@ void FfmpegVideoStream::DecodePictures() {
     return;
   }
   const AVStream* stream = in.format->streams[in.stream];
-  const AVRational rate = av_guess_frame_rate(in.format, in.format->streams[in.stream], nullptr);
+  const AVRational rate = Av().av_guess_frame_rate(in.format, in.format->streams[in.stream], nullptr);
   {
     std::lock_guard lock(mutex_);
     if (rate.num > 0 && rate.den > 0) frameSeconds_ = av_q2d(av_inv_q(rate));
     if (in.format->duration > 0) duration_ = static_cast<double>(in.format->duration) / AV_TIME_BASE;
   }
-  AVPacket* packet = av_packet_alloc();
-  AVFrame* frame = av_frame_alloc();
+  AVPacket* packet = Av().av_packet_alloc();
+  AVFrame* frame = Av().av_frame_alloc();
   int queued = 0, badPackets = 0;
   bool going = true;
   auto drain = [&] {
-    while (going && avcodec_receive_frame(in.codec, frame) == 0) {
+    while (going && Av().avcodec_receive_frame(in.codec, frame) == 0) {
       going = Queue(frame, stream);
       ++queued;
-      av_frame_unref(frame);
+      Av().av_frame_unref(frame);
     }
   };
-  while (going && badPackets < kMaxBadPackets && av_read_frame(in.format, packet) >= 0) {
+  while (going && badPackets < kMaxBadPackets && Av().av_read_frame(in.format, packet) >= 0) {
     if (packet->stream_index == in.stream) {
-      if (avcodec_send_packet(in.codec, packet) < 0)
+      if (Av().avcodec_send_packet(in.codec, packet) < 0)
         ++badPackets;  // a damaged packet: the decoder picks up again at the next good one
       drain();
     }
-    av_packet_unref(packet);
+    Av().av_packet_unref(packet);
   }
   if (going) {
-    avcodec_send_packet(in.codec, nullptr);
+    Av().avcodec_send_packet(in.codec, nullptr);
     drain();
   }
-  av_frame_free(&frame);
-  av_packet_free(&packet);
+  Av().av_frame_free(&frame);
+  Av().av_packet_free(&packet);
   if (!going) return;
   if (queued == 0) {
     Fail(badPackets > 0 ? "its pictures cannot be decoded" : "it holds no picture");
@@ -320,7 +321,7 @@ void FfmpegVideoStream::DecodePictures() {
 void FfmpegVideoStream::Run() {
   DecodeSound();
   DecodePictures();
-  sws_freeContext(scaler_);
+  Av().sws_freeContext(scaler_);
   scaler_ = nullptr;
 }
 
@@ -392,14 +393,27 @@ void FfmpegVideoStream::Advance(double seconds) {
   }
 }
 
+// What plays when FFmpeg's libraries are missing from this machine: nothing, and it says why.
+class RefusedVideoStream final : public VideoStream {
+ public:
+  explicit RefusedVideoStream(std::string why) : why_(std::move(why)) {}
+  void Advance(double) override {}
+  State state() const override { return State::Failed; }
+  std::string error() const override { return why_; }
+  Sprite picture() const override { return nullptr; }
+  double position() const override { return 0; }
+  double duration() const override { return 0; }
+  bool soundStarted() const override { return false; }
+  int framesShown() const override { return 0; }
+
+ private:
+  const std::string why_;
+};
+
 }  // namespace
 
 std::unique_ptr<VideoStream> VideoStream::Open(const std::string& path, float volume) {
-  // What goes wrong with a file is reported by the caller's log line, not FFmpeg's own output.
-  static const bool quiet = [] {
-    av_log_set_level(AV_LOG_FATAL);
-    return true;
-  }();
-  (void)quiet;
+  std::string why;
+  if (!FfmpegLibrary::Get(why)) return std::make_unique<RefusedVideoStream>(why);
   return std::make_unique<FfmpegVideoStream>(path, volume);
 }
