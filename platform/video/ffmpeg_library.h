@@ -50,7 +50,9 @@ extern "C" {
   X(4, sws_scale)
 
 struct FfmpegLibrary {
-#define FRUITSPIN_FFMPEG_POINTER(lib, name) decltype(&::name) name = nullptr;
+// The name declares the pointer, which no parentheses may wrap.
+#define FRUITSPIN_FFMPEG_POINTER(lib, name) \
+  decltype(&::name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
   FRUITSPIN_FFMPEG_FUNCTIONS(FRUITSPIN_FFMPEG_POINTER)
 #undef FRUITSPIN_FFMPEG_POINTER
 
