@@ -80,9 +80,13 @@ std::string MakeTempDir() {
   if (ec) base = "/tmp";
   std::string pattern = (base / (kTempPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) return "";
-  int fd = ::open((fs::path(pattern) / kTempLock).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  0600);
-  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+  // The lock file is locked under another name and only then renamed into place: a run sweeping
+  // ended runs' folders at that moment sees either no lock file (and asks whether this process
+  // lives) or a held lock, never a free lock of a folder still being made.
+  const fs::path held = fs::path(pattern) / (std::string(kTempLock) + ".new");
+  int fd = ::open(held.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::rename(held.c_str(), (fs::path(pattern) / kTempLock).c_str()) == 0) {
     if (TempLockFd() >= 0) ::close(TempLockFd());
     TempLockFd() = fd;
   } else if (fd >= 0) {

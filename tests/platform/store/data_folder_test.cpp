@@ -7,10 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/store/safe_file.h"
 #include "tests/platform/store/temp_folder_fixture.h"
@@ -101,6 +104,39 @@ TEST_F(DataFolderTest, TemporaryFoldersOfEndedRunsAreRemovedOthersKept) {
   const fs::path mine = DataFolder::MakeTempDir();
   EXPECT_EQ(mine.filename().string().rfind("fruitspin-" + std::to_string(::getpid()) + "-", 0), 0u);
   DataFolder::RemoveTempDir(mine.string());
+}
+
+// Every run sweeps the ended runs' folders as it starts, while others are making theirs: a folder
+// must never look ended while its run is making it (its lock file there but not yet locked).
+TEST_F(DataFolderTest, AFolderBeingMadeIsNeverTakenForAnEndedRunsFolder) {
+  const fs::path base = fs::path(dir) / "tmp";
+  fs::create_directories(base);
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string saved = oldTmp ? oldTmp : "";
+  ::setenv("TMPDIR", base.c_str(), 1);
+  std::atomic<bool> stop{false};
+  std::atomic<long> sweeps{0};
+  std::thread sweeper([&] {
+    while (!stop) {
+      DataFolder::RemoveStaleTempDirs();
+      ++sweeps;
+    }
+  });
+  int lost = 0;
+  for (int i = 0; i < 3000 && lost == 0; ++i) {
+    const fs::path dir = DataFolder::MakeTempDir();
+    const long seen = sweeps;
+    while (sweeps < seen + 2) std::this_thread::yield();  // a whole sweep after it was made
+    if (!fs::exists(dir)) ++lost;
+    DataFolder::RemoveTempDir(dir.string());
+  }
+  stop = true;
+  sweeper.join();
+  if (oldTmp)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_EQ(lost, 0) << "a live run's temporary folder was swept away as it was made";
 }
 
 TEST_F(DataFolderTest, NoFollowOpensRefuseLinksAndTemporariesAreExclusive) {
