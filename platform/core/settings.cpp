@@ -16,6 +16,7 @@ using nlohmann::json;
 struct SettingsState {
   json values = json::object();
   std::set<std::string> warned;  // keys whose wrong type was already reported
+  unsigned long revision = 0;
 };
 
 json& Values() { return RunContext::Get<SettingsState>().values; }
@@ -99,6 +100,7 @@ bool Settings::Load(const std::string& defaultsPath, const std::string& override
     }
   }
   Values() = std::move(merged);
+  ++RunContext::Get<SettingsState>().revision;
   return true;
 }
 
@@ -144,6 +146,11 @@ std::vector<std::string> Settings::GetStrings(const std::string& key) {
   return out;
 }
 
-void Settings::Set(const std::string& key, nlohmann::json value) { Values()[key] = std::move(value); }
+void Settings::Set(const std::string& key, nlohmann::json value) {
+  Values()[key] = std::move(value);
+  ++RunContext::Get<SettingsState>().revision;
+}
+
+unsigned long Settings::Revision() { return RunContext::Get<SettingsState>().revision; }
 
 const nlohmann::json& Settings::All() { return Values(); }

@@ -17,4 +17,7 @@ class Settings {
   // Replaces one value (tests, automation); include <nlohmann/json.hpp> to call it.
   static void Set(const std::string& key, nlohmann::json value);
   static const nlohmann::json& All();
+  // Counts the changes of this run's settings (Load, Set): a value read every frame can be kept
+  // until it moves.
+  static unsigned long Revision();
 };

@@ -218,8 +218,13 @@ class Reachability {
     return Browser::Online();  // the page cannot open sockets; the browser knows best
 #endif
     const auto now = std::chrono::steady_clock::now();
-    static const std::string kHostKey = "reachability_host";  // asked every frame: built once
-    const std::string target = Settings::GetString(kHostKey);
+    // Asked every frame: the host is read again only when the settings change.
+    if (const unsigned long revision = Settings::Revision(); revision != hostRevision_ || !hostRead_) {
+      host_ = Settings::GetString("reachability_host");
+      hostRevision_ = revision;
+      hostRead_ = true;
+    }
+    const std::string& target = host_;
     if (target.empty()) {
       if (!interfaceAnswer_ || now - interfaceAt_ > kAnswerLifetime) {
         interfaceAnswer_ = InterfaceUp();
@@ -247,6 +252,9 @@ class Reachability {
   std::thread worker_;
   std::optional<bool> interfaceAnswer_;
   std::chrono::steady_clock::time_point interfaceAt_;
+  std::string host_;  // the settings' reachability_host, as of hostRevision_
+  unsigned long hostRevision_ = 0;
+  bool hostRead_ = false;
 };
 
 Reachability& Reach() { return RunContext::Get<Reachability>(); }
