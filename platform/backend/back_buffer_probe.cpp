@@ -21,17 +21,19 @@ bool BackBufferKeepsPicture(SDL_Renderer* sdl, uint32_t background) {
   const bool vsync = SDL_GetRendererInfo(sdl, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
   if (vsync) SDL_RenderSetVSync(sdl, 0);
   const SDL_Rect corner{0, 0, 1, 1};
+  auto colour = [sdl](uint32_t rgb) {
+    SDL_SetRenderDrawColor(sdl, (rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff, 255);
+  };
   bool first = true;
   const BackBufferProbe probe{
       [&](uint32_t mark) {
         if (first) {  // the whole window once, so what the marks leave is the background
-          SDL_SetRenderDrawColor(sdl, (background >> 16) & 0xff, (background >> 8) & 0xff, background & 0xff,
-                                 255);
+          colour(background);
           SDL_RenderClear(sdl);
           first = false;
         }
         SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl, (mark >> 16) & 0xff, (mark >> 8) & 0xff, mark & 0xff, 255);
+        colour(mark);
         SDL_RenderFillRect(sdl, &corner);
         SDL_RenderPresent(sdl);
       },
@@ -42,7 +44,7 @@ bool BackBufferKeepsPicture(SDL_Renderer* sdl, uint32_t background) {
       }};
   const bool kept = BackBufferKeepsPicture(probe);
   // The corner goes back to the background before any frame is drawn.
-  SDL_SetRenderDrawColor(sdl, (background >> 16) & 0xff, (background >> 8) & 0xff, background & 0xff, 255);
+  colour(background);
   SDL_RenderFillRect(sdl, &corner);
   if (vsync) SDL_RenderSetVSync(sdl, 1);
   return kept;

@@ -219,10 +219,9 @@ class Reachability {
 #endif
     const auto now = std::chrono::steady_clock::now();
     // Asked every frame: the host is read again only when the settings change.
-    if (const unsigned long revision = Settings::Revision(); revision != hostRevision_ || !hostRead_) {
+    if (const unsigned long revision = Settings::Revision(); revision != hostRevision_) {
       host_ = Settings::GetString("reachability_host");
       hostRevision_ = revision;
-      hostRead_ = true;
     }
     const std::string& target = host_;
     if (target.empty()) {
@@ -252,9 +251,8 @@ class Reachability {
   std::thread worker_;
   std::optional<bool> interfaceAnswer_;
   std::chrono::steady_clock::time_point interfaceAt_;
-  std::string host_;  // the settings' reachability_host, as of hostRevision_
-  unsigned long hostRevision_ = 0;
-  bool hostRead_ = false;
+  std::string host_;                   // the settings' reachability_host, as of hostRevision_
+  unsigned long hostRevision_ = ~0UL;  // none yet: no revision of the settings has this number
 };
 
 Reachability& Reach() { return RunContext::Get<Reachability>(); }

@@ -525,13 +525,7 @@ size_t Renderer::PaintKeptPicture() {
     }
     drawBlend_ = -1;
     Clear(kBackground);
-    for (size_t i = 0; i < veil; ++i) {
-      const DrawCommand& c = list_[i];
-      if (c.sprite)
-        ExecuteSprite(*c.sprite, c.draw);
-      else
-        ExecuteFill(c.draw.dest, c.draw.color);
-    }
+    for (size_t i = 0; i < veil; ++i) Execute(list_[i]);
     SDL_SetRenderTarget(sdl_, nullptr);
     drawBlend_ = -1;
     keptDigest_ = under;

@@ -92,22 +92,35 @@ bool IsClosed(const std::string& svg) {
 
 bool HasVisiblePixel(const SDL_Surface* s);
 
-// RGBA32 keeps alpha in the fourth byte of every pixel.
-bool AllOpaque(const SDL_Surface* s) {
-  for (int y = 0; y < s->h; ++y) {
+// What a sprite's pixels cover (RGBA32 keeps alpha in the fourth byte of every pixel): whether
+// every pixel has full alpha, and how far from the centre pixels with any alpha lie, in widths and
+// heights (each pixel's far edge, and a texel more that filtering can smear outwards). Rows hold
+// their farthest pixels at their ends, so each row is read from both ends inwards; opaque art
+// reaches its corners, with no second pass.
+void MeasureCoverage(const SpriteData& sprite, const SDL_Surface* s) {
+  sprite.opaque = true;
+  for (int y = 0; y < s->h && sprite.opaque; ++y) {
     const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
     for (int x = 0; x < s->w; ++x)
-      if (row[x * 4 + 3] != 255) return false;
+      if (row[x * 4 + 3] != 255) {
+        sprite.opaque = false;
+        break;
+      }
   }
-  return true;
-}
-
-// How far from the centre pixels with any alpha lie, in widths and heights (each pixel's far
-// edge, and a texel more that filtering can smear outwards). Rows hold their farthest pixels at
-// their ends, so each row is read from both ends inwards.
-float Reach(const SDL_Surface* s) {
-  if (s->w <= 0 || s->h <= 0) return 0.0f;
   const float w = static_cast<float>(s->w), h = static_cast<float>(s->h);
+  auto reachOf = [w, h](int x, int y) {
+    const float du = (std::fabs(static_cast<float>(x) + 0.5f - w / 2) + 1.5f) / w;
+    const float dv = (std::fabs(static_cast<float>(y) + 0.5f - h / 2) + 1.5f) / h;
+    return std::sqrt(du * du + dv * dv);
+  };
+  if (s->w <= 0 || s->h <= 0) {
+    sprite.reach = 0.0f;
+    return;
+  }
+  if (sprite.opaque) {
+    sprite.reach = reachOf(0, 0);
+    return;
+  }
   float reach = 0.0f;
   for (int y = 0; y < s->h; ++y) {
     const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
@@ -116,13 +129,9 @@ float Reach(const SDL_Surface* s) {
     if (left == s->w) continue;
     int right = s->w - 1;
     while (row[right * 4 + 3] == 0) --right;
-    const float dv = (std::fabs(static_cast<float>(y) + 0.5f - h / 2) + 1.5f) / h;
-    for (int x : {left, right}) {
-      const float du = (std::fabs(static_cast<float>(x) + 0.5f - w / 2) + 1.5f) / w;
-      reach = std::max(reach, std::sqrt(du * du + dv * dv));
-    }
+    reach = std::max({reach, reachOf(left, y), reachOf(right, y)});
   }
-  return reach;
+  sprite.reach = reach;
 }
 
 std::atomic<float> gArtScale{1.0f};
@@ -291,8 +300,7 @@ bool SpriteLibrary::EnsureSurface(const SpriteData& sprite) {
     sprite.resized = false;
   }
   sprite.surface = rgba;
-  sprite.opaque = AllOpaque(rgba);
-  sprite.reach = Reach(rgba);
+  MeasureCoverage(sprite, rgba);
   return true;
 }
 
@@ -387,8 +395,7 @@ Sprite SpriteLibrary::FromSurface(const std::string& name, SDL_Surface* surface)
   sprite->surface = surface;
   sprite->width = surface->w;
   sprite->height = surface->h;
-  sprite->opaque = AllOpaque(surface);
-  sprite->reach = Reach(surface);
+  MeasureCoverage(*sprite, surface);
   return sprite;
 }
 
