@@ -185,7 +185,18 @@ async function firstVisit(browser, url) {
   }
   check(by.mouse > 0, "a mouse click on the canvas throws the weapon");
   check(by.touch > 0, "a touch on the canvas throws the weapon");
-  check((await vibrations()) > shaken, `with vibration on a missed throw vibrates (${by.mouse + by.touch} thrown)`);
+  // Where a tap lands on the turning tray is chance: when every tap cut fruit, the bot throws
+  // the next one where it surely misses.
+  let botThrows = 0;
+  if ((await vibrations()) === shaken) {
+    const lives = (await game.state()).life;
+    await game.run("autoplay miss");
+    for (let i = 0; i < 60 && (await vibrations()) === shaken; i++) await game.run("wait 0.5");
+    await game.run("autoplay off");
+    botThrows = lives - (await game.state()).life;
+  }
+  check((await vibrations()) > shaken,
+        `with vibration on a missed throw vibrates (${by.mouse + by.touch} tapped, ${botThrows} by the bot)`);
   await game.run("set-pref vibrate string off");
   shaken = await vibrations();
   let thrownOff = 0;
