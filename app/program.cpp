@@ -97,6 +97,11 @@ int RunFruitSpin(const CommandLine& cl) {
     setenv("SDL_VIDEODRIVER", "dummy", /*overwrite=*/0);
     setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
     Device::dryRun = true;  // addresses are recorded, no browser is started
+  } else {
+    // Mesa's CPU rasteriser starts a drawing thread per core. Three hold 60 frames a second of a
+    // live stage at 1080x1920, and spend far less than fifteen handing tiles about (idle start
+    // menu ~20 % less CPU, play ~15 %). Set before any thread starts; a player's own setting wins.
+    setenv("LP_NUM_THREADS", "3", /*overwrite=*/0);
   }
 
   std::ifstream scriptFile;

@@ -158,6 +158,7 @@ void Renderer::ExecuteSprite(const SpriteData& sprite, const SpriteDraw& draw) {
       vertices.push_back(vertex(SquareEdge(angles[i])));
       vertices.push_back(vertex(SquareEdge(angles[i + 1])));
     }
+    if (nearestWhenExact) UseFilter(texture, false);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_RenderGeometry(sdl_, texture, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
@@ -231,10 +232,28 @@ void Renderer::ExecuteSprite(const SpriteData& sprite, const SpriteDraw& draw) {
     }
   }
   const SDL_FPoint centre{pivot.x - dst.x, pivot.y - dst.y};
+  if (nearestWhenExact) {
+    auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
+    const bool exact = draw.rotation == 0.0f && whole(dst.x) && whole(dst.y) && whole(src.x) &&
+                       whole(src.y) && std::fabs(dst.w - src.w) < 1e-3f && std::fabs(dst.h - src.h) < 1e-3f;
+    UseFilter(texture, exact);
+  }
   SDL_SetTextureColorMod(texture, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b));
   SDL_SetTextureAlphaMod(texture, ToByte(draw.color.a));
   SDL_RenderCopyExF(sdl_, texture, &srcInt, &dst, -draw.rotation, &centre,
                     static_cast<SDL_RendererFlip>(flip));
+}
+
+// SDL 2.26's OpenGL renderer applies a filter change at once, while earlier draws still wait in
+// its queue: the queue runs first, so they keep the filter they were asked with. The change binds
+// the texture behind the back of SDL's record of what is bound; that is harmless only because the
+// draw of that same texture follows at once (SDL binds it unless its record already says so).
+void Renderer::UseFilter(SDL_Texture* texture, bool nearest) {
+  const SDL_ScaleMode want = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  SDL_ScaleMode now = SDL_ScaleModeLinear;
+  if (SDL_GetTextureScaleMode(texture, &now) != 0 || now == want) return;
+  SDL_RenderFlush(sdl_);
+  SDL_SetTextureScaleMode(texture, want);
 }
 
 bool Renderer::ScalesInSoftware() {

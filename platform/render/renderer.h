@@ -11,6 +11,7 @@
 #include "platform/render/sprite.h"
 
 struct SDL_Renderer;
+struct SDL_Texture;
 class Canvas;
 class Component;
 class SpriteRenderer;
@@ -51,6 +52,10 @@ class Renderer {
   // whose back buffer a probe found kept across presents): changed places are repainted straight
   // onto it, with no picture kept in a texture and no copy of it each frame.
   bool targetKeepsPicture = false;
+  // Draws that land texel for texel on pixels (upright, unscaled, at whole pixels) sample their
+  // nearest texel, the rest filter linearly: the same pixels, at about half the cost on a CPU
+  // rasteriser. Only for SDL's OpenGL renderer, whose filter switch this works around.
+  bool nearestWhenExact = false;
   static constexpr uint32_t kBackgroundRgb = 0x0b1f4d;  // what shows where nothing is drawn
   static constexpr uint32_t kArgb8888 = 0x16362004;     // SDL_PIXELFORMAT_ARGB8888
   uint32_t pictureFormat = kArgb8888;                   // the kept picture's: best the target's own
@@ -83,6 +88,8 @@ class Renderer {
   void ExecuteSprite(const SpriteData& sprite, const SpriteDraw& draw);
   void ExecuteFill(Rect pixels, Color c);
   void SetBlend(int mode);
+  // Sets the texture's filter; call it just before drawing that texture.
+  void UseFilter(SDL_Texture* texture, bool nearest);
   void DropKeptPicture();
   SDL_Renderer* sdl_;
   bool drawn_ = false;

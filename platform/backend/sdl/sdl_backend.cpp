@@ -83,6 +83,8 @@ class SdlBackend final : public Backend {
       return false;
     }
     renderer_ = std::make_unique<Renderer>(sdl_);
+    if (SDL_RendererInfo info{}; SDL_GetRendererInfo(sdl_, &info) == 0 && info.name)
+      renderer_->nearestWhenExact = std::string(info.name) == "opengl";
     // A still screen with a few moving parts repaints only those: onto the back buffer itself when
     // the driver keeps it across presents, else into a kept picture. FRUITSPIN_PARTIAL_REDRAW=off
     // draws whole frames and =picture always uses the kept picture, for comparing.

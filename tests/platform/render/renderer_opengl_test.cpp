@@ -1,0 +1,170 @@
+// The renderer on SDL's OpenGL renderer, in a window on an X server of the test's own (Xvfb):
+// draws that sample their nearest texel where they land texel for texel leave the same pixels
+// as linear filtering everywhere, whatever the order of exact and filtered draws of one texture.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/render/renderer.h"
+#include "platform/render/sprite.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// The OpenGL driver keeps blocks it never frees and is unloaded when video stops, so the leak
+// checker can no longer name it to let them be: what is allocated meanwhile goes unchecked.
+void LeakChecks(bool on) {
+#if defined(__SANITIZE_ADDRESS__)
+  on ? __lsan_enable() : __lsan_disable();
+#else
+  (void)on;
+#endif
+}
+
+// An X server on a free display, gone with the fixture.
+class OwnXServer {
+ public:
+  OwnXServer() {
+    if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten",
+              "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+      ::close(fds[0]);
+      return;
+    }
+    pid_ = pid;
+    // Xvfb writes the display number it took once it accepts clients.
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~OwnXServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  OwnXServer(const OwnXServer&) = delete;
+  OwnXServer& operator=(const OwnXServer&) = delete;
+  const std::string& display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// A sprite of `size` pixels whose every texel differs from its neighbours: any texel sampled in
+// the wrong place, or blended with a neighbour, shows.
+Sprite Pattern(const std::string& name, int size, int seed) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < size; ++y) {
+    auto* row = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+    for (int x = 0; x < size; ++x) {
+      Uint8* p = row + x * 4;
+      p[0] = static_cast<Uint8>((x * 37 + y * 11 + seed * 53) & 0xff);
+      p[1] = static_cast<Uint8>((x * 13 + y * 71 + seed * 29) & 0xff);
+      p[2] = static_cast<Uint8>(((x ^ y) * 23 + seed * 97) & 0xff);
+      p[3] = static_cast<Uint8>((x + y) % 3 == 0 ? 160 : 255);  // some blending too
+    }
+  }
+  return SpriteLibrary::FromSurface(name, s);
+}
+
+class RendererOpenGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (xserver_.display().empty()) GTEST_SKIP() << "no Xvfb to open a window on";
+    ::setenv("DISPLAY", xserver_.display().c_str(), 1);
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    LeakChecks(false);
+    leakChecksOff_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // linear, as the game's window asks
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    window_ = SDL_CreateWindow("test", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window_, nullptr) << SDL_GetError();
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    SDL_RendererInfo info{};
+    if (!sdl_ || SDL_GetRendererInfo(sdl_, &info) != 0 || std::string(info.name) != "opengl")
+      GTEST_SKIP() << "no OpenGL renderer here";
+  }
+  void TearDown() override {
+    if (sdl_) SDL_DestroyRenderer(sdl_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (leakChecksOff_) LeakChecks(true);
+  }
+
+  struct Draw {
+    const Sprite* sprite;
+    SpriteDraw draw;
+  };
+  // Draws the list on a fresh renderer and reads the pixels back (RGBA, row by row).
+  std::vector<Uint8> Picture(const std::vector<Draw>& draws, bool nearestWhenExact) {
+    std::vector<Uint8> pixels(static_cast<size_t>(kSize) * kSize * 4);
+    Renderer renderer(sdl_);
+    renderer.nearestWhenExact = nearestWhenExact;
+    renderer.Clear(Color{0.1f, 0.2f, 0.3f, 1});
+    for (const Draw& d : draws) renderer.DrawSprite(*d.sprite, d.draw);
+    EXPECT_EQ(SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), kSize * 4), 0);
+    return pixels;
+  }
+
+  static constexpr int kSize = 256;
+  OwnXServer xserver_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* sdl_ = nullptr;
+  bool leakChecksOff_ = false;
+};
+
+TEST_F(RendererOpenGlTest, NearestTexelsWhereDrawsLandExactlyLeaveThePixelsOfLinearFiltering) {
+  const Sprite a = Pattern("a", 32, 1), b = Pattern("b", 32, 2);
+  const Color white{1, 1, 1, 1};
+  auto at = [&](const Sprite& s, float x, float y, float w, float rotation) {
+    return Draw{&s, SpriteDraw{.dest = {x, y, w, w}, .rotation = rotation, .color = white}};
+  };
+  // One texture drawn filtered and exact in turn, and another in between: each change of its
+  // filter falls between draws waiting in SDL's queue, and after a draw of the other texture.
+  const std::vector<Draw> draws = {
+      at(a, 8, 8, 32, 0),        // exact
+      at(a, 60, 8, 48, 0),       // scaled
+      at(b, 120, 8, 32, 0),      // exact, the other texture
+      at(a, 170, 8, 32, 30),     // turned
+      at(a, 8, 70, 32, 0),       // exact again
+      at(b, 60, 70, 32, 0),      //
+      at(a, 120.5f, 70, 32, 0),  // half a pixel off
+      at(b, 170, 70, 40, 0),     // scaled
+      at(a, 8, 130, 32, 0),      // exact
+      at(a, 60, 130, 32, 0),     // exact
+      at(b, 120, 130, 32, 15),   // turned
+      at(b, 170, 130, 32, 0),    // exact
+  };
+  const std::vector<Uint8> linear = Picture(draws, false);
+  const std::vector<Uint8> mixed = Picture(draws, true);
+  int worst = 0, where = -1;
+  for (size_t i = 0; i < linear.size(); ++i) {
+    const int d = std::abs(static_cast<int>(linear[i]) - static_cast<int>(mixed[i]));
+    if (d > worst) worst = d, where = static_cast<int>(i / 4);
+  }
+  EXPECT_LE(worst, 1) << "pixel " << where % kSize << "," << where / kSize << " differs by " << worst;
+}
+
+}  // namespace
