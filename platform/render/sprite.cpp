@@ -94,6 +94,8 @@ bool IsClosed(const std::string& svg) {
 }
 
 bool HasVisiblePixel(const SDL_Surface* s);
+// Pixels of `svg` at width x height kept by the window's first warming, or nullptr (see below).
+SDL_Surface* TakeHanded(const std::string& svg, int width, int height);
 
 // What a sprite's pixels cover (RGBA32 keeps alpha in the fourth byte of every pixel): whether
 // every pixel has full alpha, and how far from the centre pixels with any alpha lie, in widths and
@@ -297,7 +299,8 @@ bool SpriteLibrary::ReleasingPixels() { return gReleasePixels; }
 bool SpriteLibrary::EnsureSurface(const SpriteData& sprite) {
   if (sprite.surface) return true;
   if (sprite.svg.empty()) return false;
-  SDL_Surface* rgba = ArtCache::Load(sprite.svg, sprite.askedWidth, sprite.askedHeight);
+  SDL_Surface* rgba = TakeHanded(sprite.svg, sprite.askedWidth, sprite.askedHeight);
+  if (!rgba) rgba = ArtCache::Load(sprite.svg, sprite.askedWidth, sprite.askedHeight);
   const bool cached = rgba != nullptr;
   if (!rgba) rgba = Rasterise(sprite.svg, sprite.askedWidth, sprite.askedHeight);
   // The same SVG at the same size draws the same pixels; anything else is not this sprite (unless
@@ -363,11 +366,20 @@ struct Warming {
   struct Item {
     std::string svg;
     int width, height;
+    SDL_Surface* kept = nullptr;  // its pixels, when they are kept for the sprite's first draw
   };
   std::vector<Item> items;
+  bool keep = false;
   std::atomic<size_t> next{0};
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;
+  Warming() = default;
+  Warming(const Warming&) = delete;
+  Warming& operator=(const Warming&) = delete;
+  ~Warming() {
+    for (Item& item : items)
+      if (item.kept) SDL_FreeSurface(item.kept);
+  }
 };
 Warming*& CurrentWarming() {
   static Warming* warming = nullptr;
@@ -379,17 +391,51 @@ void Warm(Warming& warming, bool background) {
   // Below the main thread and the GL rasteriser's threads: this only saves a later first draw.
   if (background) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
   for (size_t i = warming.next++; i < warming.items.size() && !warming.stop; i = warming.next++) {
-    const Warming::Item& item = warming.items[i];
+    Warming::Item& item = warming.items[i];
     int w = 0, h = 0;
-    if (ArtCache::Peek(item.svg, item.width, item.height, w, h)) continue;  // drawn meanwhile
+    if (warming.keep) {
+      item.kept = ArtCache::Load(item.svg, item.width, item.height);
+      if (item.kept) continue;
+    } else if (ArtCache::Peek(item.svg, item.width, item.height, w, h)) {
+      continue;  // drawn meanwhile
+    }
     if (SDL_Surface* rgba = Rasterise(item.svg, item.width, item.height)) {
       ArtCache::Store(item.svg, item.width, item.height, rgba);
-      SDL_FreeSurface(rgba);
+      if (warming.keep)
+        item.kept = rgba;
+      else
+        SDL_FreeSurface(rgba);
     }
   }
   SDL_TLSCleanup();  // SDL keeps its error text per thread; these threads are not SDL's
 }
 #endif
+
+// Pixels a warming kept for sprites not made yet, taken by their first EnsureSurface.
+std::mutex& HandedMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::vector<Warming::Item>& Handed() {
+  static auto* items = new std::vector<Warming::Item>;
+  return *items;
+}
+SDL_Surface* TakeHanded(const std::string& svg, int width, int height) {
+  std::lock_guard lock(HandedMutex());
+  auto& handed = Handed();
+  for (auto it = handed.begin(); it != handed.end(); ++it)
+    if (it->width == width && it->height == height && it->svg == svg) {
+      SDL_Surface* surface = it->kept;
+      handed.erase(it);
+      return surface;
+    }
+  return nullptr;
+}
+void FreeHanded() {
+  std::lock_guard lock(HandedMutex());
+  for (Warming::Item& item : Handed()) SDL_FreeSurface(item.kept);
+  Handed().clear();
+}
 
 // Starts threads drawing `warming`'s items (the page, without threads, has its art drawn as shown).
 void StartWarming(std::unique_ptr<Warming> warming, size_t threads, bool background) {
@@ -416,6 +462,8 @@ void SpriteLibrary::WarmFiles(const std::vector<ArtFile>& files, float scale) {
     text << in.rdbuf();
     warming->items.push_back({text.str(), ScaledSide(file.width, scale), ScaledSide(file.height, scale)});
   }
+  // Their pixels are kept for the first frame, which draws them shortly after.
+  warming->keep = true;
   StartWarming(std::move(warming), WorkerCount(), false);
 }
 
@@ -423,12 +471,20 @@ void SpriteLibrary::FinishWarming() {
   Warming* warming = CurrentWarming();
   if (!warming) return;
   for (auto& t : warming->threads) t.join();
+  {
+    std::lock_guard lock(HandedMutex());
+    for (Warming::Item& item : warming->items)
+      if (item.kept) {
+        Handed().push_back(std::move(item));
+        item.kept = nullptr;
+      }
+  }
   delete warming;
   CurrentWarming() = nullptr;
 }
 
 void SpriteLibrary::WarmCache() {
-  StopWarming();
+  StopWarming();                // kept pixels nothing took by now were not for this window
   if (!gReleasePixels) return;  // everything was drawn, and stored, as it was loaded
   auto warming = std::make_unique<Warming>();
   {
@@ -446,6 +502,7 @@ void SpriteLibrary::WarmCache() {
 }
 
 void SpriteLibrary::StopWarming() {
+  FreeHanded();
   Warming* warming = CurrentWarming();
   if (!warming) return;
   warming->stop = true;

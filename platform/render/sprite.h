@@ -112,7 +112,8 @@ class SpriteLibrary {
   static void WarmCache();
   // Main thread: the same for SVG files under assets/ at the art scale `scale` (before any sprite
   // is made: the window's first art while it opens), on as many threads as there are cores to
-  // spare, at normal priority; FinishWarming waits for it.
+  // spare, at normal priority; FinishWarming waits for it. Their pixels are kept for the first
+  // EnsureSurface of a sprite of the same art and size (until the next warming starts or stops).
   struct ArtFile {
     std::string relativePath;
     int width, height;
@@ -120,7 +121,8 @@ class SpriteLibrary {
   static void WarmFiles(const std::vector<ArtFile>& files, float scale);
   // Main thread: waits until the warming under way has drawn everything.
   static void FinishWarming();
-  // Main thread: stops the warming (the item being drawn is finished) and waits for its threads.
+  // Main thread: stops the warming (the item being drawn is finished), waits for its threads and
+  // lets kept pixels that no sprite took go.
   static void StopWarming();
   // Main thread: destroys `renderer`'s textures of sprites not drawn since frame `before` whose
   // pixels can come back (closed screens); returns how many went.

@@ -262,6 +262,20 @@ TEST_F(SpriteMemory, ArtNotInTheCacheIsDrawnWhenFirstShownOrWarmedBeforehand) {
   Resources::SetAssetsDir(previousAssets);
   EXPECT_TRUE(ArtCache::Peek(card, 500, 250, w, h));
   EXPECT_EQ(w, 500);
+  // Its pixels were kept for its first draw: they are there with the cache gone, and only once.
+  fs::remove_all(cache_);
+  SpriteLibrary::SetReleasePixels(false);
+  Sprite eager = SpriteLibrary::FromSvg("eager", card, 500, 250);
+  SpriteLibrary::SetReleasePixels(true);
+  fs::remove_all(cache_);
+  Sprite first = SpriteLibrary::FromSvg("first", card, 500, 250);
+  Sprite second = SpriteLibrary::FromSvg("second", card, 500, 250);
+  fs::remove_all(cache_);
+  ASSERT_TRUE(SpriteLibrary::EnsureSurface(*first));
+  EXPECT_TRUE(SamePixels(first->surface, eager->surface));
+  EXPECT_FALSE(ArtCache::Peek(card, 500, 250, w, h)) << "kept, not read from the cache";
+  ASSERT_TRUE(SpriteLibrary::EnsureSurface(*second));
+  EXPECT_TRUE(ArtCache::Peek(card, 500, 250, w, h)) << "the second was drawn anew";
   SpriteLibrary::Clear();
 }
 
