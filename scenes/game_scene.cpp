@@ -32,8 +32,9 @@ std::vector<Ref<GameObject>>& ListedScreens() {
   return screens;
 }
 
-// Rasterising is most of a start's work and each sprite is independent, so worker threads draw
-// them while the loading frames hand the finished ones to the sprite library in list order.
+// Rasterising is most of a headless start's work and each sprite is independent, so worker threads
+// draw them while the loading frames hand the finished ones to the sprite library in list order (a
+// window only sizes them here: they are drawn when first shown, or warmed into the cache after).
 class ArtBatch {
  public:
   explicit ArtBatch(const std::vector<ArtItem>& items)

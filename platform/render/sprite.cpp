@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -474,10 +475,8 @@ void SpriteLibrary::FinishWarming() {
   {
     std::lock_guard lock(HandedMutex());
     for (Warming::Item& item : warming->items)
-      if (item.kept) {
-        Handed().push_back(std::move(item));
-        item.kept = nullptr;
-      }
+      if (item.kept)
+        Handed().push_back({std::move(item.svg), item.width, item.height, std::exchange(item.kept, nullptr)});
   }
   delete warming;
   CurrentWarming() = nullptr;
