@@ -23,6 +23,7 @@
 #include "platform/store/preference_store.h"
 #include "platform/store/save_notice.h"
 #include "scenes/game_scene_parts.h"
+#include "scenes/loading_scene.h"
 
 namespace {
 
@@ -146,6 +147,7 @@ int RunFruitSpin(const CommandLine& cl) {
   config.assetsDir = assets;
   config.audio = !cl.headless;
   config.softwareRenderer = cl.softwareRenderer;
+  if (cl.scene.empty()) config.firstArt = LoadingSceneArt();
   if (!Engine::Get().Init(config)) return 1;  // Init has written the one line that says why
 
   if (cl.seed) Random::Seed(*cl.seed);

@@ -19,18 +19,22 @@
 #include "scenes/game_scene_parts.h"
 #include "scenes/loading_scene.h"
 #include "screens/ui_animation.h"
+#include "screens/ui_manager.h"
 
 namespace {
 // Sprites rasterised per loading frame: small enough to keep the bar moving.
 constexpr size_t kArtPerStep = 6;
+// Long enough for the first screen's frames, short next to a player's first tap.
+constexpr float kWarmAfterSeconds = 0.25f;
 
 std::vector<Ref<GameObject>>& ListedScreens() {
   static std::vector<Ref<GameObject>> screens;
   return screens;
 }
 
-// Rasterising is most of a start's work and each sprite is independent, so worker threads draw
-// them while the loading frames hand the finished ones to the sprite library in list order.
+// Rasterising is most of a headless start's work and each sprite is independent, so worker threads
+// draw them while the loading frames hand the finished ones to the sprite library in list order (a
+// window only sizes them here: they are drawn when first shown, or warmed into the cache after).
 class ArtBatch {
  public:
   explicit ArtBatch(const std::vector<ArtItem>& items)
@@ -138,6 +142,9 @@ void BuildGameScene() {
   BuildServices(refs);
   BuildPauseCard(refs);
   WireGameScene(refs);
+
+  // Art not drawn yet is rasterised into the cache once the first screen is up, in the background.
+  refs.uiManager->Invoke([] { SpriteLibrary::WarmCache(); }, kWarmAfterSeconds);
 
   auto& listed = ListedScreens();
   listed.clear();

@@ -38,6 +38,13 @@ void PrepareLoadingArt() {
 
 }  // namespace
 
+std::vector<SpriteLibrary::ArtFile> LoadingSceneArt() {
+  std::vector<SpriteLibrary::ArtFile> files;
+  for (const auto& a : kLoadingArt)
+    files.push_back({std::string("art/screens/") + a.file + ".svg", a.width, a.height});
+  return files;
+}
+
 void BuildLoadingScene() {
   PrepareLoadingArt();
   GameObject* root = GameObject::Create(

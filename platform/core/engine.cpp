@@ -133,12 +133,18 @@ bool Engine::Init(const EngineConfig& config) {
   // The requested size; a window back end may narrow it to its letterboxed viewport on opening.
   Screen::width = config_.width;
   Screen::height = config_.height;
+  Resources::SetAssetsDir(config_.assetsDir);
+  // The first scene's art is drawn (or found in the cache) while the window opens; at the scale
+  // the requested height gives, which the window keeps unless it cannot be that tall.
+  if (!config_.headless && !config_.firstArt.empty())
+    SpriteLibrary::WarmFiles(config_.firstArt, std::min(1.0f, static_cast<float>(config_.height) / 1920.0f));
 #ifdef __EMSCRIPTEN__
   backend_ = config_.headless ? MakeHeadlessBackend() : MakeWebBackend();
 #else
   backend_ = config_.headless ? MakeHeadlessBackend() : MakeSdlBackend();
 #endif
   bool opened = backend_->Open(config_);
+  SpriteLibrary::FinishWarming();
   if (!opened && !config_.headless) {
     Log::Info("no window could be opened; running headless");
     config_.headless = true;
@@ -159,7 +165,6 @@ bool Engine::Init(const EngineConfig& config) {
   SceneManager::stepBudgetSeconds = window ? 0.012 : 0.0;
   SpriteLibrary::SetArtScale(window ? WindowArtScale() : 1.0f);
   SpriteLibrary::SetReleasePixels(window && !config_.softwareRenderer);
-  Resources::SetAssetsDir(config_.assetsDir);
   Log::Info("assets from " + Resources::AssetsDir());
   return true;
 }
@@ -169,6 +174,7 @@ void Engine::Shutdown() {
     quitNotified_ = true;
     Lifecycle::SendApplicationQuit();
   }
+  SpriteLibrary::StopWarming();
   Lifecycle::UnloadAllScenes();
   Lifecycle::ForgetScenes();  // each run registers its scenes after Init
   RoutineScheduler::Clear();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/ref.h"
+#include "platform/render/sprite.h"
 
 class Backend;
 class Component;
@@ -34,6 +35,9 @@ struct EngineConfig {
   // Headless: the screen is the 9:16 area centred in the surface, as in a window (true), or the
   // whole surface whatever its shape, as on a phone (false).
   bool letterbox = true;
+  // SVG art the first scene shows: in a window it is rasterised into the art cache (or found
+  // there) on worker threads while the window and its renderer are created.
+  std::vector<SpriteLibrary::ArtFile> firstArt;
 };
 
 class Engine {

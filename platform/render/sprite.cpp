@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,11 +16,13 @@
 #include <sstream>
 #include <thread>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/time.h"
 #include "platform/render/art_cache.h"
+#include "platform/render/svg_size.h"
 
 namespace {
 
@@ -91,6 +95,8 @@ bool IsClosed(const std::string& svg) {
 }
 
 bool HasVisiblePixel(const SDL_Surface* s);
+// Pixels of `svg` at width x height kept by the window's first warming, or nullptr (see below).
+SDL_Surface* TakeHanded(const std::string& svg, int width, int height);
 
 // What a sprite's pixels cover (RGBA32 keeps alpha in the fourth byte of every pixel): whether
 // every pixel has full alpha, and how far from the centre pixels with any alpha lie, in widths and
@@ -140,6 +146,12 @@ int ScaledSide(int side, float scale) {
   return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * scale)));
 }
 std::atomic<bool> gReleasePixels{false};
+
+// Threads that rasterise art together: the cores but one (the main thread's), eight at most.
+size_t WorkerCount() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp<size_t>(cores > 1 ? cores - 1 : 1, 1, 8);
+}
 
 // The SVG drawn at width x height as RGBA32, or nullptr when it draws nothing.
 SDL_Surface* Rasterise(const std::string& svg, int width, int height) {
@@ -237,6 +249,14 @@ Sprite SpriteLibrary::FromSvg(const std::string& name, const std::string& svg, i
     sprite->name = name;
     sprite->width = cachedW;
     sprite->height = cachedH;
+  } else if (gReleasePixels && SvgPixelSize(svg, w, h, cachedW, cachedH)) {
+    // Not drawn yet: its size comes from the SVG's own header and it is rasterised when first
+    // drawn, or beforehand by WarmCache; the pixels it gets then have the last word on its size.
+    sprite = std::make_shared<SpriteData>();
+    sprite->name = name;
+    sprite->width = cachedW;
+    sprite->height = cachedH;
+    sprite->resized = true;
   } else {
     SDL_Surface* rgba = gReleasePixels ? nullptr : ArtCache::Load(svg, w, h);
     if (!rgba) {
@@ -280,7 +300,8 @@ bool SpriteLibrary::ReleasingPixels() { return gReleasePixels; }
 bool SpriteLibrary::EnsureSurface(const SpriteData& sprite) {
   if (sprite.surface) return true;
   if (sprite.svg.empty()) return false;
-  SDL_Surface* rgba = ArtCache::Load(sprite.svg, sprite.askedWidth, sprite.askedHeight);
+  SDL_Surface* rgba = TakeHanded(sprite.svg, sprite.askedWidth, sprite.askedHeight);
+  if (!rgba) rgba = ArtCache::Load(sprite.svg, sprite.askedWidth, sprite.askedHeight);
   const bool cached = rgba != nullptr;
   if (!rgba) rgba = Rasterise(sprite.svg, sprite.askedWidth, sprite.askedHeight);
   // The same SVG at the same size draws the same pixels; anything else is not this sprite (unless
@@ -289,9 +310,24 @@ bool SpriteLibrary::EnsureSurface(const SpriteData& sprite) {
     SDL_FreeSurface(rgba);
     rgba = nullptr;
   }
+  if (!rgba && sprite.resized && !sprite.placeholder && sprite.textures.empty()) {
+    // Art sized from its header that turns out not to draw: the checker stands in, as it does for
+    // art that fails when it is loaded.
+    ReportOnce("svg:" + sprite.name,
+               "Sprite '" + sprite.name +
+                   "': the SVG could not be drawn (malformed or empty); check that it is "
+                   "well-formed and has visible shapes. Drawing a placeholder.");
+    sprite.placeholder = true;
+  }
+  if (!rgba && sprite.placeholder) rgba = MakeChecker(sprite.width, sprite.height);
   if (!rgba) {
     ReportOnce("reload:" + sprite.name, "Sprite '" + sprite.name + "': its pixels could not be made again.");
     return false;
+  }
+  if (sprite.placeholder) {
+    sprite.surface = rgba;
+    MeasureCoverage(sprite, rgba);
+    return true;
   }
   if (!cached) ArtCache::Store(sprite.svg, sprite.askedWidth, sprite.askedHeight, rgba);
   if (sprite.resized) {
@@ -308,7 +344,7 @@ void SpriteLibrary::EnsureSurfaces(const std::vector<const SpriteData*>& sprites
 #ifdef __EMSCRIPTEN__  // the page has no threads
   for (const SpriteData* sprite : sprites) EnsureSurface(*sprite);
 #else
-  constexpr size_t kWorkers = 4;
+  const size_t kWorkers = WorkerCount();
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i = next++; i < sprites.size(); i = next++) EnsureSurface(*sprites[i]);
@@ -322,6 +358,156 @@ void SpriteLibrary::EnsureSurfaces(const std::vector<const SpriteData*>& sprites
   work();
   for (auto& t : helpers) t.join();
 #endif
+}
+
+namespace {
+// The cache warming under way: copies of what to draw (the sprites themselves may change on the
+// main thread meanwhile) and the threads drawing them.
+struct Warming {
+  struct Item {
+    std::string svg;
+    int width, height;
+    SDL_Surface* kept = nullptr;  // its pixels, when they are kept for the sprite's first draw
+  };
+  std::vector<Item> items;
+  bool keep = false;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  Warming() = default;
+  Warming(const Warming&) = delete;
+  Warming& operator=(const Warming&) = delete;
+  ~Warming() {
+    for (Item& item : items)
+      if (item.kept) SDL_FreeSurface(item.kept);
+  }
+};
+Warming*& CurrentWarming() {
+  static Warming* warming = nullptr;
+  return warming;
+}
+
+#ifndef __EMSCRIPTEN__
+void Warm(Warming& warming, bool background) {
+  // Below the main thread and the GL rasteriser's threads: this only saves a later first draw.
+  if (background) ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+  for (size_t i = warming.next++; i < warming.items.size() && !warming.stop; i = warming.next++) {
+    Warming::Item& item = warming.items[i];
+    int w = 0, h = 0;
+    if (warming.keep) {
+      item.kept = ArtCache::Load(item.svg, item.width, item.height);
+      if (item.kept) continue;
+    } else if (ArtCache::Peek(item.svg, item.width, item.height, w, h)) {
+      continue;  // drawn meanwhile
+    }
+    if (SDL_Surface* rgba = Rasterise(item.svg, item.width, item.height)) {
+      ArtCache::Store(item.svg, item.width, item.height, rgba);
+      if (warming.keep)
+        item.kept = rgba;
+      else
+        SDL_FreeSurface(rgba);
+    }
+  }
+  SDL_TLSCleanup();  // SDL keeps its error text per thread; these threads are not SDL's
+}
+#endif
+
+// Pixels a warming kept for sprites not made yet, taken by their first EnsureSurface.
+std::mutex& HandedMutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+std::vector<Warming::Item>& Handed() {
+  static auto* items = new std::vector<Warming::Item>;
+  return *items;
+}
+SDL_Surface* TakeHanded(const std::string& svg, int width, int height) {
+  std::lock_guard lock(HandedMutex());
+  auto& handed = Handed();
+  for (auto it = handed.begin(); it != handed.end(); ++it)
+    if (it->width == width && it->height == height && it->svg == svg) {
+      SDL_Surface* surface = it->kept;
+      handed.erase(it);
+      return surface;
+    }
+  return nullptr;
+}
+void FreeHanded() {
+  std::lock_guard lock(HandedMutex());
+  for (Warming::Item& item : Handed()) SDL_FreeSurface(item.kept);
+  Handed().clear();
+}
+
+// Starts threads drawing `warming`'s items (the page, without threads, has its art drawn as shown).
+void StartWarming(std::unique_ptr<Warming> warming, size_t threads, bool background) {
+  if (warming->items.empty()) return;
+#ifndef __EMSCRIPTEN__
+  threads = std::min(threads, warming->items.size());
+  for (size_t t = 0; t < threads; ++t)
+    warming->threads.emplace_back([w = warming.get(), background] { Warm(*w, background); });
+  CurrentWarming() = warming.release();
+#else
+  (void)threads;
+  (void)background;
+#endif
+}
+}  // namespace
+
+void SpriteLibrary::WarmFiles(const std::vector<ArtFile>& files, float scale) {
+  StopWarming();
+  auto warming = std::make_unique<Warming>();
+  for (const ArtFile& file : files) {
+    std::ifstream in(Resources::AssetPath(file.relativePath), std::ios::binary);
+    if (!in || file.width <= 0 || file.height <= 0) continue;  // its sprite reports it when made
+    std::ostringstream text;
+    text << in.rdbuf();
+    warming->items.push_back({text.str(), ScaledSide(file.width, scale), ScaledSide(file.height, scale)});
+  }
+  // Their pixels are kept for the first frame, which draws them shortly after.
+  warming->keep = true;
+  StartWarming(std::move(warming), WorkerCount(), false);
+}
+
+void SpriteLibrary::FinishWarming() {
+  Warming* warming = CurrentWarming();
+  if (!warming) return;
+  for (auto& t : warming->threads) t.join();
+  {
+    std::lock_guard lock(HandedMutex());
+    for (Warming::Item& item : warming->items)
+      if (item.kept)
+        Handed().push_back({std::move(item.svg), item.width, item.height, std::exchange(item.kept, nullptr)});
+  }
+  delete warming;
+  CurrentWarming() = nullptr;
+}
+
+void SpriteLibrary::WarmCache() {
+  StopWarming();                // kept pixels nothing took by now were not for this window
+  if (!gReleasePixels) return;  // everything was drawn, and stored, as it was loaded
+  auto warming = std::make_unique<Warming>();
+  {
+    std::lock_guard lock(RegistryMutex());
+    for (const auto& [name, sprite] : Registry())
+      if (sprite && sprite->resized && !sprite->surface && !sprite->svg.empty() && !sprite->placeholder)
+        warming->items.push_back({sprite->svg, sprite->askedWidth, sprite->askedHeight});
+  }
+  // The largest first: they cost a later first draw the most.
+  std::sort(warming->items.begin(), warming->items.end(), [](const auto& a, const auto& b) {
+    return static_cast<long>(a.width) * a.height > static_cast<long>(b.width) * b.height;
+  });
+  constexpr size_t kThreads = 2;  // few, so the surfaces drawn at once stay few
+  StartWarming(std::move(warming), kThreads, true);
+}
+
+void SpriteLibrary::StopWarming() {
+  FreeHanded();
+  Warming* warming = CurrentWarming();
+  if (!warming) return;
+  warming->stop = true;
+  for (auto& t : warming->threads) t.join();
+  delete warming;
+  CurrentWarming() = nullptr;
 }
 
 int SpriteLibrary::Rescale(float scale, float ratio) {

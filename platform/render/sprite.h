@@ -17,8 +17,8 @@ struct SpriteData {
   mutable SDL_Surface* surface = nullptr;
   mutable int width = 0;  // pixels
   mutable int height = 0;
-  bool placeholder = false;     // a magenta checker stands in for art that failed to load
-  mutable bool opaque = false;  // every pixel has full alpha: drawn without blending
+  mutable bool placeholder = false;  // a magenta checker stands in for art that failed to load
+  mutable bool opaque = false;       // every pixel has full alpha: drawn without blending
   // How far from its centre the visible pixels reach, in sprite sizes, a filtered texel around
   // included (0: not known, taken as its corners). A round tray turned about its centre then
   // covers its upright square, not the box of a turned square: half the pixels to repaint.
@@ -30,9 +30,11 @@ struct SpriteData {
   std::string svg;
   mutable int askedWidth = 0, askedHeight = 0;
   int fullWidth = 0, fullHeight = 0;
-  mutable bool resized = false;  // rasterised again at a new art scale: its next pixels set its size
-  bool dropPixels = false;       // its owner makes the pixels again if needed (text): they may go too
-  mutable long lastDrawn = 0;    // the frame its texture was last used in
+  // Its next pixels set its size: rasterised again at a new art scale, or sized from its SVG's
+  // header before it was ever drawn.
+  mutable bool resized = false;
+  bool dropPixels = false;     // its owner makes the pixels again if needed (text): they may go too
+  mutable long lastDrawn = 0;  // the frame its texture was last used in
   // Unique for the life of the process (an address may be reused): how a frame's draw list names it.
   const uint64_t serial = NextSerial();
   // A streaming sprite (a video's picture) changes its pixels in place: the writer bumps
@@ -104,6 +106,24 @@ class SpriteLibrary {
   // Main thread: EnsureSurface for each of `sprites` (distinct), read or rasterised on a few
   // worker threads at once: a screen drawn for the first time does not read its art one by one.
   static void EnsureSurfaces(const std::vector<const SpriteData*>& sprites);
+  // Main thread: while pixels are released, rasterises the registered SVG art that has never been
+  // drawn into the art cache on two low-priority worker threads, keeping none of it, so that when
+  // it is first shown it is read, not drawn. Stops a warming under way first.
+  static void WarmCache();
+  // Main thread: the same for SVG files under assets/ at the art scale `scale` (before any sprite
+  // is made: the window's first art while it opens), on as many threads as there are cores to
+  // spare, at normal priority; FinishWarming waits for it. Their pixels are kept for the first
+  // EnsureSurface of a sprite of the same art and size (until the next warming starts or stops).
+  struct ArtFile {
+    std::string relativePath;
+    int width, height;
+  };
+  static void WarmFiles(const std::vector<ArtFile>& files, float scale);
+  // Main thread: waits until the warming under way has drawn everything.
+  static void FinishWarming();
+  // Main thread: stops the warming (the item being drawn is finished), waits for its threads and
+  // lets kept pixels that no sprite took go.
+  static void StopWarming();
   // Main thread: destroys `renderer`'s textures of sprites not drawn since frame `before` whose
   // pixels can come back (closed screens); returns how many went.
   static int ReleaseUnused(SDL_Renderer* renderer, long before);

@@ -6,7 +6,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
+#include "platform/core/resources.h"
 #include "platform/render/art_cache.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
@@ -155,15 +157,18 @@ TEST_F(SpriteMemory, ArtInAWindowReadsItsPixelsOnlyWhenFirstDrawn) {
   }
   SDL_FreeSurface(eager);
 
-  // Art found in the cache learns it is opaque from its pixels (then drawn without blending).
+  // Art learns it is opaque from its pixels (then drawn without blending), whether they are drawn
+  // anew or found in the cache when it is first shown.
   const std::string card =
       "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10' "
       "fill='#3080ff'/></svg>";
-  EXPECT_TRUE(SpriteLibrary::FromSvg("card", card, 200, 100)->opaque) << "drawn anew: its pixels were seen";
-  Sprite backdrop = SpriteLibrary::FromSvg("card", card, 200, 100);
-  EXPECT_FALSE(backdrop->opaque) << "from the cache: blended until its pixels are read";
-  ASSERT_TRUE(SpriteLibrary::EnsureSurface(*backdrop));
-  EXPECT_TRUE(backdrop->opaque);
+  for (const char* from : {"drawn anew", "from the cache"}) {
+    SCOPED_TRACE(from);
+    Sprite backdrop = SpriteLibrary::FromSvg("card", card, 200, 100);
+    EXPECT_FALSE(backdrop->opaque) << "blended until its pixels are read";
+    ASSERT_TRUE(SpriteLibrary::EnsureSurface(*backdrop));
+    EXPECT_TRUE(backdrop->opaque);
+  }
 }
 
 // After a large resize the registered art is rasterised again for the new size when next drawn:
@@ -203,6 +208,74 @@ TEST_F(SpriteMemory, ALargeResizeRasterisesTheArtAgainAtTheNewScale) {
   EXPECT_TRUE(SamePixels(art->surface, full->surface));
   SDL_FreeSurface(expected);
   SDL_FreeSurface(shown);
+  SpriteLibrary::Clear();
+}
+
+// Art not in the cache is sized from its SVG's header and drawn only when first shown (or by the
+// warming that follows the first screen); art whose header reads but whose shapes do not draw
+// shows the checker then, as it would have when loaded.
+TEST_F(SpriteMemory, ArtNotInTheCacheIsDrawnWhenFirstShownOrWarmedBeforehand) {
+  SpriteLibrary::SetReleasePixels(true);
+  int w = 0, h = 0;
+  Sprite lazy = SpriteLibrary::FromSvg("lazy", kArt, 800, 400);
+  EXPECT_EQ(lazy->surface, nullptr);
+  EXPECT_EQ(lazy->width, 800);
+  EXPECT_EQ(lazy->height, 400);
+  EXPECT_FALSE(ArtCache::Peek(kArt, 800, 400, w, h)) << "nothing was drawn at load";
+  ASSERT_TRUE(SpriteLibrary::EnsureSurface(*lazy));
+  EXPECT_TRUE(ArtCache::Peek(kArt, 800, 400, w, h)) << "the first draw stores it";
+  EXPECT_EQ(lazy->surface->w, 800);
+
+  const std::string broken =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='20' height='10'><rect width='0' height='0'/></svg>";
+  Sprite bad = SpriteLibrary::FromSvg("bad", broken, 200, 100);
+  EXPECT_FALSE(bad->placeholder) << "its header is all that was read";
+  ASSERT_TRUE(SpriteLibrary::EnsureSurface(*bad));
+  EXPECT_TRUE(bad->placeholder);
+  EXPECT_EQ(bad->surface->w, 200);
+  EXPECT_EQ(bad->surface->h, 100);
+
+  // Warming stores what was never drawn, keeps no pixels, and leaves out what the cache holds.
+  const std::string card =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'><rect width='20' height='10' "
+      "fill='#3080ff'/></svg>";
+  Sprite unseen = SpriteLibrary::FromSvg("unseen", card, 300, 150);
+  SpriteLibrary::Add("unseen", unseen);
+  SpriteLibrary::Add("lazy", lazy);
+  SpriteLibrary::Add("bad", bad);
+  ASSERT_FALSE(ArtCache::Peek(card, 300, 150, w, h));
+  SpriteLibrary::WarmCache();
+  SpriteLibrary::FinishWarming();
+  EXPECT_TRUE(ArtCache::Peek(card, 300, 150, w, h));
+  EXPECT_EQ(unseen->surface, nullptr);
+  ASSERT_TRUE(SpriteLibrary::EnsureSurface(*unseen));
+  EXPECT_TRUE(unseen->opaque) << "read from the cache, measured as it is read";
+
+  // A window's first art, warmed from its files at the window's scale while it opens.
+  const fs::path assets = dataDir_ / "assets";
+  fs::create_directories(assets / "art");
+  std::ofstream(assets / "art" / "card.svg") << card;
+  const std::string previousAssets = Resources::AssetsDir();
+  Resources::SetAssetsDir(assets.string());
+  SpriteLibrary::WarmFiles({{"art/card.svg", 1000, 500}, {"art/missing.svg", 10, 10}}, 0.5f);
+  SpriteLibrary::FinishWarming();
+  Resources::SetAssetsDir(previousAssets);
+  EXPECT_TRUE(ArtCache::Peek(card, 500, 250, w, h));
+  EXPECT_EQ(w, 500);
+  // Its pixels were kept for its first draw: they are there with the cache gone, and only once.
+  fs::remove_all(cache_);
+  SpriteLibrary::SetReleasePixels(false);
+  Sprite eager = SpriteLibrary::FromSvg("eager", card, 500, 250);
+  SpriteLibrary::SetReleasePixels(true);
+  fs::remove_all(cache_);
+  Sprite first = SpriteLibrary::FromSvg("first", card, 500, 250);
+  Sprite second = SpriteLibrary::FromSvg("second", card, 500, 250);
+  fs::remove_all(cache_);
+  ASSERT_TRUE(SpriteLibrary::EnsureSurface(*first));
+  EXPECT_TRUE(SamePixels(first->surface, eager->surface));
+  EXPECT_FALSE(ArtCache::Peek(card, 500, 250, w, h)) << "kept, not read from the cache";
+  ASSERT_TRUE(SpriteLibrary::EnsureSurface(*second));
+  EXPECT_TRUE(ArtCache::Peek(card, 500, 250, w, h)) << "the second was drawn anew";
   SpriteLibrary::Clear();
 }
 
