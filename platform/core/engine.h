@@ -37,7 +37,7 @@ struct EngineConfig {
   bool letterbox = true;
   // SVG art the first scene shows: in a window it is rasterised into the art cache (or found
   // there) on worker threads while the window and its renderer are created.
-  std::vector<SpriteLibrary::ArtFile> firstArt;
+  std::vector<SpriteLibrary::ArtFile> firstArt{};
 };
 
 class Engine {
