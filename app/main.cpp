@@ -15,6 +15,10 @@ int main(int argc, char** argv) {
   // largest block freed so far, and the freed pixels then stay in the heap of whichever thread
   // read them.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // Each thread that allocates would otherwise get an arena of its own (up to eight per core):
+  // the art readers, the HTTP workers and the CPU rasteriser's threads each kept freed memory
+  // apart, some 9 MB of a window run. Two arenas are shared by all of them.
+  mallopt(M_ARENA_MAX, 2);
 #endif
   CommandLine cl;
   int status = ParseCommandLine(argc, argv, cl, std::cout, std::cerr);
