@@ -132,6 +132,32 @@ TEST_F(DrawListTest, AScreenshotAfterAStillPeriodShowsTheScene) {
   SDL_FreeSurface(reference);
 }
 
+// A window whose back buffer keeps its picture repaints a popup's changes in parts from the
+// backdrop up: a window-sized picture of the scene under the veil would only hold memory.
+TEST_F(DrawListTest, ATargetThatKeepsItsPictureKeepsNoPictureUnderAPopup) {
+  renderer()->partialRedraw = true;
+  renderer()->targetKeepsPicture = true;
+  BuildScene();
+  OpenPopup();
+  Frames();
+  // The panel grows over most of the screen, as a popup coming in does: too much changes for
+  // parts, so the later frames are drawn whole.
+  int whole = 0;
+  for (int i = 1; i <= 3; ++i) {
+    RectOf(panel_->gameObject())->sizeDelta = {400.0f + 200.0f * static_cast<float>(i), 1800};
+    Frames();
+    if (renderer()->redrawnRects == 0) ++whole;
+    EXPECT_EQ(renderer()->keptDraws, 0) << "frame " << i;
+  }
+  EXPECT_GE(whole, 2);
+  SDL_Surface* shown = Engine::Get().backend()->ReadPixels();
+  renderer()->partialRedraw = false;
+  SDL_Surface* full = FrameDrawnInFull();
+  EXPECT_TRUE(SamePixels(shown, full));
+  SDL_FreeSurface(shown);
+  SDL_FreeSurface(full);
+}
+
 TEST_F(DrawListTest, TheSceneUnderAPopupIsKeptAsOnePictureThatMatchesDrawingItInFull) {
   BuildScene();
   OpenPopup();
