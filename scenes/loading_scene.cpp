@@ -27,12 +27,13 @@ constexpr LoadingArt kLoadingArt[] = {
     {"fruit_melon", 240, 160}, {"bar_back", 640, 64},      {"bar_fill_gold", 640, 64},
 };
 
+std::string PathOf(const LoadingArt& a) { return std::string("art/screens/") + a.file + ".svg"; }
+
 void PrepareLoadingArt() {
   for (const auto& a : kLoadingArt) {
     const std::string name = SpriteName(a.file);
     if (SpriteLibrary::Has(name)) continue;
-    SpriteLibrary::Add(name, SpriteLibrary::LoadSvgFile(name, std::string("art/screens/") + a.file + ".svg",
-                                                        a.width, a.height));
+    SpriteLibrary::Add(name, SpriteLibrary::LoadSvgFile(name, PathOf(a), a.width, a.height));
   }
 }
 
@@ -40,8 +41,7 @@ void PrepareLoadingArt() {
 
 std::vector<SpriteLibrary::ArtFile> LoadingSceneArt() {
   std::vector<SpriteLibrary::ArtFile> files;
-  for (const auto& a : kLoadingArt)
-    files.push_back({std::string("art/screens/") + a.file + ".svg", a.width, a.height});
+  for (const auto& a : kLoadingArt) files.push_back({PathOf(a), a.width, a.height});
   return files;
 }
 

@@ -55,7 +55,9 @@ void ToggleFullScreenOnKey() {
 }
 
 // A window's art is rasterised for its height (at most the 1080 x 1920 it is drawn for).
-float WindowArtScale() { return std::min(1.0f, static_cast<float>(Screen::height) / 1920.0f); }
+// Art is rasterised for the window's height, never above its full 1080 x 1920 size.
+float ArtScaleFor(int height) { return std::min(1.0f, static_cast<float>(height) / 1920.0f); }
+float WindowArtScale() { return ArtScaleFor(Screen::height); }
 
 // After a large resize (art scale changed by more than half either way) the art is rasterised
 // again for the new size, so a grown window is not blurred and a shrunk one keeps fewer pixels.
@@ -137,7 +139,7 @@ bool Engine::Init(const EngineConfig& config) {
   // The first scene's art is drawn (or found in the cache) while the window opens; at the scale
   // the requested height gives, which the window keeps unless it cannot be that tall.
   if (!config_.headless && !config_.firstArt.empty())
-    SpriteLibrary::WarmFiles(config_.firstArt, std::min(1.0f, static_cast<float>(config_.height) / 1920.0f));
+    SpriteLibrary::WarmFiles(config_.firstArt, ArtScaleFor(config_.height));
 #ifdef __EMSCRIPTEN__
   backend_ = config_.headless ? MakeHeadlessBackend() : MakeWebBackend();
 #else

@@ -518,10 +518,9 @@ void Renderer::PreparePixels() {
 
 // Behind a popup the scene is usually still (the game waits for the player): once the draws under
 // its veil are the same two frames running, they are drawn once into a picture that later frames
-// copy whole, with no blending. Returns the first draw still to be made.
-// A target that keeps its picture repaints a still popup in parts, from the backdrop up, and
-// draws whole only while much changes (the popup coming in): a window-sized picture would then
-// cost more memory than the few whole frames it saves.
+// copy whole, with no blending. Returns the first draw still to be made. A target that keeps its
+// picture repaints a still popup in parts instead, and draws whole only while much changes (the
+// popup coming in): there a window-sized picture costs more memory than the whole frames it saves.
 size_t Renderer::PaintKeptPicture() {
   const int w = Screen::width, h = Screen::height;
   const size_t veil = list_.VeilEnd(w, h);

@@ -54,7 +54,7 @@ class Renderer {
   bool targetKeepsPicture = false;
   // Draws that land texel for texel on pixels (upright, unscaled, at whole pixels) sample their
   // nearest texel, the rest filter linearly: the same pixels, at about half the cost on a CPU
-  // rasteriser. Only for SDL's OpenGL renderer, whose filter switch this works around.
+  // rasteriser. Only for SDL's OpenGL renderer, whose filter change `UseFilter` is written for.
   bool nearestWhenExact = false;
   static constexpr uint32_t kBackgroundRgb = 0x0b1f4d;  // what shows where nothing is drawn
   static constexpr uint32_t kArgb8888 = 0x16362004;     // SDL_PIXELFORMAT_ARGB8888

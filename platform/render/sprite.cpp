@@ -147,6 +147,16 @@ int ScaledSide(int side, float scale) {
 }
 std::atomic<bool> gReleasePixels{false};
 
+// The text of assets/<relativePath>, or false when it cannot be read.
+bool ReadAssetText(const std::string& relativePath, std::string& text) {
+  std::ifstream in(Resources::AssetPath(relativePath), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  return true;
+}
+
 // Threads that rasterise art together: the cores but one (the main thread's), eight at most.
 size_t WorkerCount() {
   const unsigned cores = std::thread::hardware_concurrency();
@@ -457,11 +467,10 @@ void SpriteLibrary::WarmFiles(const std::vector<ArtFile>& files, float scale) {
   StopWarming();
   auto warming = std::make_unique<Warming>();
   for (const ArtFile& file : files) {
-    std::ifstream in(Resources::AssetPath(file.relativePath), std::ios::binary);
-    if (!in || file.width <= 0 || file.height <= 0) continue;  // its sprite reports it when made
-    std::ostringstream text;
-    text << in.rdbuf();
-    warming->items.push_back({text.str(), ScaledSide(file.width, scale), ScaledSide(file.height, scale)});
+    std::string svg;
+    // What cannot be read is reported by its sprite when that is made.
+    if (file.width <= 0 || file.height <= 0 || !ReadAssetText(file.relativePath, svg)) continue;
+    warming->items.push_back({std::move(svg), ScaledSide(file.width, scale), ScaledSide(file.height, scale)});
   }
   // Their pixels are kept for the first frame, which draws them shortly after.
   warming->keep = true;
@@ -553,16 +562,13 @@ int SpriteLibrary::ReleaseUnused(SDL_Renderer* renderer, long before) {
 
 Sprite SpriteLibrary::LoadSvgFile(const std::string& name, const std::string& relativePath, int width,
                                   int height) {
-  const std::string path = Resources::AssetPath(relativePath);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ReportOnce("file:" + name, "Sprite '" + name + "': cannot read " + path +
+  std::string svg;
+  if (!ReadAssetText(relativePath, svg)) {
+    ReportOnce("file:" + name, "Sprite '" + name + "': cannot read " + Resources::AssetPath(relativePath) +
                                    "; check the path under assets/. Drawing a placeholder.");
     return MakePlaceholder(name, width, height);
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return FromSvg(name, text.str(), width, height);
+  return FromSvg(name, svg, width, height);
 }
 
 Sprite SpriteLibrary::FromSurface(const std::string& name, SDL_Surface* surface) {
