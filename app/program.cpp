@@ -103,6 +103,9 @@ int RunFruitSpin(const CommandLine& cl) {
     // live stage at 1080x1920, and spend far less than fifteen handing tiles about (idle start
     // menu ~20 % less CPU, play ~15 %). Set before any thread starts; a player's own setting wins.
     setenv("LP_NUM_THREADS", "3", /*overwrite=*/0);
+    // The game reads keys, never typed text, so X11's compose table (some 6,000 lines the input
+    // method parses while video starts, ~17 ms of a start) is left empty.
+    setenv("XCOMPOSEFILE", "/dev/null", /*overwrite=*/0);
   }
 
   std::ifstream scriptFile;

@@ -381,6 +381,13 @@ void Renderer::Paint() {
   const uint64_t digest = list_.Digest(list_.size(), Screen::width, Screen::height);
   const Backend* backend = Engine::Get().backend();
   const bool keepsPixels = backend && backend->IsHeadless();  // a window's back buffer is lost on present
+  // Until the first scene draws something a window stays as the system made it: clearing and
+  // showing a whole empty frame would only delay the first real one.
+  if (list_.size() == 0 && shown_ == 0 && !keepsPixels && !ScreenCapture::Pending()) {
+    unchanged = true;
+    drawn_ = false;
+    return;
+  }
   if (digest == shown_ && !ScreenCapture::Pending()) {
     unchanged = true;
     drawn_ = keepsPixels;

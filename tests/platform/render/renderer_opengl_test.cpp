@@ -9,11 +9,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/backend/backend.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
+#include "platform/render/sprite_renderer.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -165,6 +171,55 @@ TEST_F(RendererOpenGlTest, NearestTexelsWhereDrawsLandExactlyLeaveThePixelsOfLin
     if (d > worst) worst = d, where = static_cast<int>(i / 4);
   }
   EXPECT_LE(worst, 1) << "pixel " << where % kSize << "," << where / kSize << " differs by " << worst;
+}
+
+// The engine in a real window: before the first scene draws anything there is nothing to show,
+// and the window is left as the system made it; from then on every change is drawn and shown,
+// down to a scene that empties.
+TEST(WindowEngine, NoFrameIsShownBeforeTheFirstDrawAndEveryChangeAfterIt) {
+  OwnXServer xserver;
+  if (xserver.display().empty()) GTEST_SKIP() << "no Xvfb to open a window on";
+  ::setenv("DISPLAY", xserver.display().c_str(), 1);
+  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  LeakChecks(false);
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("fruitspin_window_" + std::to_string(::getpid()));
+  Log::SetQuiet(true);
+  EngineConfig config;
+  config.width = 90;
+  config.height = 160;
+  config.dataDir = dir.string();
+  config.audio = false;
+  ASSERT_TRUE(Engine::Get().Init(config));
+  Engine& engine = Engine::Get();
+  if (engine.backend()->IsHeadless()) {
+    engine.Shutdown();
+    LeakChecks(true);
+    GTEST_SKIP() << "no window could be opened";
+  }
+  Renderer* renderer = engine.renderer();
+  engine.RunFrame();
+  EXPECT_TRUE(renderer->unchanged) << "an empty first frame is not drawn";
+  EXPECT_FALSE(renderer->TakeUnpresented()) << "nor shown";
+
+  GameObject* square = GameObject::Create("square");
+  auto* sr = square->AddComponent<SpriteRenderer>();
+  sr->sprite = SpriteLibrary::White();
+  sr->size = {1, 1};
+  engine.RunFrame();
+  EXPECT_FALSE(renderer->unchanged) << "the first draw is drawn";
+  engine.RunFrame();
+  EXPECT_TRUE(renderer->unchanged) << "a still frame is not";
+
+  Destroy(square);
+  engine.RunFrame();  // the square goes at the end of this frame
+  engine.RunFrame();
+  EXPECT_FALSE(renderer->unchanged) << "a scene that empties after drawing is cleared from the window";
+  engine.Shutdown();
+  Log::SetQuiet(false);
+  LeakChecks(true);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 }  // namespace
