@@ -147,10 +147,16 @@ void Renderer::ExecuteSprite(const SpriteData& sprite, const SpriteDraw& draw) {
               [&](float a, float b) { return (a - start) / sweep < (b - start) / sweep; });
     const SDL_Color tint{ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b),
                          ToByte(draw.color.a)};
+    // Texture coordinates span the sprite's own texels, which a padded texture exceeds.
+    int textureW = 0, textureH = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &textureW, &textureH);
+    const float uSpan = textureW > 0 ? texW / static_cast<float>(textureW) : 1.0f;
+    const float vSpan = textureH > 0 ? texH / static_cast<float>(textureH) : 1.0f;
     auto vertex = [&](Vec2 uv) {
       const SDL_FPoint onScreen{dest.x + uv.x * dest.width, dest.y + (1.0f - uv.y) * dest.height};
       const float u = (draw.flipX ? 1.0f - uv.x : uv.x), v = (draw.flipY ? uv.y : 1.0f - uv.y);
-      return SDL_Vertex{RotateOnScreen(onScreen, pivot, draw.rotation), tint, SDL_FPoint{u, v}};
+      return SDL_Vertex{RotateOnScreen(onScreen, pivot, draw.rotation), tint,
+                        SDL_FPoint{u * uSpan, v * vSpan}};
     };
     std::vector<SDL_Vertex> vertices;
     for (size_t i = 0; i + 1 < angles.size(); ++i) {

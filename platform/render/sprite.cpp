@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -146,6 +147,28 @@ int ScaledSide(int side, float scale) {
   return std::max(1, static_cast<int>(std::lround(static_cast<float>(side) * scale)));
 }
 std::atomic<bool> gReleasePixels{false};
+bool gPadPowerOfTwo = true;
+
+bool PowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+// A copy of `s` one texel wider where its width is a power of two, and one taller where its height
+// is, the last column and row repeated; nullptr when neither side is (or the copy fails). Drawn
+// from its own rectangle, the copy samples exactly as the original clamped at its edges does.
+SDL_Surface* PaddedOffPowerOfTwo(const SDL_Surface* s) {
+  const int padW = PowerOfTwo(s->w) ? 1 : 0, padH = PowerOfTwo(s->h) ? 1 : 0;
+  if (padW + padH == 0 || s->format->BytesPerPixel != 4) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s->w + padW, s->h + padH, 32, s->format->format);
+  if (!out) return nullptr;
+  const size_t row = static_cast<size_t>(s->w) * 4;
+  for (int y = 0; y < out->h; ++y) {
+    const auto* from =
+        static_cast<const Uint8*>(s->pixels) + static_cast<ptrdiff_t>(std::min(y, s->h - 1)) * s->pitch;
+    auto* to = static_cast<Uint8*>(out->pixels) + static_cast<ptrdiff_t>(y) * out->pitch;
+    std::memcpy(to, from, row);
+    if (padW) std::memcpy(to + row, from + row - 4, 4);
+  }
+  return out;
+}
 
 // The text of assets/<relativePath>, or false when it cannot be read.
 bool ReadAssetText(const std::string& relativePath, std::string& text) {
@@ -304,6 +327,8 @@ void SpriteLibrary::SetArtScale(float scale) {
 float SpriteLibrary::ArtScale() { return gArtScale; }
 
 void SpriteLibrary::SetReleasePixels(bool release) { gReleasePixels = release; }
+
+void SpriteLibrary::SetPadPowerOfTwo(bool pad) { gPadPowerOfTwo = pad; }
 
 bool SpriteLibrary::ReleasingPixels() { return gReleasePixels; }
 
@@ -662,6 +687,9 @@ SDL_Texture* SpriteLibrary::TextureFor(const SpriteData& sprite, SDL_Renderer* r
                                 sprite.height);
     if (texture && SDL_UpdateTexture(texture, nullptr, sprite.surface->pixels, sprite.surface->pitch) == 0)
       sprite.textureRevisions[renderer] = sprite.revision;
+  } else if (SDL_Surface* padded = gPadPowerOfTwo ? PaddedOffPowerOfTwo(sprite.surface) : nullptr) {
+    texture = SDL_CreateTextureFromSurface(renderer, padded);
+    SDL_FreeSurface(padded);
   } else {
     texture = SDL_CreateTextureFromSurface(renderer, sprite.surface);
   }

@@ -101,6 +101,11 @@ class SpriteLibrary {
   // anew is stored and let go at once.
   static void SetReleasePixels(bool release);
   static bool ReleasingPixels();
+  // Whether a texture with a side of a power of two texels is made one texel longer on that side,
+  // its edge repeated, and drawn from its own rectangle only (on by default). Mesa's CPU rasteriser
+  // compiles its shaders again for every mix of power-of-two sides among the textures they sample,
+  // some 25 ms each on a first start.
+  static void SetPadPowerOfTwo(bool pad);
   // Main thread: makes sure `sprite` has its CPU pixels (false when they cannot come back).
   static bool EnsureSurface(const SpriteData& sprite);
   // Main thread: EnsureSurface for each of `sprites` (distinct), read or rasterised on a few

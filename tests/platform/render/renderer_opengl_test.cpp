@@ -80,9 +80,10 @@ class OwnXServer {
 
 // A sprite of `size` pixels whose every texel differs from its neighbours: any texel sampled in
 // the wrong place, or blended with a neighbour, shows.
-Sprite Pattern(const std::string& name, int size, int seed) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
-  for (int y = 0; y < size; ++y) {
+Sprite Pattern(const std::string& name, int size, int seed, int height = 0) {
+  if (height <= 0) height = size;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, height, 32, SDL_PIXELFORMAT_RGBA32);
+  for (int y = 0; y < height; ++y) {
     auto* row = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
     for (int x = 0; x < size; ++x) {
       Uint8* p = row + x * 4;
@@ -168,6 +169,55 @@ TEST_F(RendererOpenGlTest, NearestTexelsWhereDrawsLandExactlyLeaveThePixelsOfLin
   int worst = 0, where = -1;
   for (size_t i = 0; i < linear.size(); ++i) {
     const int d = std::abs(static_cast<int>(linear[i]) - static_cast<int>(mixed[i]));
+    if (d > worst) worst = d, where = static_cast<int>(i / 4);
+  }
+  EXPECT_LE(worst, 1) << "pixel " << where % kSize << "," << where / kSize << " differs by " << worst;
+}
+
+// A sprite with a side of a power of two texels gets a texture one texel longer there, its edge
+// repeated: drawn exact, scaled, turned, filled in part or mirrored, it leaves the pixels of the
+// texture of its own size.
+TEST_F(RendererOpenGlTest, TexturesPaddedOffPowersOfTwoDrawAsTheirOwnSize) {
+  const Color white{1, 1, 1, 1};
+  auto draws = [&](const Sprite& square, const Sprite& wide) {
+    auto at = [&](const Sprite& s, float x, float y, float w, float h) {
+      return Draw{&s, SpriteDraw{.dest = {x, y, w, h}, .color = white}};
+    };
+    std::vector<Draw> list = {at(square, 8, 8, 32, 32),         at(square, 50, 8, 74, 74),
+                              at(wide, 130, 8, 32, 20),         at(wide, 170, 8, 77, 45),
+                              at(square, 8, 100, 32.5f, 31.5f), at(wide, 60, 100, 64, 40)};
+    list[1].draw.rotation = 25;
+    list[3].draw.flipX = true;
+    list[5].draw.fillAmount = 0.6f;
+    list.push_back(at(square, 140, 100, 70, 70));
+    list.back().draw.fillMethod = FillMethod::Radial360;
+    list.back().draw.fillAmount = 0.7f;
+    list.push_back(at(wide, 8, 180, 90, 60));
+    list.back().draw.fillMethod = FillMethod::Vertical;
+    list.back().draw.fillAmount = 0.5f;
+    list.back().draw.flipY = true;
+    return list;
+  };
+  auto picture = [&](bool pad) {
+    SpriteLibrary::SetPadPowerOfTwo(pad);
+    const Sprite square = Pattern("square", 32, 3), wide = Pattern("wide", 32, 4, 20);
+    std::vector<Uint8> pixels = Picture(draws(square, wide), true);
+    if (pad) {  // the textures were made the size that is not a power of two
+      int w = 0, h = 0;
+      SDL_QueryTexture(square->textures.begin()->second, nullptr, nullptr, &w, &h);
+      EXPECT_EQ(w, 33);
+      EXPECT_EQ(h, 33);
+      SDL_QueryTexture(wide->textures.begin()->second, nullptr, nullptr, &w, &h);
+      EXPECT_EQ(w, 33);
+      EXPECT_EQ(h, 20);
+    }
+    return pixels;
+  };
+  const std::vector<Uint8> own = picture(false);
+  const std::vector<Uint8> padded = picture(true);
+  int worst = 0, where = -1;
+  for (size_t i = 0; i < own.size(); ++i) {
+    const int d = std::abs(static_cast<int>(own[i]) - static_cast<int>(padded[i]));
     if (d > worst) worst = d, where = static_cast<int>(i / 4);
   }
   EXPECT_LE(worst, 1) << "pixel " << where % kSize << "," << where / kSize << " differs by " << worst;
