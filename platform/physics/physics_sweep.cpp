@@ -51,6 +51,7 @@ bool Involves(const TriggerEvent& e, const ColliderRecord* a, const ColliderReco
 
 bool PhysicsSystem::ReportFixture(b2Fixture* fixture) {
   if (const BodyRecord* b = querying_) {
+    ++queried_;
     const b2Filter& f = fixture->GetFilterData();
     if (fixture->GetBody() == b->body ||
         !Meets(b->carriedLayers, b->carriedMasks, f.categoryBits, f.maskBits))

@@ -657,7 +657,16 @@ void PhysicsSystem::TestCarried() {
     // Only fixtures and carriers that one of its triggers may meet (ReportFixture filters the query).
     candidates_.clear();
     querying_ = b;
-    World().QueryAABB(this, b->carriedBox);
+    queried_ = 0;
+    if (b->scans) {
+      // Its box held most of the world's shapes at the last step (the play field's boundary):
+      // looking at each is cheaper than walking the whole tree for them.
+      for (ColliderRecord* r : colliders_)
+        if (r->fixture && b2TestOverlap(r->fixture->GetAABB(0), b->carriedBox)) ReportFixture(r->fixture);
+    } else {
+      World().QueryAABB(this, b->carriedBox);
+    }
+    b->scans = queried_ * 2 > World().GetProxyCount();
     querying_ = nullptr;
     neighbours_.clear();
     for (BodyRecord* other : carriers_)

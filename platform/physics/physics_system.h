@@ -68,6 +68,7 @@ struct BodyRecord {
   // Every layer bit and every mask bit of its carried triggers: what none of them can meet is
   // left out before any of them is tested.
   uint16_t carriedLayers = 0, carriedMasks = 0;
+  bool scans = false;  // its box met most of the world's shapes at the last step
   // The settings last applied to Box2D, to notice changes made to the component's fields.
   RigidbodyType2D type = RigidbodyType2D::Dynamic;
   float gravityScale = 1, mass = 1, drag = 0, angularDrag = 0;
@@ -189,6 +190,7 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   std::vector<ColliderRecord*> seen_;     // a carried trigger's partners at this step
   std::vector<BodyRecord*> neighbours_;   // the carriers whose triggers may meet this carrier's
   const BodyRecord* querying_ = nullptr;  // the carrier whose box is being queried, if any
+  int queried_ = 0;                       // the shapes its box met, before the layers
   // The step's events in delivery order: leaves found by Box2D, swept pairs by time, then enters.
   std::vector<TriggerEvent> ends_, swept_, begins_;
   std::vector<b2Fixture*> candidates_;
