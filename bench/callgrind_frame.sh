@@ -13,5 +13,7 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy valgrind --tool=callgrind --collect-
   --benchmark_filter='BM_LiveStageFrame/flung:1/captions:1' --benchmark_min_time=1 \
   --benchmark_format=json >"$out/json" 2>"$out/log"
 instructions="$(sed -n 's/^summary: *//p' "$out/cg" | awk '{print $1}')"
-frames="$(python3 -c 'import json,sys; r=[b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("aggregate_name")=="mean"]; print(r[0]["frames"]*r[0]["repetitions"] if r else 0)' "$out/json")"
+# Callgrind counts every timed frame, those of the runs that choose the iteration count included,
+# so the frames are the benchmark's own count of all of them, not the reported rows'.
+frames="$(sed -n 's/^frames timed in all runs: //p' "$out/log")"
 awk -v i="$instructions" -v f="$frames" 'BEGIN { printf "instructions per logic frame: %.0f (%d frames)\n", i / f, f }'

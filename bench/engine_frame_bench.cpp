@@ -449,9 +449,13 @@ void BM_PeerField(benchmark::State& state) {
   state.counters["bodies"] = PhysicsWorld::BodyCount();
   state.counters["enters"] = PeerCount::enters;
 }
+// As many frames as bench/peer.sh times of the peer: the flung halves spread apart as they fly,
+// so each later frame meets fewer pairs, and a median over another count of frames is another scene.
+constexpr int kPeerFrames = 3000;
 BENCHMARK(BM_PeerField)
     ->ArgNames({"halves", "flight"})
     ->ArgsProduct({{20, 320}, {0, 1}})
+    ->Iterations(kPeerFrames)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,6 +111,10 @@ BENCHMARK(BM_StartToFirstInteractiveFrame)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// Every frame timed (and counted by callgrind) in every run, those Google Benchmark makes to choose
+// the number of iterations included: the reported rows count only their own.
+long long allTimedFrames = 0;
+
 // A live stage kept going for as long as the benchmark runs: the weapon is moved off the tray's
 // line so it never empties it, and thrown again as soon as it is back; a cut fruit is flung every
 // 20 frames and a score caption rises every 30.
@@ -155,6 +160,7 @@ void BM_LiveStageFrame(benchmark::State& state) {
     Engine::Get().RunFrame();
     const auto end = std::chrono::steady_clock::now();
     CALLGRIND_TOGGLE_COLLECT;
+    ++allTimedFrames;
     frames.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     ++frame;
   }
@@ -183,4 +189,11 @@ BENCHMARK(BM_LiveStageFrame)->ArgNames({"flung", "captions"})->Args({10, 8})->Un
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::fprintf(stderr, "frames timed in all runs: %lld\n", allTimedFrames);
+  return 0;
+}

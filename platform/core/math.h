@@ -56,6 +56,7 @@ inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ?
 inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
 // Rotates a vector by degrees counter-clockwise.
 inline Vec2 Rotate(Vec2 v, float degrees) {
+  if (degrees == 0.0f) return v;  // most parents stand upright: no cosine and sine to take
   float c = std::cos(degrees * Deg2Rad), s = std::sin(degrees * Deg2Rad);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }

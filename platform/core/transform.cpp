@@ -38,6 +38,17 @@ float Transform::Rotation() const { return localRotation_ + (parent_ ? parent_->
 
 void Transform::SetRotation(float degrees) {
   localRotation_ = degrees - (parent_ ? parent_->Rotation() : 0.0f);
+  Touch();
+}
+
+bool Transform::ChangedSince(uint64_t stamp) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t->changed_ > stamp || !t->stamped_) return true;
+  return false;
+}
+
+bool Transform::PositionChangedSince(uint64_t stamp) const {
+  return placed_ > stamp || !stamped_ || (parent_ && parent_->ChangedSince(stamp));
 }
 
 Vec2 Transform::LossyScale() const {
@@ -78,6 +89,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   std::unique_ptr<GameObject> self = std::move(*it);
   from->erase(it);
   parent_ = parent;
+  TouchPlace();
   Scene* scene = parent ? parent->gameObject()->scene() : gameObject_->scene();
   if (!scene) scene = SceneManager::BuildTarget();
   if (scene != gameObject_->scene()) SetSceneRecursive(gameObject_, scene);
@@ -88,6 +100,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(worldRot);
     Vec2 ps = parent ? parent->LossyScale() : Vec2{1, 1};
     localScale_ = {SafeDiv(worldScale.x, ps.x), SafeDiv(worldScale.y, ps.y)};
+    Touch();
   }
   // Moving under an inactive parent (or out from under one) switches the object off or on.
   Lifecycle::RefreshSubtree(gameObject_);

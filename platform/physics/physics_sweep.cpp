@@ -50,6 +50,13 @@ bool Involves(const TriggerEvent& e, const ColliderRecord* a, const ColliderReco
 }  // namespace
 
 bool PhysicsSystem::ReportFixture(b2Fixture* fixture) {
+  if (const BodyRecord* b = querying_) {
+    ++queried_;
+    const b2Filter& f = fixture->GetFilterData();
+    if (fixture->GetBody() == b->body ||
+        !Meets(b->carriedLayers, b->carriedMasks, f.categoryBits, f.maskBits))
+      return true;
+  }
   candidates_.push_back(fixture);
   return true;
 }
@@ -92,13 +99,12 @@ void PhysicsSystem::SweepOne(ColliderRecord& r) {
   if (r.owner && !r.owner->placed && !r.carried && body == r.owner->body) {
     // Box2D keeps a body's broad-phase box around its whole last move and holds a contact for
     // every fixture that box overlaps: those are the candidates, without a tree query.
+    // A solid mover only has events with triggers: its contacts with other solids are skipped here.
     for (const b2ContactEdge* ce = r.fixture->GetBody()->GetContactList(); ce; ce = ce->next) {
       b2Fixture* fa = ce->contact->GetFixtureA();
       b2Fixture* fb = ce->contact->GetFixtureB();
-      if (fa == r.fixture)
-        candidates_.push_back(fb);
-      else if (fb == r.fixture)
-        candidates_.push_back(fa);
+      b2Fixture* other = fa == r.fixture ? fb : fb == r.fixture ? fa : nullptr;
+      if (other && (r.key.trigger || other->IsSensor())) candidates_.push_back(other);
     }
   } else {
     World().QueryAABB(this, box);
@@ -127,6 +133,7 @@ void PhysicsSystem::SweepOne(ColliderRecord& r) {
       swept_.push_back({&r, other, true, output.t});
   };
   for (b2Fixture* f : candidates_) {
+    if (!r.key.trigger && !f->IsSensor()) continue;
     ColliderRecord* other = RecordOf(f);
     if (other == &r || other->object == r.object || f->GetBody() == body) continue;
     consider(other, f->GetShape());

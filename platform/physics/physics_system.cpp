@@ -388,10 +388,14 @@ void PhysicsSystem::SyncBody(BodyRecord& r) {
   ApplyForces(r);
   b2Body* b = r.body;
   Transform* t = r.object->transform();
-  Vec2 p = t->Position();
-  float deg = t->Rotation();
   r.placed = false;
-  if (!Near(p, r.writtenPos) || std::fabs(deg - r.writtenRot) > 1e-3f) {
+  // The world pose is worked out only as far as something up the chain changed since it was last
+  // read or written (a half turned by code keeps its place).
+  const bool changed = t->ChangedSince(r.seen);
+  const Vec2 p = changed && t->PositionChangedSince(r.seen) ? t->Position() : r.writtenPos;
+  const float deg = changed ? t->Rotation() : r.writtenRot;
+  r.seen = Transform::Stamp();
+  if (changed && (!Near(p, r.writtenPos) || std::fabs(deg - r.writtenRot) > 1e-3f)) {
     r.placed = true;
     // Game code placed the object: the body follows it. One that is not dynamic and carries
     // nothing in Box2D (a tray whose fruit are carried triggers) may sleep: Box2D has nothing to do.
@@ -492,10 +496,42 @@ void PhysicsSystem::WriteBack(BodyRecord& r) {
   Vec2 pos{p.x, p.y};
   float deg = r.angleBase + b->GetAngle() * Mathf::Rad2Deg;
   Transform* t = r.object->transform();
-  if (!(pos == r.writtenPos)) t->SetPosition(pos);
+  if (!(pos == r.writtenPos)) PlaceAt(r, *t, pos);
   if (deg != r.writtenRot) t->SetRotation(deg);
   r.writtenPos = pos;
   r.writtenRot = deg;
+  r.seen = Transform::Stamp();
+}
+
+namespace {
+// What Transform::InverseTransformPoint does, as one map: the chain applied from the root down.
+BodyRecord::ToParent WorldToLocal(const Transform& t) {
+  BodyRecord::ToParent m = t.Parent() ? WorldToLocal(*t.Parent()) : BodyRecord::ToParent{};
+  const Vec2 s = t.LocalScale();
+  auto level = [&](Vec2 v) {
+    v = Mathf::Rotate(v, -t.LocalRotation());
+    return Vec2{s.x == 0.0f ? 0.0f : v.x / s.x, s.y == 0.0f ? 0.0f : v.y / s.y};
+  };
+  m.x = level(m.x);
+  m.y = level(m.y);
+  m.o = level(m.o - t.LocalPosition());
+  return m;
+}
+}  // namespace
+
+// Transform::SetPosition, with the parent's chain worked out once while it stands still.
+void PhysicsSystem::PlaceAt(BodyRecord& r, Transform& t, Vec2 world) {
+  const Transform* parent = t.Parent();
+  if (!parent) {
+    t.SetPosition(world);
+    return;
+  }
+  if (parent != r.toParentOf || parent->ChangedSince(r.toParentSeen)) {
+    r.toParent = WorldToLocal(*parent);
+    r.toParentOf = parent;
+    r.toParentSeen = Transform::Stamp();
+  }
+  t.SetLocalPosition(r.toParent.Apply(world));
 }
 
 void PhysicsSystem::Step(float dt) {
@@ -606,18 +642,41 @@ void PhysicsSystem::TestCarried() {
       if (first) {
         b->carriedBox = c->box;
         b->sweptBox = c->swept;
+        b->carriedLayers = c->filter.categoryBits;
+        b->carriedMasks = c->filter.maskBits;
       } else {
         b->carriedBox.Combine(c->box);
         b->sweptBox.Combine(c->swept);
+        b->carriedLayers |= c->filter.categoryBits;
+        b->carriedMasks |= c->filter.maskBits;
       }
       first = false;
     }
   }
   for (BodyRecord* b : carriers_) {
+    // Only fixtures and carriers that one of its triggers may meet (ReportFixture filters the query).
     candidates_.clear();
-    World().QueryAABB(this, b->carriedBox);
+    querying_ = b;
+    queried_ = 0;
+    if (b->scans) {
+      // Its box held most of the world's shapes at the last step (the play field's boundary):
+      // looking at each is cheaper than walking the whole tree for them.
+      for (ColliderRecord* r : colliders_)
+        if (r->fixture && b2TestOverlap(r->fixture->GetAABB(0), b->carriedBox)) ReportFixture(r->fixture);
+    } else {
+      World().QueryAABB(this, b->carriedBox);
+    }
+    b->scans = queried_ * 2 > World().GetProxyCount();
+    querying_ = nullptr;
+    neighbours_.clear();
+    for (BodyRecord* other : carriers_)
+      if (other != b && Meets(b->carriedLayers, b->carriedMasks, other->carriedLayers, other->carriedMasks) &&
+          b2TestOverlap(b->carriedBox, other->carriedBox))
+        neighbours_.push_back(other);
+    // A trigger with nothing near it to meet and no partner to leave has nothing to test.
+    const bool nothingNear = candidates_.empty() && neighbours_.empty();
     for (ColliderRecord* c : b->colliders)
-      if (c->carried) TestCarried(*c, *b);
+      if (c->carried && !(nothingNear && c->touching.empty())) TestCarried(*c, *b);
   }
 }
 
@@ -636,8 +695,7 @@ void PhysicsSystem::TestCarried(ColliderRecord& c, const BodyRecord& b) {
     if (ColliderShape::Overlap(*c.shape.Get(), xf, *f->GetShape(), f->GetBody()->GetTransform()))
       seen_.push_back(o);
   }
-  for (BodyRecord* other : carriers_) {
-    if (other == &b || !b2TestOverlap(b.carriedBox, other->carriedBox)) continue;
+  for (BodyRecord* other : neighbours_) {
     const b2Transform& oxf = other->body->GetTransform();
     for (ColliderRecord* o : other->colliders)
       if (o->carried && o->object != c.object && Meets(c.filter, o->filter) && b2TestOverlap(c.box, o->box) &&

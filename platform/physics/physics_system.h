@@ -11,6 +11,7 @@
 
 class Collider2D;
 class GameObject;
+class Transform;
 struct BodyRecord;
 
 // A pose as Box2D sees it: world units and radians.
@@ -64,6 +65,10 @@ struct BodyRecord {
   // round all of them at this step.
   int carried = 0;
   b2AABB carriedBox, sweptBox;  // round its carried triggers' boxes, and their swept boxes
+  // Every layer bit and every mask bit of its carried triggers: what none of them can meet is
+  // left out before any of them is tested.
+  uint16_t carriedLayers = 0, carriedMasks = 0;
+  bool scans = false;  // its box met most of the world's shapes at the last step
   // The settings last applied to Box2D, to notice changes made to the component's fields.
   RigidbodyType2D type = RigidbodyType2D::Dynamic;
   float gravityScale = 1, mass = 1, drag = 0, angularDrag = 0;
@@ -77,6 +82,16 @@ struct BodyRecord {
   // The pose last written to the transform; a different pose there means code moved it.
   Vec2 writtenPos{0, 0};
   float writtenRot = 0;
+  // The Transform stamp after the pose was last read or written: no change since, no placing.
+  uint64_t seen = 0;
+  // World to parent space (what the parent's InverseTransformPoint does), kept while nothing up
+  // the parent's chain changes, so writing a pose back does not work through the chain each step.
+  struct ToParent {
+    Vec2 x{1, 0}, y{0, 1}, o{0, 0};
+    Vec2 Apply(Vec2 p) const { return x * p.x + y * p.y + o; }
+  } toParent;
+  const Transform* toParentOf = nullptr;
+  uint64_t toParentSeen = 0;
   float angleBase = 0;  // transform degrees minus Box2D's angle, so turns are not wrapped
   // Turns made by code are kept in angleBase, not given to Box2D (nothing it carries changes with
   // its angle); Box2D's angle is brought back in line before a shape joins it.
@@ -122,6 +137,9 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
   // Whether the layers of two colliders let them meet.
   static bool Meets(const b2Filter& a, const b2Filter& b);
+  static bool Meets(uint16_t layersA, uint16_t masksA, uint16_t layersB, uint16_t masksB) {
+    return (layersA & masksB) != 0 && (layersB & masksA) != 0;
+  }
   bool ReportFixture(b2Fixture* fixture) override;  // the sweep's broad-phase query
 
  private:
@@ -144,6 +162,7 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   static bool FillsBox(ColliderRecord& c);
   void PushPair(ColliderRecord* a, ColliderRecord* b, bool enter);
   void WriteBack(BodyRecord& r);
+  static void PlaceAt(BodyRecord& r, Transform& t, Vec2 world);
   void Sweep();
   void SweepOne(ColliderRecord& r);
   void VerifyTouching(ColliderRecord& r);
@@ -167,8 +186,11 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   std::vector<BodyRecord*> bodies_;
   std::vector<ColliderRecord*> pendingColliders_;
   std::vector<BodyRecord*> pendingBodies_;
-  std::vector<BodyRecord*> carriers_;  // bodies with carried triggers
-  std::vector<ColliderRecord*> seen_;  // a carried trigger's partners at this step
+  std::vector<BodyRecord*> carriers_;     // bodies with carried triggers
+  std::vector<ColliderRecord*> seen_;     // a carried trigger's partners at this step
+  std::vector<BodyRecord*> neighbours_;   // the carriers whose triggers may meet this carrier's
+  const BodyRecord* querying_ = nullptr;  // the carrier whose box is being queried, if any
+  int queried_ = 0;                       // the shapes its box met, before the layers
   // The step's events in delivery order: leaves found by Box2D, swept pairs by time, then enters.
   std::vector<TriggerEvent> ends_, swept_, begins_;
   std::vector<b2Fixture*> candidates_;

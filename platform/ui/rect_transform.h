@@ -9,7 +9,7 @@ class GameObject;
 
 class RectTransform : public Transform {
  public:
-  explicit RectTransform(GameObject* owner) : Transform(owner) {}
+  explicit RectTransform(GameObject* owner) : Transform(owner, false) {}
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};

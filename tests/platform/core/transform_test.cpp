@@ -1,5 +1,6 @@
 // Transforms: world values through a chain of parents, re-parenting with and without keeping the
-// world pose, sibling order and the checks that protect the tree.
+// world pose, sibling order, the checks that protect the tree, and the stamps that tell a reader
+// whether anything up the chain changed.
 #include "platform/core/transform.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +118,79 @@ TEST_F(Transforms, ObjectsOutsideTheSceneTreeCannotBeReparented) {
   EXPECT_EQ(loose.transform()->Parent(), nullptr);
   EXPECT_EQ(parent->transform()->ChildCount(), 0);
 }
+// Each change of a grandparent, a parent or the object itself is seen by the object's stamps;
+// its own turns and scale leave its world position, nothing of a sibling or a child reaches it.
+TEST_F(Transforms, StampsSeeEveryChangeUpTheChainAndNothingElse) {
+  struct Case {
+    const char* name;
+    void (*change)(Transform& top, Transform& parent, Transform& self, Transform& sibling, Transform& other);
+    bool changed, positionChanged;
+  };
+  const Case cases[] = {
+      {"nothing", [](Transform&, Transform&, Transform&, Transform&, Transform&) {}, false, false},
+      {"own position",
+       [](Transform&, Transform&, Transform& t, Transform&, Transform&) {
+         t.SetPosition({1, 2});
+       },
+       true, true},
+      {"own turn", [](Transform&, Transform&, Transform& t, Transform&, Transform&) { t.Rotate(5); }, true,
+       false},
+      {"own rotation set",
+       [](Transform&, Transform&, Transform& t, Transform&, Transform&) { t.SetRotation(30); }, true, false},
+      {"own scale",
+       [](Transform&, Transform&, Transform& t, Transform&, Transform&) {
+         t.SetLocalScale({2, 2});
+       },
+       true, false},
+      {"parent turn", [](Transform&, Transform& p, Transform&, Transform&, Transform&) { p.Rotate(5); }, true,
+       true},
+      {"parent scale",
+       [](Transform&, Transform& p, Transform&, Transform&, Transform&) {
+         p.SetLocalScale({2, 1});
+       },
+       true, true},
+      {"grandparent move",
+       [](Transform& g, Transform&, Transform&, Transform&, Transform&) {
+         g.SetLocalPosition({0, 1});
+       },
+       true, true},
+      {"re-parented",
+       [](Transform&, Transform&, Transform& t, Transform&, Transform& other) { t.SetParent(&other, false); },
+       true, true},
+      {"sibling moved",
+       [](Transform&, Transform&, Transform&, Transform& s, Transform&) {
+         s.SetPosition({4, 4});
+       },
+       false, false},
+      {"elsewhere moved", [](Transform&, Transform&, Transform&, Transform&, Transform& o) { o.Rotate(90); },
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* top = GameObject::Create("top");
+    GameObject* parent = GameObject::Create("parent", top->transform());
+    parent->transform()->SetLocalPosition({1, 0});
+    GameObject* self = GameObject::Create("self", parent->transform());
+    self->transform()->SetLocalPosition({1, 0});
+    GameObject* sibling = GameObject::Create("sibling", parent->transform());
+    GameObject* other = GameObject::Create("other");
+    other->transform()->SetPosition({5, 5});
+    const uint64_t stamp = Transform::Stamp();
+    c.change(*top->transform(), *parent->transform(), *self->transform(), *sibling->transform(),
+             *other->transform());
+    EXPECT_EQ(self->transform()->ChangedSince(stamp), c.changed);
+    EXPECT_EQ(self->transform()->PositionChangedSince(stamp), c.positionChanged);
+    Destroy(top);
+    Destroy(other);
+  }
+}
+
+// A widget's place follows its own fields (anchors, anchored position), set without a setter.
+TEST_F(Transforms, AWidgetsTransformAlwaysCountsAsChanged) {
+  GameObject* w = GameObject::Create(GameObject::Def{.name = "widget", .ui = true});
+  const uint64_t stamp = Transform::Stamp();
+  EXPECT_TRUE(w->transform()->ChangedSince(stamp));
+  EXPECT_TRUE(w->transform()->PositionChangedSince(stamp));
+}
+
 }  // namespace

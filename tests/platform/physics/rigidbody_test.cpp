@@ -197,6 +197,74 @@ TEST_F(Bodies, MovingTheTransformPlacesTheBody) {
   EXPECT_NEAR(o->transform()->Position().y, 5.0f, 1e-3f);
 }
 
+// However code moves a moving body's world pose (itself, a parent or a grandparent, re-parenting
+// it), the next step carries on from there; a turn by code alone leaves its place. Missing one,
+// the body's old pose would be written back over the move.
+TEST_F(Bodies, EveryMoveByCodeUpTheChainPlacesTheBody) {
+  struct Case {
+    const char* name;
+    void (*move)(Transform& top, Transform& parent, Transform& self, Transform& elsewhere);
+    Vec2 expected;  // world position after the move and 10 more steps at (1, 0) a second
+    float rotation;
+  };
+  // The body starts at (2, 0) in the world, at (1, 0) under parent (1, 0) under top (0, 0), and
+  // has moved to (2.2, 0) when it is moved.
+  const Case cases[] = {
+      {"own place",
+       [](Transform&, Transform&, Transform& t, Transform&) {
+         t.SetPosition({0, 3});
+       },
+       {0.2f, 3},
+       0},
+      {"own turn", [](Transform&, Transform&, Transform& t, Transform&) { t.Rotate(30); }, {2.4f, 0}, 30},
+      {"parent moved",
+       [](Transform&, Transform& p, Transform&, Transform&) {
+         p.SetLocalPosition({1, 2});
+       },
+       {2.4f, 2},
+       0},
+      {"parent turned",
+       [](Transform&, Transform& p, Transform&, Transform&) { p.Rotate(90); },
+       {1.2f, 1.2f},
+       90},
+      {"parent scaled",
+       [](Transform&, Transform& p, Transform&, Transform&) {
+         p.SetLocalScale({2, 2});
+       },
+       {3.6f, 0},
+       0},
+      {"grandparent moved",
+       [](Transform& g, Transform&, Transform&, Transform&) {
+         g.SetLocalPosition({-1, -1});
+       },
+       {1.4f, -1},
+       0},
+      {"re-parented",
+       [](Transform&, Transform&, Transform& t, Transform& e) { t.SetParent(&e, false); },
+       {6.4f, 5},
+       0},
+  };
+  PhysicsWorld::gravity = {0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* top = Object("top", {0, 0});
+    GameObject* parent = Object("parent", {1, 0}, top->transform());
+    GameObject* o = Box("body", {1, 0}, {0.4f, 0.2f}, parent->transform());
+    GameObject* elsewhere = Object("elsewhere", {5, 5});
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    rb->SetVelocity({1, 0});
+    Frames(10);
+    c.move(*top->transform(), *parent->transform(), *o->transform(), *elsewhere->transform());
+    Frames(10);
+    EXPECT_NEAR(o->transform()->Position().x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(o->transform()->Position().y, c.expected.y, 1e-3f);
+    EXPECT_NEAR(o->transform()->Rotation(), c.rotation, 1e-2f);
+    Destroy(top);
+    Destroy(elsewhere);
+    Frames(1);
+  }
+}
+
 TEST_F(Bodies, ChildOfATurningParentWritesBackItsWorldPose) {
   GameObject* parent = GameObject::Create("parent");
   parent->transform()->SetPosition({3, 0});

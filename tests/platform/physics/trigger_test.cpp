@@ -349,6 +349,35 @@ TEST_F(CarriedTriggers, FruitOfTwoTraysMeetAndATraysOwnSolidIsNotMet) {
   EXPECT_EQ(log_, (Log_{"a+b", "b+a", "a-b", "b-a"}));
 }
 
+// A tray carrying triggers of different layers: each meets only what its own layer and mask let
+// it meet, whatever the others would meet (a post in the mask of one and the layer of the other
+// meets neither), fruit of another tray included; and each hears its partners leave once
+// nothing is near any more.
+TEST_F(CarriedTriggers, EachCarriedTriggerKeepsItsOwnLayers) {
+  PhysicsWorld::gravity = {0, 0};
+  auto layered = [](GameObject* o, uint16_t layer, uint16_t mask) {
+    auto* area = o->GetComponent<CircleCollider2D>();
+    area->layer = layer;
+    area->layerMask = mask;
+    return o;
+  };
+  GameObject* tray = Tray(kTrayKinds[1], false);
+  layered(Circle("a", {0, 0.1f}, 0.3f, tray->transform()), 2, 4);
+  layered(Circle("b", {0, -0.1f}, 0.3f, tray->transform()), 8, 16);
+  GameObject* other = Tray(kTrayKinds[1], false);
+  layered(Circle("c", {0.3f, 0}, 0.2f, other->transform()), 16, 8);  // meets b only
+  GameObject* p = layered(Circle("p", {0, 0}, 0.2f), 4, 2);          // meets a only
+  GameObject* q = layered(Circle("q", {0, 0}, 0.2f), 4, 8);          // in a's mask, b's layer: neither
+  Frames(2);
+  std::sort(log_.begin(), log_.end());
+  EXPECT_EQ(log_, (Log_{"a+p", "b+c", "c+b", "p+a"}));
+  log_.clear();
+  for (GameObject* o : {p, q, other}) o->transform()->SetPosition({10, 10});
+  Frames(2);
+  std::sort(log_.begin(), log_.end());
+  EXPECT_EQ(log_, (Log_{"a-p", "b-c", "c-b", "p-a"}));
+}
+
 // The play field's boundary on a static body (a carried box, upright or turned): a body falling
 // from inside it out through its floor is heard leaving once, and one passing by outside is never
 // heard.
