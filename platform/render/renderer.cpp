@@ -260,6 +260,7 @@ void Renderer::UseFilter(SDL_Texture* texture, bool nearest) {
   if (SDL_GetTextureScaleMode(texture, &now) != 0 || now == want) return;
   SDL_RenderFlush(sdl_);
   SDL_SetTextureScaleMode(texture, want);
+  SpriteLibrary::RestoreTexturing(sdl_, texture);
 }
 
 bool Renderer::ScalesInSoftware() {
@@ -471,6 +472,7 @@ bool Renderer::UseFramePicture(int w, int h) {
     frameHeight_ = h;
     SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(frame_, SDL_ScaleModeNearest);
+    SpriteLibrary::RestoreTexturing(sdl_, frame_);
   }
   if (SDL_SetRenderTarget(sdl_, frame_) != 0) {
     DropFramePicture();
@@ -552,6 +554,7 @@ size_t Renderer::PaintKeptPicture() {
       keptWidth_ = w;
       keptHeight_ = h;
       if (!kept_) return 0;
+      SpriteLibrary::RestoreTexturing(sdl_, kept_);
     }
     if (SDL_SetRenderTarget(sdl_, kept_) != 0) {
       DropKeptPicture();

@@ -191,8 +191,12 @@ SDL_Surface* Rasterise(const std::string& svg, int width, int height) {
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
   if (rw) SDL_RWclose(rw);
-  SDL_Surface* rgba = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-  if (raw) SDL_FreeSurface(raw);
+  // SDL_image draws SVG as RGBA32 already: a copy would only double the pixels while they are read.
+  SDL_Surface* rgba = raw;
+  if (raw && raw->format->format != SDL_PIXELFORMAT_RGBA32) {
+    rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+  }
   // A malformed document comes back as nothing or as a fully transparent surface.
   if (rgba && (rgba->w <= 0 || rgba->h <= 0 || !HasVisiblePixel(rgba))) {
     SDL_FreeSurface(rgba);
@@ -699,6 +703,7 @@ SDL_Texture* SpriteLibrary::TextureFor(const SpriteData& sprite, SDL_Renderer* r
     return nullptr;
   }
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  RestoreTexturing(renderer, texture);
   sprite.textures[renderer] = texture;
   // The texture is all a window draws from: the CPU copy goes (art comes back from the cache).
   if (gReleasePixels && (sprite.dropPixels || !sprite.svg.empty()) && !SoftwareRenderer(renderer)) {
@@ -737,6 +742,13 @@ SDL_Texture* SpriteLibrary::ScaledTextureFor(const SpriteData& sprite, SDL_Rende
   std::lock_guard lock(TexturedMutex());
   Textured().insert(&sprite);
   return texture;
+}
+
+void SpriteLibrary::RestoreTexturing(SDL_Renderer* renderer, SDL_Texture* texture) {
+  SDL_RendererInfo info{};
+  if (renderer && texture && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+      std::string(info.name) == "opengl")
+    SDL_GL_BindTexture(texture, nullptr, nullptr);
 }
 
 void SpriteLibrary::ForgetRenderer(SDL_Renderer* renderer) {

@@ -132,6 +132,10 @@ class SpriteLibrary {
   // Main thread: destroys `renderer`'s textures of sprites not drawn since frame `before` whose
   // pixels can come back (closed screens); returns how many went.
   static int ReleaseUnused(SDL_Renderer* renderer, long before);
+  // Main thread, after `texture` was made (or its filter set) on SDL's OpenGL renderer: SDL 2.26
+  // switches texturing off in OpenGL's fixed pipeline as it makes a texture, behind its own record
+  // of the state, so the draws still queued would run untextured; binding turns it on again.
+  static void RestoreTexturing(SDL_Renderer* renderer, SDL_Texture* texture);
   // A back end calls this before destroying its renderer: every texture made for it is released.
   static void ForgetRenderer(SDL_Renderer* renderer);
 };

@@ -56,6 +56,10 @@ class SdlBackend final : public Backend {
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // fingers arrive as touches only
+    // Every draw is a texture times a colour, which OpenGL's fixed pipeline does with the same
+    // pixels. SDL's own shaders would bring in the driver's GLSL compiler and its built-in
+    // library: some 10 MB of heap on Mesa, for as long as the window is open.
+    SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
     // The 2D renderer never tests depth: a depth buffer would only cost a window-sized block of
     // memory (in RAM on a CPU rasteriser).
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);

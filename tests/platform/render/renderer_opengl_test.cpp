@@ -1,6 +1,7 @@
 // The renderer on SDL's OpenGL renderer, in a window on an X server of the test's own (Xvfb):
 // draws that sample their nearest texel where they land texel for texel leave the same pixels
-// as linear filtering everywhere, whatever the order of exact and filtered draws of one texture.
+// as linear filtering everywhere, whatever the order of exact and filtered draws of one texture;
+// and OpenGL's fixed pipeline, which the game's window asks SDL for, draws what SDL's shaders do.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -108,6 +109,7 @@ class RendererOpenGlTest : public ::testing::Test {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     window_ = SDL_CreateWindow("test", 0, 0, kSize, kSize, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
+    SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");  // the fixed pipeline, as the game's window asks
     sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     SDL_RendererInfo info{};
     if (!sdl_ || SDL_GetRendererInfo(sdl_, &info) != 0 || std::string(info.name) != "opengl")
@@ -124,15 +126,38 @@ class RendererOpenGlTest : public ::testing::Test {
     const Sprite* sprite;
     SpriteDraw draw;
   };
-  // Draws the list on a fresh renderer and reads the pixels back (RGBA, row by row).
+  // SDL's renderer made again, with or without its shaders (SDL reads the hint when it makes one).
+  void Recreate(bool shaders) {
+    SpriteLibrary::ForgetRenderer(sdl_);
+    SDL_DestroyRenderer(sdl_);
+    SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, shaders ? "1" : "0");
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
+    ASSERT_NE(sdl_, nullptr) << SDL_GetError();
+  }
+  // Draws the list on a fresh renderer and reads the pixels back (RGBA, row by row); a draw with
+  // no sprite fills its rectangle with its colour.
   std::vector<Uint8> Picture(const std::vector<Draw>& draws, bool nearestWhenExact) {
     std::vector<Uint8> pixels(static_cast<size_t>(kSize) * kSize * 4);
     Renderer renderer(sdl_);
     renderer.nearestWhenExact = nearestWhenExact;
     renderer.Clear(Color{0.1f, 0.2f, 0.3f, 1});
-    for (const Draw& d : draws) renderer.DrawSprite(*d.sprite, d.draw);
+    for (const Draw& d : draws)
+      d.sprite ? renderer.DrawSprite(*d.sprite, d.draw) : renderer.FillRect(d.draw.dest, d.draw.color);
     EXPECT_EQ(SDL_RenderReadPixels(sdl_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), kSize * 4), 0);
     return pixels;
+  }
+
+  // Whether two pictures differ by at most one step of a channel anywhere (rounding).
+  static ::testing::AssertionResult WithinOneStep(const std::vector<Uint8>& a, const std::vector<Uint8>& b) {
+    int worst = 0, where = -1;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      const int d = std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]));
+      if (d > worst) worst = d, where = static_cast<int>(i / 4);
+    }
+    if (a.size() == b.size() && worst <= 1) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel " << where % kSize << "," << where / kSize << " differs by " << worst;
   }
 
   static constexpr int kSize = 256;
@@ -166,12 +191,7 @@ TEST_F(RendererOpenGlTest, NearestTexelsWhereDrawsLandExactlyLeaveThePixelsOfLin
   };
   const std::vector<Uint8> linear = Picture(draws, false);
   const std::vector<Uint8> mixed = Picture(draws, true);
-  int worst = 0, where = -1;
-  for (size_t i = 0; i < linear.size(); ++i) {
-    const int d = std::abs(static_cast<int>(linear[i]) - static_cast<int>(mixed[i]));
-    if (d > worst) worst = d, where = static_cast<int>(i / 4);
-  }
-  EXPECT_LE(worst, 1) << "pixel " << where % kSize << "," << where / kSize << " differs by " << worst;
+  EXPECT_TRUE(WithinOneStep(linear, mixed));
 }
 
 // A sprite with a side of a power of two texels gets a texture one texel longer there, its edge
@@ -215,12 +235,7 @@ TEST_F(RendererOpenGlTest, TexturesPaddedOffPowersOfTwoDrawAsTheirOwnSize) {
   };
   const std::vector<Uint8> own = picture(false);
   const std::vector<Uint8> padded = picture(true);
-  int worst = 0, where = -1;
-  for (size_t i = 0; i < own.size(); ++i) {
-    const int d = std::abs(static_cast<int>(own[i]) - static_cast<int>(padded[i]));
-    if (d > worst) worst = d, where = static_cast<int>(i / 4);
-  }
-  EXPECT_LE(worst, 1) << "pixel " << where % kSize << "," << where / kSize << " differs by " << worst;
+  EXPECT_TRUE(WithinOneStep(own, padded));
 }
 
 // The engine in a real window: before the first scene draws anything there is nothing to show,
@@ -270,6 +285,54 @@ TEST(WindowEngine, NoFrameIsShownBeforeTheFirstDrawAndEveryChangeAfterIt) {
   LeakChecks(true);
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
+}
+
+// Every kind of draw the game makes, tinted and faded, on the fixed pipeline and on SDL's
+// shaders: the same pixels, to the last bit.
+TEST_F(RendererOpenGlTest, TheFixedPipelineDrawsWhatShadersDraw) {
+  const Sprite a = Pattern("a", 32, 3), b = Pattern("b", 48, 4);
+  const Sprite art = SpriteLibrary::FromSvg(
+      "art",
+      "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'><defs><linearGradient id='g' "
+      "x1='0' y1='0' x2='0' y2='1'><stop offset='0' stop-color='#5b6cff'/><stop offset='1' "
+      "stop-color='#3a2f9e'/></linearGradient></defs><rect x='4' y='4' width='56' height='56' rx='12' "
+      "fill='url(#g)' stroke='#1f1a5c' stroke-width='4'/><circle cx='32' cy='32' r='10' fill='#fff' "
+      "opacity='0.4'/></svg>",
+      64, 64);
+  ASSERT_FALSE(art->placeholder);
+  auto draw = [](const Sprite& s, Rect dest, Color color, float rotation = 0) {
+    return Draw{&s, SpriteDraw{.dest = dest, .rotation = rotation, .color = color}};
+  };
+  auto filled = [](const Sprite& s, Rect dest, float amount, FillMethod method, int origin) {
+    return Draw{&s, SpriteDraw{.dest = dest,
+                               .color = {1, 1, 1, 1},
+                               .fillAmount = amount,
+                               .fillMethod = method,
+                               .fillOrigin = origin}};
+  };
+  std::vector<Draw> draws = {
+      draw(art, {8, 8, 64, 64}, {1, 1, 1, 1}),             // texel for texel
+      draw(art, {80, 8, 90, 70}, {1, 0.8f, 0.3f, 1}),      // stretched, tinted
+      draw(art, {176, 8, 64, 64}, {1, 1, 1, 0.45f}, 33),   // turned, faded
+      draw(a, {8, 90, 32, 32}, {0.2f, 0.9f, 0.6f, 0.7f}),  // tinted and faded, exact
+      draw(b, {50, 90, 70, 40}, {1, 1, 1, 1}, -12),        // turned and scaled
+      draw(a, {130.5f, 90.25f, 32, 32}, {1, 1, 1, 1}),     // off the pixel grid
+      filled(art, {176, 90, 64, 64}, 0.6f, FillMethod::Radial360, 0),
+      filled(b, {8, 170, 80, 30}, 0.35f, FillMethod::Horizontal, 0),
+      filled(b, {100, 150, 40, 80}, 0.7f, FillMethod::Vertical, 1),
+      Draw{nullptr, SpriteDraw{.dest = {0, 0, 256, 256}, .color = {0, 0, 0, 0.35f}}},  // a veil
+      draw(art, {150, 150, 100, 100}, {1, 1, 1, 1}),  // a panel over the veil
+      Draw{nullptr, SpriteDraw{.dest = {160, 200, 50, 20.5f}, .color = {1, 0.2f, 0.1f, 1}}},
+  };
+  Recreate(true);
+  const std::vector<Uint8> shaders = Picture(draws, true);
+  Recreate(false);
+  const std::vector<Uint8> fixed = Picture(draws, true);
+  size_t differing = 0, first = 0;
+  for (size_t i = 0; i < shaders.size(); ++i)
+    if (shaders[i] != fixed[i] && differing++ == 0) first = i / 4;
+  EXPECT_EQ(differing, 0u) << "first at pixel " << first % kSize << "," << first / kSize;
+  EXPECT_NE(shaders, Picture({}, true));  // and something was drawn
 }
 
 }  // namespace
