@@ -103,8 +103,8 @@ for round in $(seq 1 "$rounds"); do
   record love_logic_320 "$(love_figure logic_ms_median 3000 logic 9 320 30)"
   record ours_field_20 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:20/tweens:30$' median_us)"
   record ours_field_320 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:320/tweens:30$' median_us)"
-  record ours_peer_field_20 "$(bench_figure engine_frame_bench 'BM_PeerField/halves:20/flight:1$' median_us)"
-  record ours_peer_field_320 "$(bench_figure engine_frame_bench 'BM_PeerField/halves:320/flight:1$' median_us)"
+  record ours_peer_field_20 "$(bench_figure engine_frame_bench 'BM_PeerField/halves:20/flight:1/' median_us)"
+  record ours_peer_field_320 "$(bench_figure engine_frame_bench 'BM_PeerField/halves:320/flight:1/' median_us)"
   record love_idle "$(love_idle_cpu)"
   record love_peak "$(love_peak_mb)"
   bash bench/window_costs.sh "$build" >"$out/window" 2>/dev/null
