@@ -58,11 +58,13 @@ class ArtBatch {
     std::unique_lock lock(mutex_);
     for (size_t i = first; i < end && i < items_.size(); ++i) {
       if (workers_.empty() && !ready_[i]) {
-        sprites_[i] = Draw(items_[i]);
+        if (!SpriteLibrary::Has(items_[i].name)) sprites_[i] = Draw(items_[i]);
         ready_[i] = 1;
       }
       done_.wait(lock, [&] { return ready_[i] != 0; });
-      if (sprites_[i]) SpriteLibrary::Add(items_[i].name, sprites_[i]);
+      // The loading scene may have drawn it meanwhile (the batch starts before that scene is
+      // built): its sprite, texture and all, is the one kept.
+      if (sprites_[i] && !SpriteLibrary::Has(items_[i].name)) SpriteLibrary::Add(items_[i].name, sprites_[i]);
       sprites_[i].reset();
     }
   }
@@ -77,7 +79,7 @@ class ArtBatch {
         if (stop_ || next_ >= items_.size()) return;
         i = next_++;
       }
-      Sprite sprite = Draw(items_[i]);
+      Sprite sprite = SpriteLibrary::Has(items_[i].name) ? nullptr : Draw(items_[i]);
       {
         std::lock_guard lock(mutex_);
         sprites_[i] = std::move(sprite);

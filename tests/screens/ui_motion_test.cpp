@@ -9,10 +9,12 @@
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
+#include "platform/render/sprite.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "play/game_controller.h"
+#include "scenes/game_scene_parts.h"
 #include "screens/dont_destroy_on_load_native.h"
 #include "screens/scene_loader.h"
 #include "screens/screen_resolution.h"
@@ -116,6 +118,23 @@ TEST_F(MotionTest, LoadingSceneFillsItsBarAsTheGameSceneIsPrepared) {
   for (size_t i = 1; i < fills.size(); ++i) EXPECT_GE(fills[i], fills[i - 1]) << "the bar never goes back";
   EXPECT_GT(fills.back(), 0.5f);
   EXPECT_LT(fills.front(), 0.5f);
+}
+
+TEST_F(MotionTest, TheGameSceneKeepsTheArtTheLoadingSceneDrew) {
+  // A first start: nothing drawn yet when the scenes are registered and the loading scene opens.
+  SpriteLibrary::Clear();
+  RegisterGameScenes();
+  SceneManager::LoadScene("Loading");
+  RunFrames(2);
+  ASSERT_EQ(SceneManager::ActiveScene()->name(), "Loading");
+  const Sprite backdrop = Object("loadingBackground")->GetComponent<Image>()->sprite;
+  const Sprite title = Object("loadingSplash")->GetComponent<Image>()->sprite;
+  ASSERT_TRUE(backdrop && title);
+  ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveScene()->name() == "Game"; }, 10.0f));
+  // The full-screen backdrop drawn (and, in a window, uploaded) a second time would cost a
+  // screen of pixels twice over while the game scene's first screen comes up.
+  EXPECT_EQ(Object("background")->GetComponent<Image>()->sprite.get(), backdrop.get());
+  EXPECT_EQ(Object("titleSplash")->GetComponent<Image>()->sprite.get(), title.get());
 }
 
 TEST_F(MotionTest, LoaderWithAnIndexOutsideTheBuildListLogsAndLoadsNothing) {
