@@ -341,7 +341,9 @@ BENCHMARK(BM_FieldSweep)
 // when they fall out); 1 as LÖVE's Box2D runs them: love.physics divides every length by its meter
 // (30), so a half weighs 1/900 of what its numbers say and its fling sends it off at Box2D's cap
 // of 2 metres a step, under a thirtieth of the gravity: the peer's halves leave the field in the
-// first frames and never meet again.
+// first frames and never meet again. Flight 1 also builds every length of the scene divided by
+// that meter, as Box2D is handed them: a half is a circle of 8 mm there, well inside the margin
+// Box2D keeps around a shape's box, so its tree is seldom updated as the half moves.
 constexpr float kPeerHalfRadius = 0.25f;
 constexpr float kLoveMeter = 30.0f;
 
@@ -359,9 +361,10 @@ class PeerSpin : public ComponentOf<PeerSpin> {
 class PeerWeapon : public ComponentOf<PeerWeapon> {
  public:
   Rigidbody2D* body = nullptr;
+  float unit = 1.0f;  // the scene's length unit in Box2D's metres
   void Update() override {
-    if (transform()->Position().y > 6.0f) transform()->SetPosition({0, -3.5f});
-    body->SetVelocity({0, 25});
+    if (transform()->Position().y > 6.0f * unit) transform()->SetPosition({0, -3.5f * unit});
+    body->SetVelocity({0, 25.0f * unit});
   }
 };
 
@@ -369,8 +372,9 @@ class PeerHalf : public ComponentOf<PeerHalf> {
  public:
   Rigidbody2D* body = nullptr;
   bool asLove = false;
+  float unit = 1.0f;
   void Fling() {
-    transform()->SetPosition({(Uniform() - 0.5f) * 4.0f, 2.0f + Uniform()});
+    transform()->SetPosition(Vec2{(Uniform() - 0.5f) * 4.0f, 2.0f + Uniform()} * unit);
     const Vec2 impulse{(Uniform() - 0.5f) * 2.0f, 2.0f + Uniform() * 2.0f};
     if (asLove) {
       // The impulse in LÖVE's metres over the mass of a half of radius 0.25 / 30 m, density 1.
@@ -383,7 +387,7 @@ class PeerHalf : public ComponentOf<PeerHalf> {
     body->SetAngularVelocity((Uniform() - 0.5f) * 10.0f * Mathf::Rad2Deg);
   }
   void Update() override {
-    if (transform()->Position().y < -6.0f) Fling();
+    if (transform()->Position().y < -6.0f * unit) Fling();
   }
 };
 
@@ -397,6 +401,8 @@ class PeerCount : public ComponentOf<PeerCount> {
 void BM_PeerField(benchmark::State& state) {
   const int halves = static_cast<int>(state.range(0));
   const bool asLove = state.range(1) == 1;
+  const float unit = asLove ? 1.0f / kLoveMeter : 1.0f;
+  PeerCount::enters = 0;
   EngineField engine(1.0f / 60.0f, Sizes{0, 0, 0});
   if (!engine.ok()) {
     state.SkipWithError("the headless engine did not start");
@@ -407,33 +413,36 @@ void BM_PeerField(benchmark::State& state) {
   engine.lift->gameObject()->SetActive(false);
   PeerRandom().seed(7);
   GameObject* tray = GameObject::Create("peer tray");
-  tray->transform()->SetPosition({0, 1.5f});
+  tray->transform()->SetPosition(Vec2{0, 1.5f} * unit);
   tray->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
   tray->AddComponent<PeerSpin>();
   for (int k = 0; k < 9; ++k) {
     GameObject* fruit = GameObject::Create("peer fruit", tray->transform());
-    fruit->transform()->SetLocalPosition(Mathf::Rotate({1.2f, 0}, 40.0f * static_cast<float>(k)));
-    fruit->AddComponent<CircleCollider2D>()->radius = 0.35f;
+    fruit->transform()->SetLocalPosition(Mathf::Rotate({1.2f * unit, 0}, 40.0f * static_cast<float>(k)));
+    fruit->AddComponent<CircleCollider2D>()->radius = 0.35f * unit;
     fruit->AddComponent<PeerCount>();
   }
   GameObject* weapon = GameObject::Create("peer weapon");
-  weapon->transform()->SetPosition({0, -3.5f});
-  weapon->AddComponent<BoxCollider2D>()->size = {0.2f, 0.8f};
+  weapon->transform()->SetPosition(Vec2{0, -3.5f} * unit);
+  weapon->AddComponent<BoxCollider2D>()->size = Vec2{0.2f, 0.8f} * unit;
   auto* wb = weapon->AddComponent<Rigidbody2D>();
   wb->gravityScale = 0.0f;
-  weapon->AddComponent<PeerWeapon>()->body = wb;
+  auto* pw = weapon->AddComponent<PeerWeapon>();
+  pw->body = wb;
+  pw->unit = unit;
   for (int i = 0; i < halves; ++i) {
     GameObject* o = GameObject::Create("peer half");
     auto* c = o->AddComponent<CircleCollider2D>();
-    c->radius = kPeerHalfRadius;
+    c->radius = kPeerHalfRadius * unit;
     c->isTrigger = false;
     auto* rb = o->AddComponent<Rigidbody2D>();
-    rb->mass = b2_pi * kPeerHalfRadius * kPeerHalfRadius;  // density 1
+    rb->mass = b2_pi * c->radius * c->radius;  // density 1
     rb->angularDrag = 0.0f;
     if (asLove) rb->gravityScale = 1.0f / kLoveMeter;
     auto* half = o->AddComponent<PeerHalf>();
     half->body = rb;
     half->asLove = asLove;
+    half->unit = unit;
     half->Fling();
   }
   for (int i = 0; i < 30; ++i) {
