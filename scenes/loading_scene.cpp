@@ -23,8 +23,12 @@ struct LoadingArt {
   int width, height;
 };
 constexpr LoadingArt kLoadingArt[] = {
-    {"bg_play", 1080, 1920},   {"title_splash", 900, 420}, {"fruit_orange", 220, 220},
-    {"fruit_melon", 240, 160}, {"bar_back", 640, 64},      {"bar_fill_gold", 640, 64},
+    {"bg_play", kBackdropArtWidth, kBackdropArtHeight},
+    {"title_splash", 900, 420},
+    {"fruit_orange", 220, 220},
+    {"fruit_melon", 240, 160},
+    {"bar_back", 640, 64},
+    {"bar_fill_gold", 640, 64},
 };
 
 std::string PathOf(const LoadingArt& a) { return std::string("art/screens/") + a.file + ".svg"; }
@@ -54,7 +58,7 @@ void BuildLoadingScene() {
   RectOf(root)->sizeDelta = {1080.0f, 1920.0f};
   Transform* canvas = root->transform();
 
-  MakeImage("loadingBackground", canvas, Full(), "bg_play");
+  MakeBackdrop("loadingBackground", canvas);
   Transform* title = MakeRect("loadingTitle", canvas, At({0, 260}, {900, 420}));
   MakeImage("loadingSplash", title, Full(), "title_splash");
   MakeImage("loadingOrange", title, At({-390, 130}, {200, 200}), "fruit_orange");

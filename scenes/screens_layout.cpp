@@ -27,13 +27,14 @@ using namespace screens_widgets;
 
 namespace {
 
-// Every SVG of assets/art/screens with the pixel size it is drawn at on a 1080 x 1920 screen.
+// Every SVG of assets/art/screens with the pixel size it is rasterised at for a 1080 x 1920 screen:
+// the size it is drawn at, but for the backdrop.
 struct ScreenArt {
   const char* file;
   int width, height;
 };
 constexpr ScreenArt kScreenArt[] = {
-    {"bg_play", 1080, 1920},
+    {"bg_play", kBackdropArtWidth, kBackdropArtHeight},
     {"card_blue", 860, 1000},
     {"card_teal", 860, 1000},
     {"card_red", 860, 1000},
@@ -101,7 +102,7 @@ void BuildBackground() {
   auto* canvas = root->AddComponent<Canvas>();
   canvas->sortingOrder = -10;
   root->AddComponent<CanvasScaler>()->matchWidthOrHeight = 0.0f;
-  MakeImage("background", root->transform(), Full(), "bg_play");
+  MakeBackdrop("background", root->transform());
 }
 
 Transform* BuildOverlayCanvas() {

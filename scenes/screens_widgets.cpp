@@ -41,6 +41,12 @@ Image* MakeImage(const std::string& name, Transform* parent, const Place& place,
   return image;
 }
 
+Image* MakeBackdrop(const std::string& name, Transform* parent) {
+  Image* image = MakeImage(name, parent, Full(), "bg_play");
+  if (image->sprite && !image->sprite->placeholder) image->sprite->magnifyNearest = true;
+  return image;
+}
+
 Image* MakeFill(const std::string& name, Transform* parent, const Place& place, Color color, bool raycast) {
   auto* image = MakeRect(name, parent, place)->gameObject()->AddComponent<Image>();
   image->color = color;

@@ -16,6 +16,11 @@ class Button;
 
 namespace screens_widgets {
 
+// The backdrop (bg_play) is smooth gradients and faint stripes: rasterised at half the screen's
+// size and stretched by the texture filter it looks the same, from a quarter of the texels (6 MB
+// less in a 1080x1920 window). The loading scene and the game scene share the one sprite.
+constexpr int kBackdropArtWidth = 540, kBackdropArtHeight = 960;
+
 // Where a widget goes: anchored position and size (canvas units), anchor point and pivot, or
 // stretched over its parent. Built with At(...) or Full() and chained setters.
 struct Place {
@@ -51,6 +56,8 @@ std::string SpriteName(const std::string& file);
 RectTransform* MakeRect(const std::string& name, Transform* parent, const Place& place, bool active = true);
 Image* MakeImage(const std::string& name, Transform* parent, const Place& place,
                  const std::string& spriteFile, bool raycast = false);
+// The backdrop stretched over `parent`, drawn from its half-size art by the nearest texel.
+Image* MakeBackdrop(const std::string& name, Transform* parent);
 // A plain rectangle of one colour (overlays, touch areas).
 Image* MakeFill(const std::string& name, Transform* parent, const Place& place, Color color, bool raycast);
 Text* MakeText(const std::string& name, Transform* parent, const Place& place, const std::string& caption,

@@ -242,7 +242,7 @@ void Renderer::ExecuteSprite(const SpriteData& sprite, const SpriteDraw& draw) {
     auto whole = [](float v) { return std::fabs(v - std::round(v)) < 1e-3f; };
     const bool exact = draw.rotation == 0.0f && whole(dst.x) && whole(dst.y) && whole(src.x) &&
                        whole(src.y) && std::fabs(dst.w - src.w) < 1e-3f && std::fabs(dst.h - src.h) < 1e-3f;
-    UseFilter(texture, exact);
+    UseFilter(texture, exact || (data->magnifyNearest && draw.rotation == 0.0f));
   }
   SDL_SetTextureColorMod(texture, ToByte(draw.color.r), ToByte(draw.color.g), ToByte(draw.color.b));
   SDL_SetTextureAlphaMod(texture, ToByte(draw.color.a));

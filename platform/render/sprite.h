@@ -19,6 +19,9 @@ struct SpriteData {
   mutable int height = 0;
   mutable bool placeholder = false;  // a magenta checker stands in for art that failed to load
   mutable bool opaque = false;       // every pixel has full alpha: drawn without blending
+  // Smooth art kept below the size it is drawn at: an upright draw of it samples the nearest
+  // texel, which looks the same there and costs a CPU rasteriser less than mixing four.
+  bool magnifyNearest = false;
   // How far from its centre the visible pixels reach, in sprite sizes, a filtered texel around
   // included (0: not known, taken as its corners). A round tray turned about its centre then
   // covers its upright square, not the box of a turned square: half the pixels to repaint.

@@ -194,6 +194,33 @@ TEST_F(RendererOpenGlTest, NearestTexelsWhereDrawsLandExactlyLeaveThePixelsOfLin
   EXPECT_TRUE(WithinOneStep(linear, mixed));
 }
 
+// Art marked to magnify by its nearest texel (the backdrop) is drawn in blocks of whole texels
+// when upright, and filtered when turned, whatever the renderer drew it with before.
+TEST_F(RendererOpenGlTest, ArtMarkedToMagnifyNearestIsDrawnInWholeTexelsUpright) {
+  const Sprite art = Pattern("backdrop", 32, 5);
+  art->magnifyNearest = true;
+  const Color white{1, 1, 1, 1};
+  const std::vector<Draw> draws = {
+      Draw{&art, SpriteDraw{.dest = {0, 0, 64, 64}, .color = white}},
+      Draw{&art, SpriteDraw{.dest = {100, 0, 64, 64}, .rotation = 20, .color = white}},
+      Draw{&art, SpriteDraw{.dest = {0, 100, 64, 64}, .color = white}}};
+  auto block = [](const std::vector<Uint8>& p, int x0, int y0) {
+    for (int y = y0; y < y0 + 64; y += 2)
+      for (int x = x0; x < x0 + 64; x += 2)
+        for (int c = 0; c < 4; ++c) {
+          const Uint8 corner = p[(static_cast<size_t>(y) * kSize + x) * 4 + c];
+          for (int k = 1; k < 4; ++k)
+            if (p[(static_cast<size_t>(y + k / 2) * kSize + x + k % 2) * 4 + c] != corner) return false;
+        }
+    return true;
+  };
+  const std::vector<Uint8> marked = Picture(draws, true);
+  EXPECT_TRUE(block(marked, 0, 0)) << "the first draw is filtered";
+  EXPECT_TRUE(block(marked, 0, 100)) << "the draw after a turned one is filtered";
+  art->magnifyNearest = false;
+  EXPECT_FALSE(block(Picture(draws, true), 0, 0)) << "the pattern shows no filtering when scaled";
+}
+
 // A sprite with a side of a power of two texels gets a texture one texel longer there, its edge
 // repeated: drawn exact, scaled, turned, filled in part or mirrored, it leaves the pixels of the
 // texture of its own size.
