@@ -588,7 +588,7 @@ bool PhysicsSystem::Touching(const ColliderRecord* a, const ColliderRecord* b) {
 }
 
 bool PhysicsSystem::Meets(const b2Filter& a, const b2Filter& b) {
-  return (a.categoryBits & b.maskBits) != 0 && (b.categoryBits & a.maskBits) != 0;
+  return Meets(a.categoryBits, a.maskBits, b.categoryBits, b.maskBits);
 }
 
 bool PhysicsSystem::ShouldCollide(b2Fixture* a, b2Fixture* b) {
