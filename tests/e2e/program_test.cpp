@@ -261,8 +261,19 @@ class ScopedEnv {
 
 // With no display, or one that does not answer, SDL would settle on a video driver that shows
 // nothing; the program says so and runs as --headless: the first scene for 5 s and a screenshot.
+// A display number no X server holds: far above the ones `xvfb-run -a` takes (from 99 down) for
+// the tests running beside this one.
+static std::string UnusedDisplay() {
+  for (int n = 977; n < 999; ++n) {
+    const std::string k = std::to_string(n);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + k) && !std::filesystem::exists("/tmp/.X" + k + "-lock"))
+      return ":" + k;
+  }
+  return ":999";
+}
+
 TEST_F(ProgramTest, WithoutADisplayItSaysSoAndRunsTheHeadlessShow) {
-  for (const char* display : {"", ":97"}) {
+  for (const std::string& display : {std::string(), UnusedDisplay()}) {
     SCOPED_TRACE(std::string("DISPLAY=") + display);
     const std::string data = dir + "/data" + display;
     std::filesystem::remove(data + "/screenshot.png");
