@@ -2,7 +2,8 @@
 // swept mover, 20 falling bodies, 30 tweens), beside raw Box2D stepping the same bodies with the
 // same per-step placements. Prints both medians and their ratio after the run. BM_FieldSweep takes
 // the sizes (areas, bodies, tweens) for a scale sweep; BENCH_FIELD="areas,bodies,tweens" adds one.
-// BM_PeerField is the LÖVE peer's own field (bench/peer.sh), for growth measured on the same scene.
+// BM_PeerField is the LÖVE peer's own field (bench/peer.sh), for growth measured on the same scene;
+// BM_RawPeerField steps that scene in Box2D alone.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <unistd.h>
@@ -464,6 +465,101 @@ constexpr int kPeerFrames = 3000;
 BENCHMARK(BM_PeerField)
     ->ArgNames({"halves", "flight"})
     ->ArgsProduct({{20, 320}, {0, 1}})
+    ->Iterations(kPeerFrames)
+    ->Unit(benchmark::kMicrosecond);
+
+// The peer's scene in Box2D alone, as love.physics hands it over (every length over the meter,
+// LÖVE's 8 velocity and 3 position iterations): the slope of the library beside the engine's.
+class RawPeerField : public b2ContactListener {
+ public:
+  explicit RawPeerField(int halves) : world_(b2Vec2(0, -9.81f / kLoveMeter)) {
+    world_.SetContactListener(this);
+    b2BodyDef td;
+    td.type = b2_kinematicBody;
+    td.position.Set(0, 1.5f / kLoveMeter);
+    tray_ = world_.CreateBody(&td);
+    for (int k = 0; k < 9; ++k) {
+      b2CircleShape s;
+      const Vec2 at = Mathf::Rotate({1.2f / kLoveMeter, 0}, 40.0f * static_cast<float>(k));
+      s.m_p.Set(at.x, at.y);
+      s.m_radius = 0.35f / kLoveMeter;
+      b2FixtureDef fd;
+      fd.shape = &s;
+      fd.isSensor = true;
+      fd.density = 0;
+      tray_->CreateFixture(&fd);
+    }
+    b2BodyDef wd;
+    wd.type = b2_dynamicBody;
+    wd.position.Set(0, -3.5f / kLoveMeter);
+    wd.gravityScale = 0;
+    wd.allowSleep = false;
+    weapon_ = world_.CreateBody(&wd);
+    b2PolygonShape box;
+    box.SetAsBox(0.1f / kLoveMeter, 0.4f / kLoveMeter);
+    b2FixtureDef bf;
+    bf.shape = &box;
+    bf.isSensor = true;
+    bf.density = 0;
+    weapon_->CreateFixture(&bf);
+    for (int i = 0; i < halves; ++i) halves_.push_back(NewHalf());
+  }
+  void BeginContact(b2Contact* /*contact*/) override { ++contacts; }
+  void Frame() {
+    trayAngle_ += 5.0f;
+    tray_->SetTransform(tray_->GetPosition(), trayAngle_ * Mathf::Deg2Rad);
+    if (weapon_->GetPosition().y > 6.0f / kLoveMeter)
+      weapon_->SetTransform(b2Vec2(0, -3.5f / kLoveMeter), weapon_->GetAngle());
+    weapon_->SetLinearVelocity(b2Vec2(0, 25.0f / kLoveMeter));
+    accumulator_ += 1.0f / 60.0f;
+    for (; accumulator_ >= kStep; accumulator_ -= kStep) world_.Step(kStep, 8, 3);
+    for (b2Body*& half : halves_)
+      if (half->GetPosition().y < -6.0f / kLoveMeter) {
+        world_.DestroyBody(half);
+        half = NewHalf();
+      }
+  }
+  int BodyCount() const { return world_.GetBodyCount(); }
+  int contacts = 0;
+
+ private:
+  b2Body* NewHalf() {
+    b2BodyDef bd;
+    bd.type = b2_dynamicBody;
+    bd.position.Set((Uniform() - 0.5f) * 4.0f / kLoveMeter, (2.0f + Uniform()) / kLoveMeter);
+    b2Body* b = world_.CreateBody(&bd);
+    b2CircleShape s;
+    s.m_radius = kPeerHalfRadius / kLoveMeter;
+    b2FixtureDef fd;
+    fd.shape = &s;
+    fd.density = 1;
+    b->CreateFixture(&fd);
+    const float ix = (Uniform() - 0.5f) * 2.0f, iy = 2.0f + Uniform() * 2.0f;
+    b->ApplyLinearImpulseToCenter(b2Vec2(ix / kLoveMeter, iy / kLoveMeter), true);
+    b->SetAngularVelocity((Uniform() - 0.5f) * 10.0f);
+    return b;
+  }
+  b2World world_;
+  b2Body* tray_ = nullptr;
+  b2Body* weapon_ = nullptr;
+  std::vector<b2Body*> halves_;
+  float trayAngle_ = 0, accumulator_ = 0;
+};
+
+void BM_RawPeerField(benchmark::State& state) {
+  PeerRandom().seed(7);
+  RawPeerField field(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 60; ++i) field.Frame();
+  std::vector<double> samples;
+  for (auto _ : state) samples.push_back(TimeUs([&] { field.Frame(); }));
+  state.counters["median_us"] = Median(samples);
+  state.counters["bodies"] = field.BodyCount();
+  state.counters["contacts"] = field.contacts;
+}
+BENCHMARK(BM_RawPeerField)
+    ->ArgNames({"halves"})
+    ->Arg(20)
+    ->Arg(320)
     ->Iterations(kPeerFrames)
     ->Unit(benchmark::kMicrosecond);
 

@@ -103,6 +103,8 @@ for round in $(seq 1 "$rounds"); do
   record love_logic_320 "$(love_figure logic_ms_median 3000 logic 9 320 30)"
   record ours_field_20 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:20/tweens:30$' median_us)"
   record ours_field_320 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:320/tweens:30$' median_us)"
+  record raw_field_20 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:20/tweens:30$' raw_median_us)"
+  record raw_field_320 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:320/tweens:30$' raw_median_us)"
   record ours_peer_field_20 "$(bench_figure engine_frame_bench 'BM_PeerField/halves:20/flight:1/' median_us)"
   record ours_peer_field_320 "$(bench_figure engine_frame_bench 'BM_PeerField/halves:320/flight:1/' median_us)"
   record love_idle "$(love_idle_cpu)"
@@ -141,6 +143,9 @@ line("headless logic frame (BM_LiveStageFrame)", logic, "us", plogic, "<= 0.67x 
 ours_growth, peer_growth = (f320 - f20) / 300, (p320 - p20) / 300
 line("growth per body, 20 -> 320 bodies", ours_growth, "us", peer_growth, "no steeper than the peer",
      ours_growth <= peer_growth)
+# The same field stepped by Box2D with no engine around it: how much of the slope is the library's.
+r20, r320 = med("raw_field_20"), med("raw_field_320")
+line("  Box2D alone on the same field", (r320 - r20) / 300, "us", peer_growth)
 # The peer's own scene as its Box2D runs it (BM_PeerField flight:1): halves gone at the speed cap.
 g20, g320 = med("ours_peer_field_20"), med("ours_peer_field_320")
 line("  the same on the peer's scene (BM_PeerField)", (g320 - g20) / 300, "us", peer_growth,

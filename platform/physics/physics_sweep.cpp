@@ -75,6 +75,16 @@ void PhysicsSystem::Sweep() {
                      [](const TriggerEvent& x, const TriggerEvent& y) { return x.t < y.t; });
 }
 
+bool PhysicsSystem::NearCarrier(const ColliderRecord& r, const EvalPoses& poses) const {
+  const float pad = r.reach + b2_polygonRadius;  // a polygon's box takes in its skin
+  b2AABB bound;
+  bound.lowerBound = b2Min(poses.before.p, poses.now.p) - b2Vec2(pad, pad);
+  bound.upperBound = b2Max(poses.before.p, poses.now.p) + b2Vec2(pad, pad);
+  return std::any_of(carriers_.begin(), carriers_.end(), [&](const BodyRecord* carrier) {
+    return carrier != r.owner && b2TestOverlap(bound, carrier->sweptBox);
+  });
+}
+
 void PhysicsSystem::SweepOne(ColliderRecord& r) {
   const EvalPoses& poses = r.Poses();
   if (!poses.hasBefore || (poses.now.p == poses.before.p && poses.now.a == poses.before.a)) return;
@@ -86,17 +96,11 @@ void PhysicsSystem::SweepOne(ColliderRecord& r) {
   if (room > 0.0f && shift.LengthSquared() <= room * room) return;
   if (shift.LengthSquared() > kMaxSweepDistance * kMaxSweepDistance) return;
 
-  const b2Shape* shape = r.Shape();
-  b2Sweep sweep = SweepOf(poses);
   // The body the collider's shape is in: its own, or its owner's (a carried trigger has none in Box2D).
   const b2Body* body = r.carried ? r.owner->body : r.fixture->GetBody();
-  const b2Transform from(poses.before.p, b2Rot(sweep.a0)), to(poses.now.p, b2Rot(poses.now.a));
-  b2AABB a, b, box;
-  shape->ComputeAABB(&a, from, 0);
-  shape->ComputeAABB(&b, to, 0);
-  box.Combine(a, b);
   candidates_.clear();
-  if (r.owner && !r.owner->placed && !r.carried && body == r.owner->body) {
+  const bool movedByBox2D = r.owner && !r.owner->placed && !r.carried && body == r.owner->body;
+  if (movedByBox2D) {
     // Box2D keeps a body's broad-phase box around its whole last move and holds a contact for
     // every fixture that box overlaps: those are the candidates, without a tree query.
     // A solid mover only has events with triggers: its contacts with other solids are skipped here.
@@ -106,9 +110,19 @@ void PhysicsSystem::SweepOne(ColliderRecord& r) {
       b2Fixture* other = fa == r.fixture ? fb : fb == r.fixture ? fa : nullptr;
       if (other && (r.key.trigger || other->IsSensor())) candidates_.push_back(other);
     }
-  } else {
-    World().QueryAABB(this, box);
+    // With no candidate, only a carrier can be met: a box round both poses, as far out as the
+    // shape reaches from its body, holds the whole move, without turning the shape.
+    if (candidates_.empty() && !NearCarrier(r, poses)) return;
   }
+
+  const b2Shape* shape = r.Shape();
+  b2Sweep sweep = SweepOf(poses);
+  const b2Transform from(poses.before.p, b2Rot(sweep.a0)), to(poses.now.p, b2Rot(poses.now.a));
+  b2AABB a, b, box;
+  shape->ComputeAABB(&a, from, 0);
+  shape->ComputeAABB(&b, to, 0);
+  box.Combine(a, b);
+  if (!movedByBox2D) World().QueryAABB(this, box);
 
   auto consider = [&](ColliderRecord* other, const b2Shape* otherShape) {
     if (!r.key.trigger && !other->key.trigger) return;

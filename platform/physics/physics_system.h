@@ -165,6 +165,8 @@ class PhysicsSystem : public b2ContactListener, public b2ContactFilter, public b
   static void PlaceAt(BodyRecord& r, Transform& t, Vec2 world);
   void Sweep();
   void SweepOne(ColliderRecord& r);
+  // Whether the box round a collider's last move meets another body's carried triggers' boxes.
+  bool NearCarrier(const ColliderRecord& r, const EvalPoses& poses) const;
   void VerifyTouching(ColliderRecord& r);
   void Dispatch();
   static void Deliver(ColliderRecord*& self, ColliderRecord*& other, bool enter);

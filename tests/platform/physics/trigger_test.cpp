@@ -469,6 +469,37 @@ TEST_F(Sweeping, FastDynamicBodyCrossingWithinOneStepReportsEnterThenLeave) {
   }
 }
 
+// ... and over a fruit its tray carries (tested by the physics layer, not Box2D), also when the
+// half's collider stands off its body's centre, so only the shape's reach puts it on the fruit.
+TEST_F(Sweeping, FastDynamicBodyCrossingACarriedFruitReportsEnterThenLeave) {
+  PhysicsWorld::gravity = {0, 0};
+  const struct {
+    const char* what;
+    bool solid;
+    float offsetX;  // of the collider on its body: the body itself flies that far to the side
+  } cases[] = {{"solid, centred", true, 0.0f},
+               {"trigger, centred", false, 0.0f},
+               {"solid, off its centre", true, 0.6f},
+               {"trigger, off its centre", false, 0.6f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_.clear();
+    GameObject* tray = Tray(kTrayKinds[1], false);
+    Circle("fruit", {0, 0}, 0.1f, tray->transform());
+    GameObject* half = Circle("half", {-c.offsetX, -1.0f}, 0.05f);
+    auto* collider = half->GetComponent<CircleCollider2D>();
+    collider->isTrigger = !c.solid;
+    collider->offset = {c.offsetX, 0};
+    half->AddComponent<Rigidbody2D>()->SetVelocity({0, 40});  // 0.8 a step: below, then above
+    Frames(10);
+    ASSERT_GT(half->transform()->Position().y, 2.0f);
+    EXPECT_EQ(log_, (Log_{"half+fruit", "fruit+half", "half-fruit", "fruit-half"}));
+    Destroy(half);
+    Destroy(tray);
+    Frames(1);
+  }
+}
+
 TEST_F(Sweeping, AreasCrossedInOneStepAreReportedInTheOrderMet) {
   GameObject* mover = Circle("mover", {0, -0.5f}, 0.05f);
   Box("first", {0, -0.2f}, {0.2f, 0.05f});
