@@ -24,6 +24,7 @@
 #include "platform/core/time.h"
 #include "platform/device/device.h"
 #include "platform/net/http.h"
+#include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -91,11 +92,14 @@ bool ParseSeconds(const std::string& text, float& out) {
   return ParseNumber(text, out) && std::isfinite(out) && out >= 0.0f;
 }
 
-// One frame of the running game; in a window the frames keep their real pace.
+// One frame of the running game; in a window the frames keep their real pace. What the frame
+// handed the ADMOB network's thread is reported before the next frame: a script's seconds may pass
+// in less real time than a busy machine gives that thread, and a script reads the same game each run.
 void Step() {
   Engine& engine = Engine::Get();
   const double start = Time::realtimeSinceStartup;
   engine.RunFrame();
+  DemoAds::Network::DrainWorker();
   if (Backend* b = engine.backend(); b && !b->IsHeadless()) b->Pace(static_cast<float>(start));
 }
 

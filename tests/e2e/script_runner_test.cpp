@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/core/time.h"
 #include "platform/device/device.h"
 #include "platform/net/http.h"
+#include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -413,4 +415,38 @@ TEST_F(ScriptRunnerTest, WaitNetWaitsForTheAnswersOfTheRequestsStartedSoFar) {
   }
   server.stop();
   serving.join();
+}
+
+// The ADMOB stand-in reports on its own thread, which a busy machine may hold back for longer
+// than a script's game seconds take: a scripted frame waits for what that thread was handed, so
+// a report always lands on the frame after the one that caused it.
+std::atomic<bool> reported{false};
+
+// Shows its widget once the worker's report is in, as the ad adapters act on their marks.
+class ReportWatcher : public ComponentOf<ReportWatcher> {
+ public:
+  GameObject* shown = nullptr;
+  void Update() override {
+    if (reported) shown->SetActive(true);
+  }
+};
+
+TEST_F(ScriptRunnerTest, AScriptedFrameWaitsForTheAdWorkersReports) {
+  reported = false;
+  Transform* canvas = Named("buttonA")->transform()->Parent();
+  GameObject::Create("reports")->AddComponent<ReportWatcher>()->shown =
+      Widget("shown", canvas, {300, 300}, {50, 50}, /*active=*/false);
+  int clicks = 0;
+  GameObject* load = ButtonWidget("buttonLoad", canvas, {-300, 300}, &clicks);
+  load->GetComponent<Button>()->onClick.AddListener([] {
+    // An empty unit id fails at once: the failure goes straight to the worker, which is slow today.
+    DemoAds::Network::Get("ADMOB").Load(DemoAds::Format::Rewarded, "", [](bool, const std::string&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      reported = true;
+    });
+  });
+  EXPECT_EQ(Do("tap buttonLoad"), kOk);
+  EXPECT_EQ(Do("wait 0.5"), kOk);
+  EXPECT_EQ(Do("visible shown"), "true") << "the report arrived before the script looked";
+  DemoAds::Network::DrainWorker();
 }
