@@ -11,6 +11,7 @@
 
 #include "app/automation.h"
 #include "app/demo_scene.h"
+#include "app/session_bus.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -93,6 +94,7 @@ CommandResult SaveStatus(const std::vector<std::string>& args) {
 }  // namespace
 
 int RunFruitSpin(const CommandLine& cl) {
+  SessionBus::RefuseAutolaunch();
   if (cl.headless) {
     // Before SDL starts: no window system and no sound card are needed.
     setenv("SDL_VIDEODRIVER", "dummy", /*overwrite=*/0);

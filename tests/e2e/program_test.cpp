@@ -2,10 +2,14 @@
 // statuses of bad scripts, folders, settings and options.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/session_bus.h"
 #include "platform/store/preference_store.h"
 #include "tests/e2e/run_program.h"
 #include "tests/support/child_process.h"
@@ -258,6 +262,36 @@ class ScopedEnv {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// With no session bus, libdbus forks a helper to start one when SDL asks; forked beside running
+// threads it can hang before it runs, and the program never starts (a dead display, one run in
+// some eighty under load). A bus that refuses at once is named instead, unless there is a real one.
+TEST(SessionBusTest, ABusThatRefusesIsNamedOnlyWhenThereIsNone) {
+  const std::string runtime = fs::temp_directory_path() / ("fruitspin-bus-" + std::to_string(::getpid()));
+  const std::string withBus = runtime + "/with", without = runtime + "/without";
+  fs::create_directories(withBus);
+  fs::create_directories(without);
+  std::ofstream(withBus + "/bus").put('\0');
+  const struct {
+    const char* what;
+    std::string address, runtimeDir;
+    bool named;
+    std::string after;
+  } cases[] = {
+      {"the player's own bus", "unix:path=/run/user/1/bus", without, false, "unix:path=/run/user/1/bus"},
+      {"the session's bus socket", "", withBus, false, ""},
+      {"no bus at all", "", without, true, "unix:path=/dev/null"},
+      {"no runtime folder", "", "", true, "unix:path=/dev/null"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedEnv env({{"DBUS_SESSION_BUS_ADDRESS", c.address}, {"XDG_RUNTIME_DIR", c.runtimeDir}});
+    EXPECT_EQ(SessionBus::RefuseAutolaunch(), c.named);
+    const char* now = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    EXPECT_EQ(now ? std::string(now) : std::string(), c.after);
+  }
+  fs::remove_all(runtime);
+}
 
 // With no display, or one that does not answer, SDL would settle on a video driver that shows
 // nothing; the program says so and runs as --headless: the first scene for 5 s and a screenshot.
