@@ -343,8 +343,8 @@ BENCHMARK(BM_FieldSweep)
 // (30), so a half weighs 1/900 of what its numbers say and its fling sends it off at Box2D's cap
 // of 2 metres a step, under a thirtieth of the gravity: the peer's halves leave the field in the
 // first frames and never meet again. Flight 1 also builds every length of the scene divided by
-// that meter, as Box2D is handed them: a half is a circle of 8 mm there, well inside the margin
-// Box2D keeps around a shape's box, so its tree is seldom updated as the half moves.
+// that meter, as Box2D is handed them: a half is a circle of 8 mm there, moving 2 m a step, so
+// Box2D puts it back in its tree at every step.
 constexpr float kPeerHalfRadius = 0.25f;
 constexpr float kLoveMeter = 30.0f;
 
