@@ -161,6 +161,18 @@ class EngineField {
 
 // ---- raw Box2D: the same 31 bodies, placed the same way every step ----
 
+// A circle fixture on a raw body: a trigger of no mass, or a solid of density 1.
+void AddCircle(b2Body* body, b2Vec2 at, float radius, bool sensor) {
+  b2CircleShape s;
+  s.m_p = at;
+  s.m_radius = radius;
+  b2FixtureDef fd;
+  fd.shape = &s;
+  fd.isSensor = sensor;
+  fd.density = sensor ? 0.0f : 1.0f;
+  body->CreateFixture(&fd);
+}
+
 class CountingListener : public b2ContactListener {
  public:
   std::vector<b2Contact*> events;
@@ -181,12 +193,7 @@ class RawField {
       Vec2 p = BodyStart(i);
       bd.position.Set(p.x, p.y);
       b2Body* b = world_.CreateBody(&bd);
-      b2CircleShape s;
-      s.m_radius = kBodyRadius;
-      b2FixtureDef fd;
-      fd.shape = &s;
-      fd.density = 1;
-      b->CreateFixture(&fd);
+      AddCircle(b, b2Vec2(0, 0), kBodyRadius, false);
       bodies_.push_back(b);
     }
     for (int i = 0; i < 50; ++i) Step();
@@ -221,13 +228,7 @@ class RawField {
     bd.allowSleep = false;
     bd.fixedRotation = true;
     b2Body* b = world_.CreateBody(&bd);
-    b2CircleShape s;
-    s.m_radius = r;
-    b2FixtureDef fd;
-    fd.shape = &s;
-    fd.isSensor = true;
-    fd.density = 0;
-    b->CreateFixture(&fd);
+    AddCircle(b, b2Vec2(0, 0), r, true);
     return b;
   }
   b2World world_;
@@ -479,15 +480,8 @@ class RawPeerField : public b2ContactListener {
     td.position.Set(0, 1.5f / kLoveMeter);
     tray_ = world_.CreateBody(&td);
     for (int k = 0; k < 9; ++k) {
-      b2CircleShape s;
       const Vec2 at = Mathf::Rotate({1.2f / kLoveMeter, 0}, 40.0f * static_cast<float>(k));
-      s.m_p.Set(at.x, at.y);
-      s.m_radius = 0.35f / kLoveMeter;
-      b2FixtureDef fd;
-      fd.shape = &s;
-      fd.isSensor = true;
-      fd.density = 0;
-      tray_->CreateFixture(&fd);
+      AddCircle(tray_, b2Vec2(at.x, at.y), 0.35f / kLoveMeter, true);
     }
     b2BodyDef wd;
     wd.type = b2_dynamicBody;
@@ -528,12 +522,7 @@ class RawPeerField : public b2ContactListener {
     bd.type = b2_dynamicBody;
     bd.position.Set((Uniform() - 0.5f) * 4.0f / kLoveMeter, (2.0f + Uniform()) / kLoveMeter);
     b2Body* b = world_.CreateBody(&bd);
-    b2CircleShape s;
-    s.m_radius = kPeerHalfRadius / kLoveMeter;
-    b2FixtureDef fd;
-    fd.shape = &s;
-    fd.density = 1;
-    b->CreateFixture(&fd);
+    AddCircle(b, b2Vec2(0, 0), kPeerHalfRadius / kLoveMeter, false);
     const float ix = (Uniform() - 0.5f) * 2.0f, iy = 2.0f + Uniform() * 2.0f;
     b->ApplyLinearImpulseToCenter(b2Vec2(ix / kLoveMeter, iy / kLoveMeter), true);
     b->SetAngularVelocity((Uniform() - 0.5f) * 10.0f);

@@ -107,6 +107,8 @@ for round in $(seq 1 "$rounds"); do
   record raw_field_320 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:320/tweens:30$' raw_median_us)"
   record ours_peer_field_20 "$(bench_figure engine_frame_bench 'BM_PeerField/halves:20/flight:1/' median_us)"
   record ours_peer_field_320 "$(bench_figure engine_frame_bench 'BM_PeerField/halves:320/flight:1/' median_us)"
+  record raw_peer_field_20 "$(bench_figure engine_frame_bench 'BM_RawPeerField/halves:20/' median_us)"
+  record raw_peer_field_320 "$(bench_figure engine_frame_bench 'BM_RawPeerField/halves:320/' median_us)"
   record love_idle "$(love_idle_cpu)"
   record love_peak "$(love_peak_mb)"
   bash bench/window_costs.sh "$build" >"$out/window" 2>/dev/null
@@ -150,6 +152,8 @@ line("  Box2D alone on the same field", (r320 - r20) / 300, "us", peer_growth)
 g20, g320 = med("ours_peer_field_20"), med("ours_peer_field_320")
 line("  the same on the peer's scene (BM_PeerField)", (g320 - g20) / 300, "us", peer_growth,
      "no steeper than the peer", (g320 - g20) / 300 <= peer_growth)
+w20, w320 = med("raw_peer_field_20"), med("raw_peer_field_320")
+line("  Box2D alone on the peer's scene", (w320 - w20) / 300, "us", peer_growth)
 idle, pidle = med("idle_menu_cpu_percent"), med("love_idle")
 line("idle start menu CPU, 1080x1920 window", idle, "%", pidle, "<= 10 % of one core", idle <= 10)
 play = med("play_cpu_percent")
