@@ -450,42 +450,23 @@ TEST_F(Sweeping, FastMoverCrossingWithinOneStepReportsEnterThenLeave) {
   }
 }
 
-// The same for bodies Box2D moves: a flung half crossing a small area between two steps.
-TEST_F(Sweeping, FastDynamicBodyCrossingWithinOneStepReportsEnterThenLeave) {
-  PhysicsWorld::gravity = {0, 0};
-  for (bool solid : {false, true}) {
-    SCOPED_TRACE(solid ? "solid body" : "trigger body");
-    log_.clear();
-    GameObject* half = Circle("half", {0, -1.0f}, 0.05f);
-    half->GetComponent<CircleCollider2D>()->isTrigger = !solid;
-    half->AddComponent<Rigidbody2D>()->SetVelocity({0, 40});
-    GameObject* fruit = Circle("fruit", {0, 0}, 0.1f);
-    Frames(10);
-    ASSERT_GT(half->transform()->Position().y, 2.0f);
-    EXPECT_EQ(log_, (Log_{"half+fruit", "fruit+half", "half-fruit", "fruit-half"}));
-    Destroy(half);
-    Destroy(fruit);
-    Frames(1);
-  }
-}
-
-// ... and over a fruit its tray carries (tested by the physics layer, not Box2D), also when the
+// The same for bodies Box2D moves: a flung half crossing a small area between two steps, an area
+// of its own or a fruit its tray carries (tested by the physics layer, not Box2D), also when the
 // half's collider stands off its body's centre, so only the shape's reach puts it on the fruit.
-TEST_F(Sweeping, FastDynamicBodyCrossingACarriedFruitReportsEnterThenLeave) {
+TEST_F(Sweeping, FastDynamicBodyCrossingWithinOneStepReportsEnterThenLeave) {
   PhysicsWorld::gravity = {0, 0};
   const struct {
     const char* what;
-    bool solid;
+    bool solid, carried;
     float offsetX;  // of the collider on its body: the body itself flies that far to the side
-  } cases[] = {{"solid, centred", true, 0.0f},
-               {"trigger, centred", false, 0.0f},
-               {"solid, off its centre", true, 0.6f},
-               {"trigger, off its centre", false, 0.6f}};
+  } cases[] = {{"trigger body", false, false, 0.0f},        {"solid body", true, false, 0.0f},
+               {"solid, carried fruit", true, true, 0.0f},  {"trigger, carried fruit", false, true, 0.0f},
+               {"solid, off its centre", true, true, 0.6f}, {"trigger, off its centre", false, true, 0.6f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     log_.clear();
-    GameObject* tray = Tray(kTrayKinds[1], false);
-    Circle("fruit", {0, 0}, 0.1f, tray->transform());
+    GameObject* tray = c.carried ? Tray(kTrayKinds[1], false) : nullptr;
+    GameObject* fruit = Circle("fruit", {0, 0}, 0.1f, tray ? tray->transform() : nullptr);
     GameObject* half = Circle("half", {-c.offsetX, -1.0f}, 0.05f);
     auto* collider = half->GetComponent<CircleCollider2D>();
     collider->isTrigger = !c.solid;
@@ -495,7 +476,7 @@ TEST_F(Sweeping, FastDynamicBodyCrossingACarriedFruitReportsEnterThenLeave) {
     ASSERT_GT(half->transform()->Position().y, 2.0f);
     EXPECT_EQ(log_, (Log_{"half+fruit", "fruit+half", "half-fruit", "fruit-half"}));
     Destroy(half);
-    Destroy(tray);
+    Destroy(tray ? tray : fruit);
     Frames(1);
   }
 }
