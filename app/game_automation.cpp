@@ -1,6 +1,8 @@
 // The game's automation commands: `state` (a snapshot of the level in progress), `autoplay`
 // (a bot that throws when a fruit lies in the weapon's path), and the --autoplay demo run.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <limits>
 
@@ -234,21 +236,27 @@ int RunAutoplay(int levels) {
     return 1;
   }
   engine.RunFrame();
-  const int first = PlayerPrefs::GetInt(PlayerRecord::kLevel, 1);
+  // 64 bits: the count must not overflow at the top of the level range.
+  const int64_t first = PlayerRecord::Level();
+  const int64_t target = first + levels;
   const float limit = Time::time + kSecondsPerLevel * static_cast<float>(levels);
-  while (PlayerPrefs::GetInt(PlayerRecord::kLevel, 1) < first + levels && Time::time < limit &&
+  // The last level an int can name is never left, so the run ends once it is reached.
+  while (PlayerRecord::Level() < std::min<int64_t>(target, INT32_MAX) && Time::time < limit &&
          !engine.QuitRequested())
     engine.RunFrame();
   engine.RunFrame();  // the last stage's line
-  const int done = PlayerPrefs::GetInt(PlayerRecord::kLevel, 1) - first;
+  const int64_t done = PlayerRecord::Level() - first;
   std::cout << json{{"levelsCompleted", done},
-                    {"level", PlayerPrefs::GetInt(PlayerRecord::kLevel, 1)},
+                    {"level", PlayerRecord::Level()},
                     {"coins", PlayerPrefs::GetInt(PlayerRecord::kCoins, 0)}}
                    .dump()
             << std::endl;
   AutoplayBot::mode = BotMode::Off;
-  if (done < levels)
-    std::cerr << "fruitspin: the bot stopped at level " << PlayerPrefs::GetInt(PlayerRecord::kLevel, 1)
+  if (done < levels && PlayerRecord::Level() == INT32_MAX)
+    std::cerr << "fruitspin: level " << INT32_MAX << " is the last level; no further level can be completed"
+              << std::endl;
+  else if (done < levels)
+    std::cerr << "fruitspin: the bot stopped at level " << PlayerRecord::Level()
               << " with these screens showing: " << json(VisibleScreenNames()).dump() << std::endl;
   return done >= levels ? 0 : 1;
 }

@@ -2,9 +2,7 @@
 // lives, the one continue per level, coins and level completion.
 #include "play/game_controller.h"
 
-#include <algorithm>
 #include <climits>
-#include <cstdint>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -34,7 +32,6 @@ MissionManager* Missions(const GameController* gc) { return gc->GetComponent<Mis
 void CheckMission(const GameController* gc, int kind, int value) {
   if (auto* m = Missions(gc)) m->CheckMission(kind, value);
 }
-int StoredLevel() { return std::max(1, PlayerPrefs::GetInt(PR::kLevel, 1)); }
 }  // namespace
 
 void GameController::Awake() { Instance = this; }
@@ -65,8 +62,15 @@ void GameController::Start() {
       Log::Error("The player record owns no fruit kind (\"fruit_status0\"..9); playing with all ten");
       for (int i = 0; i < PR::kFruitKinds; ++i) fruitOwned.push_back(i);
     }
+    // A lost recipe entry would leave its stage without lives or motion, and the level could
+    // never be completed to draw the next one: the same level gets a whole new recipe.
+    if (const std::string missing = PR::MissingRecipeKey(); !missing.empty() && initialization) {
+      Log::Error("The player record has no \"" + missing + "\"; drawing a new recipe for level " +
+                 std::to_string(PR::Level()));
+      initialization->CreateLevel(PR::Level());
+    }
     if (uiManager) uiManager->StartCountDownGift();
-    markLevel = StoredLevel();
+    markLevel = PR::Level();
   } else {
     SetupStartingData();
   }
@@ -140,7 +144,7 @@ void GameController::StartGame() {
     anim->CancelAnim();
     anim->ResetStatus();
   }
-  curLevel = StoredLevel();
+  curLevel = PR::Level();
   canContinue = true;
   canThrow = true;
   if (BridgeController::instance) BridgeController::instance->ShowIntersitialAd(true, nullptr);
@@ -152,7 +156,7 @@ void GameController::StartGameWay2() {
   if (auto* anim = SelectedWeponAnimation()) anim->BackToReady();
   if (initialization) initialization->LoadLevel();
   fruitsDestroyed = 0;
-  curLevel = StoredLevel();
+  curLevel = PR::Level();
   canContinue = true;
   canThrow = true;
   if (BridgeController::instance) BridgeController::instance->ShowIntersitialAd(true, nullptr);
@@ -189,7 +193,7 @@ void GameController::Play() {
 
 void GameController::Score() {
   if (!isCombo) {
-    currentPoint += curLevel;
+    currentPoint = PR::SaturatedSum(currentPoint, curLevel);
     CheckMission(this, MissionManager::kPoints, curLevel);
     canScore = true;
     isCombo = true;
@@ -199,10 +203,12 @@ void GameController::Score() {
     bonusPoint += 1;
     CheckMission(this, MissionManager::kFruitAtOnce, bonusPoint + 1);
     if (canScore) {
-      if (uiManager) uiManager->AssignTextScore(3 * curLevel);
-      CheckMission(this, MissionManager::kPoints, 2 * curLevel);
+      // A level near the top of the range scores the most an int holds, not a wrapped sum.
+      const int twice = PR::SaturatedSum(curLevel, curLevel);
+      if (uiManager) uiManager->AssignTextScore(PR::SaturatedSum(twice, curLevel));
+      CheckMission(this, MissionManager::kPoints, twice);
       canScore = false;
-      currentPoint += 2 * curLevel;
+      currentPoint = PR::SaturatedSum(currentPoint, twice);
     }
     if (canShowCombo) {
       if (uiManager) uiManager->ShowTextCombo(bonusPoint + 1);
@@ -281,7 +287,8 @@ void GameController::ContinueGameByCoin(int coin) {
 void GameController::NextLevel() {
   life = kLevelCompleteLives;
   CheckMission(this, MissionManager::kLevelCompleted, 0);
-  int next = StoredLevel() + 1;
+  // The last level an int can name is played again rather than wrapping to a negative one.
+  const int next = PR::SaturatedSum(PR::Level(), 1);
   PlayerPrefs::SetInt(PR::kLevel, next);
   PlayerPrefs::Save();
   if (initialization) initialization->CreateLevel(next);
@@ -307,8 +314,7 @@ void GameController::ReceiveCoin(int amount, float time) {
     return;
   }
   // A balance at the top of the int range stays there instead of wrapping to a negative one.
-  int64_t sum = static_cast<int64_t>(PlayerPrefs::GetInt(PR::kCoins, 0)) + amount;
-  PlayerPrefs::SetInt(PR::kCoins, static_cast<int>(std::min<int64_t>(sum, INT32_MAX)));
+  PlayerPrefs::SetInt(PR::kCoins, PR::SaturatedSum(PlayerPrefs::GetInt(PR::kCoins, 0), amount));
   PlayerPrefs::Save();
   if (uiManager) uiManager->UpdateCoin(time);
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <set>
 
@@ -93,6 +94,22 @@ int TotalFruits() {
   // No total is better than a made-up one: the progress bar stays empty rather than full.
   LogOnce(kTotalFruits, std::to_string(stored), "1 or more", "no total (the progress bar stays empty)");
   return 0;
+}
+
+std::string MissingRecipeKey() {
+  for (int stage = 0; stage < kStages; ++stage) {
+    for (const char* base : {kTray, kSpeed, kTrajectory, kLife})
+      if (std::string key = Key(base, stage); !PlayerPrefs::HasKey(key)) return key;
+    for (int group = 0; group < kFruitGroups; ++group)
+      if (std::string key = FruitKey(stage, group); !PlayerPrefs::HasKey(key)) return key;
+  }
+  return PlayerPrefs::HasKey(kTotalFruits) ? "" : kTotalFruits;
+}
+
+int Level() { return std::max(1, PlayerPrefs::GetInt(kLevel, 1)); }
+
+int SaturatedSum(int a, int64_t b) {
+  return static_cast<int>(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX));
 }
 
 void ResetRangeLog() { LoggedKeys().clear(); }

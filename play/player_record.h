@@ -1,6 +1,7 @@
 // The player record: every preference-store key the game uses, and the checked reads of values
 // that index a table (a stored value outside its range is taken as the nearest sound value).
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -104,6 +105,15 @@ int StagePattern(int stage);                      // 0..5
 int StageFruit(int stage, int group, int owned);  // an index into the owned kinds, 0..owned-1
 int StageLives(int stage);                        // 3..12
 int TotalFruits();  // 1 or more; 0 (logged) for a stored total that is not positive
+
+// The first key of the level's recipe (every stage's tray, speed, pattern, fruit and lives, and
+// the fruit total) that the record lacks; empty when the recipe is whole.
+std::string MissingRecipeKey();
+
+// The level reached, 1 or more: a record without one, or with one below 1, is at level 1.
+int Level();
+// a + b kept within the int range: a stored count stops at the top instead of wrapping.
+int SaturatedSum(int a, int64_t b);
 
 // Forgets which out-of-range values were already logged (a new run of the game scene).
 void ResetRangeLog();

@@ -93,10 +93,10 @@ void MissionManager::UpdateMissionContent(int order, int value) {
       if (value == StoredTarget(order)) PlayerPrefs::SetInt(key, value);
       break;
     case kPoints:
-      PlayerPrefs::SetInt(key, progress + value);
+      PlayerPrefs::SetInt(key, PlayerRecord::SaturatedSum(progress, value));
       break;
     default:
-      PlayerPrefs::SetInt(key, progress + 1);
+      PlayerPrefs::SetInt(key, PlayerRecord::SaturatedSum(progress, 1));
       break;
   }
   PlayerPrefs::Save();

@@ -26,7 +26,6 @@ namespace {
 constexpr float kCountDownSeconds = 10.0f;
 
 std::string LevelCaption(int level) { return "LEVEL " + std::to_string(level); }
-int StoredLevel() { return PlayerPrefs::GetInt(PlayerRecord::kLevel); }
 SoundManager* Sound() { return SoundManager::Instance; }
 void RequestInterstitial(bool isNext) {
   if (BridgeController::instance) BridgeController::instance->ShowIntersitialAd(isNext, nullptr);
@@ -69,7 +68,7 @@ void UIManager::ShowStartMenu() {
   Show(missionStatus, missions && missions->CheckStatusMission());
   Show(shopStatus, shop && shop->CheckEnoughToBuy());
   ShowCat(1);
-  SetText(textLevelSM, LevelCaption(StoredLevel()) +
+  SetText(textLevelSM, LevelCaption(PlayerRecord::Level()) +
                            " - HIGHSCORE: " + std::to_string(PlayerPrefs::GetInt(PlayerRecord::kHighscore)));
   ShowCash();
   HideOtherScreens(ScreenId::StartMenu);
@@ -176,7 +175,7 @@ void UIManager::OffVibrate() {
 
 void UIManager::ShowInfoGameplay() {
   Show(infoGameplay, true);
-  SetText(level, LevelCaption(StoredLevel()));
+  SetText(level, LevelCaption(PlayerRecord::Level()));
   Show(timeBonus, false);
   Show(progressGameplay, true);
   Show(level, true);
@@ -195,7 +194,7 @@ void UIManager::HideInfoGameplay() {
 void UIManager::ShowCountDownMenu() {
   Show(countDownMenu, true);
   if (auto* s = Sound()) s->PlaySadSound();
-  SetText(levelCDLose, LevelCaption(StoredLevel()));
+  SetText(levelCDLose, LevelCaption(PlayerRecord::Level()));
   ShowCat(5);
   if (countDownMenu) ScaleTo(countDownMenu->transform(), 1.0f, 0.15f);
   countTime = true;
@@ -251,7 +250,7 @@ void UIManager::ShowLoseMenu() {
   ShowCat(6);
   auto* gc = Controller();
   const int points = gc ? gc->GetInfomation()[0] : 0;
-  SetText(levelLose, LevelCaption(StoredLevel()));
+  SetText(levelLose, LevelCaption(PlayerRecord::Level()));
   SetText(scoreLose, "SCORE: " + std::to_string(points));
   SetText(coinsReceivedLose, "COINS: " + std::to_string(gc ? gc->coinReceived : 0));
   RaiseHighscore(points);
@@ -279,7 +278,7 @@ void UIManager::HideLoseMenu() {
 void UIManager::ShowWinMenu() {
   auto* gc = Controller();
   if (gc) gc->DestroyWepon();
-  const int stored = StoredLevel();
+  const int stored = PlayerRecord::Level();
   if (gc && stored - gc->markLevel == 3 && PlayerPrefs::GetString(PlayerRecord::kRate) != "done") {
     // The panel comes instead of the win menu, so what the win menu would close goes now: the
     // spin screen's veil would otherwise sit over the panel and take every tap.
@@ -323,7 +322,7 @@ void UIManager::HideRatePanel() {
   Show(btnRate, false);
   Show(ratePanel, false);
   Show(tapToPlay, true);
-  if (auto* gc = Controller()) gc->markLevel = StoredLevel();
+  if (auto* gc = Controller()) gc->markLevel = PlayerRecord::Level();
   ShowWinMenu();
 }
 

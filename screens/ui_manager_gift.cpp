@@ -197,7 +197,7 @@ Routine UIManager::ShowInformComplete(bool canSpin) {
   ScaleTo(textInform, 1.0f, 0.3f);
   if (auto* s = SoundManager::Instance) s->PlayHappySound();
   co_await WaitForSecondsRealtime{1.0f};
-  RandomWeponReward(PlayerPrefs::GetInt(PlayerRecord::kLevel) - 1);
+  RandomWeponReward(PlayerRecord::Level() - 1);
   if (canSpin) {
     const int value = coinFrenzy[Random::RangeInt(0, static_cast<int>(coinFrenzy.size()) - 1)];
     auto* gc = Controller();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -209,6 +211,37 @@ TEST_F(ProgramTest, AutoplayWantsOneLevelOrMore) {
     const auto run = e2e::RunFruitSpin(Headless({"--autoplay", levels}));
     EXPECT_EQ(run.status, 1) << levels;
     EXPECT_NE(run.err.find("1 or more"), std::string::npos) << run.err;
+  }
+}
+
+// A record edited to a level at either end of the int range: the bot's count neither wraps nor
+// counts from the stored number when the game plays it as level 1, and the last level is named.
+TEST_F(ProgramTest, AutoplayFromALevelAtEitherEndOfTheRange) {
+  ASSERT_EQ(e2e::RunFruitSpin(Headless({"--seed", "7", "--autoplay", "1"})).status, 0);
+  struct Case {
+    int stored;
+    int status;
+    int64_t completed;
+    int level;
+    const char* says;
+  };
+  for (const Case c :
+       {Case{INT_MIN, 0, 1, 2, ""}, Case{-3, 0, 1, 2, ""}, Case{INT_MAX - 1, 0, 1, INT_MAX, ""},
+        Case{INT_MAX, 1, 0, INT_MAX, "is the last level"}}) {
+    SCOPED_TRACE(c.stored);
+    {
+      PreferenceStore store(dir + "/data/prefs.json");
+      store.SetInt("level", c.stored);
+      ASSERT_TRUE(store.Save());
+    }
+    const auto run = e2e::RunFruitSpin(Headless({"--seed", "7", "--autoplay", "1"}));
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_EQ(run.err.find("runtime error"), std::string::npos) << run.err;
+    ASSERT_FALSE(run.OutLines().empty()) << run.err;
+    const json result = json::parse(run.OutLines().back(), nullptr, false);
+    EXPECT_EQ(result.value("levelsCompleted", int64_t{-1}), c.completed) << run.out;
+    EXPECT_EQ(result.value("level", 0), c.level) << run.out;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
   }
 }
 

@@ -2,7 +2,9 @@
 // coin payments and level completion, on the real game scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "platform/device/device.h"
 #include "platform/ui/text.h"
@@ -206,6 +208,34 @@ TEST_F(GameControllerTest, CoinPaymentsAreSavedAndNeverWrapOrGoNegative) {
   EXPECT_EQ(PrefInt("coins"), INT_MAX);
   Relaunch();
   EXPECT_EQ(PrefInt("coins"), INT_MAX);
+}
+
+// A record edited by hand may hold any int as its level: scoring and the next level stay within
+// the int range, and a level below 1 plays as level 1.
+TEST_F(GameControllerTest, AStoredLevelAtEitherEndOfTheRangeScoresAndAdvancesSafely) {
+  struct Case {
+    int stored;
+    int played;
+    int next;
+  };
+  for (const Case c : {Case{INT_MAX, INT_MAX, INT_MAX}, Case{INT_MAX - 1, INT_MAX - 1, INT_MAX},
+                       Case{INT_MIN, 1, 2}, Case{0, 1, 2}, Case{-7, 1, 2}}) {
+    SCOPED_TRACE(c.stored);
+    PlayerPrefs::SetInt("level", c.stored);
+    game()->ResetPoint();
+    game()->StartGame();
+    EXPECT_EQ(game()->curLevel, c.played);
+    game()->Score();
+    game()->Score();  // a combo: three times the level more
+    game()->Score();
+    EXPECT_EQ(game()->currentPoint, std::min<int64_t>(3LL * c.played, INT_MAX));
+    ui()->countTime = false;
+    game()->NextLevel();
+    EXPECT_EQ(PrefInt("level"), c.next);
+    ui()->ShowWinMenu();
+    RunFrames(1);
+    game()->ResetGameplay();
+  }
 }
 
 TEST_F(GameControllerTest, ScoreSurvivesCompletedLevels) {

@@ -105,3 +105,25 @@ TEST_F(LaterLaunch, OnlyExactValuesCountAsYes) {
     EXPECT_EQ(BridgeController::instance->IsRewardRateGame(), f.read) << f.stored;
   }
 }
+
+// A recipe entry lost from the record (a damaged entry is dropped when the file is read) would
+// leave its stage without lives or motion, and the level could never be completed to draw a new
+// one; the start draws a whole new recipe for the same level instead.
+TEST_F(LaterLaunch, ARecipeWithAnEntryMissingIsDrawnAgainForTheSameLevel) {
+  for (const std::string key : {"life0", "speed3", "tray4", "trajectory1", "fruit21", "total_fruits"}) {
+    SCOPED_TRACE(key);
+    PlayerPrefs::SetInt("level", 6);
+    PlayerPrefs::SetInt("coins", 40);
+    PlayerPrefs::DeleteKey(key);
+    PlayerPrefs::Save();
+    Relaunch();
+    EXPECT_TRUE(Logged("\"" + key + "\""));
+    EXPECT_EQ(PrefInt("level"), 6);
+    EXPECT_EQ(PrefInt("coins"), 40);
+    for (int i = 0; i < PR::kStages; ++i) {
+      EXPECT_GE(PR::StageLives(i), 3) << i;
+      EXPECT_GE(PR::StageSpeed(i), 4.0f) << i;
+    }
+    EXPECT_GT(PR::TotalFruits(), 0);
+  }
+}

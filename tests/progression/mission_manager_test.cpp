@@ -1,4 +1,5 @@
 // Missions on the real scene: drawing a set, progress per kind, the panel, claims and the badge.
+#include <climits>
 #include <set>
 
 #include "platform/sdk/demo_ads.h"
@@ -100,6 +101,17 @@ TEST_F(MissionTest, EachKindAdvancesByItsOwnRule) {
     EXPECT_EQ(Progress(1), c.expected);
     EXPECT_EQ(Progress(0), 0);
     EXPECT_EQ(Progress(2), 0);
+  }
+}
+
+// Progress read from an edited record may sit at the top of the int range; it stays there.
+TEST_F(MissionTest, ProgressAtTheTopOfTheRangeDoesNotWrap) {
+  for (const int kind : {0, 1, 3, 4, 5}) {
+    SCOPED_TRACE(kind);
+    SetMission(1, kind, 10, INT_MAX - 1, 25);
+    missions()->CheckMission(kind, 500);
+    missions()->CheckMission(kind, 500);
+    EXPECT_EQ(Progress(1), INT_MAX);
   }
 }
 

@@ -2,6 +2,7 @@
 // rate panel and spin screen.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -187,8 +188,13 @@ TEST_F(ScreenFlowTest, RatePanelComesOnlyThreeLevelsAfterTheMarkUntilRated) {
     bool panel;
   };
   const std::vector<Case> cases = {
-      {4, 1, "not", true},   {3, 1, "not", false}, {5, 1, "not", false},
-      {4, 1, "done", false}, {9, 6, "", true},
+      {4, 1, "not", true},
+      {3, 1, "not", false},
+      {5, 1, "not", false},
+      {4, 1, "done", false},
+      {9, 6, "", true},
+      // A level edited below 1 in the record plays as level 1.
+      {INT_MIN, 1, "not", false},
   };
   StartLevel();
   for (const auto& c : cases) {
