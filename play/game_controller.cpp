@@ -62,12 +62,17 @@ void GameController::Start() {
       Log::Error("The player record owns no fruit kind (\"fruit_status0\"..9); playing with all ten");
       for (int i = 0; i < PR::kFruitKinds; ++i) fruitOwned.push_back(i);
     }
-    // A lost recipe entry would leave its stage without lives or motion, and the level could
-    // never be completed to draw the next one: the same level gets a whole new recipe.
-    if (const std::string missing = PR::MissingRecipeKey(); !missing.empty() && initialization) {
-      Log::Error("The player record has no \"" + missing + "\"; drawing a new recipe for level " +
-                 std::to_string(PR::Level()));
-      initialization->CreateLevel(PR::Level());
+    // A recipe entry the game could not have written (lost with a damaged entry, edited) may
+    // leave a stage without lives or motion, and the recipe is redrawn only when the level is
+    // completed: the same level gets a whole new recipe now.
+    if (initialization) {
+      const std::string bad = PR::UnsoundRecipeKey(static_cast<int>(initialization->candidates.size()));
+      if (!bad.empty()) {
+        Log::Error("The player record's \"" + bad +
+                   "\" is missing or outside its range; drawing a new recipe for level " +
+                   std::to_string(PR::Level()));
+        initialization->CreateLevel(PR::Level());
+      }
     }
     if (uiManager) uiManager->StartCountDownGift();
     markLevel = PR::Level();

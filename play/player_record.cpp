@@ -96,14 +96,26 @@ int TotalFruits() {
   return 0;
 }
 
-std::string MissingRecipeKey() {
+std::string UnsoundRecipeKey(int trayKinds) {
+  auto intIn = [](const std::string& key, int lo, int hi) {
+    const int v = PlayerPrefs::GetInt(key, lo - 1);  // absent or of another type: below the range
+    return PlayerPrefs::HasKey(key) && v >= lo && v <= hi;
+  };
+  // Two different defaults agree only when an int is stored.
+  auto isInt = [](const std::string& key) {
+    return PlayerPrefs::GetInt(key, 0) == PlayerPrefs::GetInt(key, 1);
+  };
   for (int stage = 0; stage < kStages; ++stage) {
-    for (const char* base : {kTray, kSpeed, kTrajectory, kLife})
-      if (std::string key = Key(base, stage); !PlayerPrefs::HasKey(key)) return key;
+    if (std::string key = Key(kTray, stage); !intIn(key, 0, std::max(trayKinds, 1) - 1)) return key;
+    const float speed = PlayerPrefs::GetFloat(Key(kSpeed, stage), 0.0f);
+    if (!(speed >= kMinSpeed && speed <= kMaxSpeed)) return Key(kSpeed, stage);  // NaN fails both
+    if (std::string key = Key(kTrajectory, stage); !intIn(key, 0, kPatterns - 1)) return key;
+    if (std::string key = Key(kLife, stage); !intIn(key, kMinLives, kMaxLives)) return key;
+    // The owned kinds may change after the draw; any stored index is read within them.
     for (int group = 0; group < kFruitGroups; ++group)
-      if (std::string key = FruitKey(stage, group); !PlayerPrefs::HasKey(key)) return key;
+      if (std::string key = FruitKey(stage, group); !isInt(key)) return key;
   }
-  return PlayerPrefs::HasKey(kTotalFruits) ? "" : kTotalFruits;
+  return intIn(kTotalFruits, 1, INT32_MAX) ? "" : kTotalFruits;
 }
 
 int Level() { return std::max(1, PlayerPrefs::GetInt(kLevel, 1)); }

@@ -107,8 +107,9 @@ int StageLives(int stage);                        // 3..12
 int TotalFruits();  // 1 or more; 0 (logged) for a stored total that is not positive
 
 // The first key of the level's recipe (every stage's tray, speed, pattern, fruit and lives, and
-// the fruit total) that the record lacks; empty when the recipe is whole.
-std::string MissingRecipeKey();
+// the fruit total) that the record lacks, holds as another type or (but for the fruit, read
+// within the kinds owned) outside the range above; empty when the game could have written it.
+std::string UnsoundRecipeKey(int trayKinds);
 
 // The level reached, 1 or more: a record without one, or with one below 1, is at level 1.
 int Level();

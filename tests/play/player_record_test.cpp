@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <limits>
+
 #include "platform/store/preference_store.h"
 #include "services/bridge/bridge_controller.h"
 #include "tests/support/game_fixture.h"
@@ -106,24 +110,49 @@ TEST_F(LaterLaunch, OnlyExactValuesCountAsYes) {
   }
 }
 
-// A recipe entry lost from the record (a damaged entry is dropped when the file is read) would
-// leave its stage without lives or motion, and the level could never be completed to draw a new
-// one; the start draws a whole new recipe for the same level instead.
-TEST_F(LaterLaunch, ARecipeWithAnEntryMissingIsDrawnAgainForTheSameLevel) {
-  for (const std::string key : {"life0", "speed3", "tray4", "trajectory1", "fruit21", "total_fruits"}) {
-    SCOPED_TRACE(key);
+// A recipe entry the game could not have written (lost when the file was read with a damaged
+// entry, of another type, or outside its range) would leave a stage with no lives, too few for its
+// tray, or no motion; the recipe is only redrawn when the level is completed, so the player would
+// be held on the level for good. The start draws a whole new recipe for the same level instead.
+TEST_F(LaterLaunch, ARecipeTheGameCouldNotHaveWrittenIsDrawnAgainForTheSameLevel) {
+  struct Case {
+    std::string key;
+    std::function<void()> spoil;
+  };
+  const Case cases[] = {
+      {"life0", [] { PlayerPrefs::DeleteKey("life0"); }},
+      {"speed3", [] { PlayerPrefs::DeleteKey("speed3"); }},
+      {"total_fruits", [] { PlayerPrefs::DeleteKey("total_fruits"); }},
+      {"life1", [] { PlayerPrefs::SetInt("life1", INT_MIN); }},
+      {"life2", [] { PlayerPrefs::SetString("life2", "x"); }},
+      {"speed4", [] { PlayerPrefs::SetFloat("speed4", std::numeric_limits<float>::quiet_NaN()); }},
+      {"speed0", [] { PlayerPrefs::SetInt("speed0", 7); }},
+      {"tray4", [] { PlayerPrefs::SetInt("tray4", 99); }},
+      {"trajectory1", [] { PlayerPrefs::SetInt("trajectory1", -1); }},
+      {"fruit21", [] { PlayerPrefs::SetString("fruit21", "kiwi"); }},
+      {"total_fruits", [] { PlayerPrefs::SetInt("total_fruits", 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
     PlayerPrefs::SetInt("level", 6);
     PlayerPrefs::SetInt("coins", 40);
-    PlayerPrefs::DeleteKey(key);
+    c.spoil();
     PlayerPrefs::Save();
     Relaunch();
-    EXPECT_TRUE(Logged("\"" + key + "\""));
+    EXPECT_TRUE(Logged("\"" + c.key + "\" is missing or outside its range"));
     EXPECT_EQ(PrefInt("level"), 6);
     EXPECT_EQ(PrefInt("coins"), 40);
-    for (int i = 0; i < PR::kStages; ++i) {
-      EXPECT_GE(PR::StageLives(i), 3) << i;
-      EXPECT_GE(PR::StageSpeed(i), 4.0f) << i;
-    }
-    EXPECT_GT(PR::TotalFruits(), 0);
+    EXPECT_EQ(PR::UnsoundRecipeKey(9), "");
   }
+}
+
+// A whole recipe the game wrote is read back as it stands, whatever its values.
+TEST_F(LaterLaunch, ASoundRecipeIsKept) {
+  PlayerPrefs::SetInt("life3", 3);  // the fewest lives the writer gives
+  PlayerPrefs::SetFloat("speed1", 15.0f);
+  PlayerPrefs::Save();
+  Relaunch();
+  EXPECT_EQ(PrefInt("life3"), 3);
+  EXPECT_EQ(PrefFloat("speed1"), 15.0f);
+  EXPECT_FALSE(Logged("missing or outside its range"));
 }
