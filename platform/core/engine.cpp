@@ -187,6 +187,8 @@ void Engine::Shutdown() {
     PhysicsWorld::Clear();
     Http::Shutdown();
     AudioDevice::Close();
+    // Saved before the window closes: a display gone bad cannot take the record with it.
+    if (store_) store_->Save();
     if (backend_) backend_->Close();
     backend_.reset();
     if (store_) store_->Save();
