@@ -291,6 +291,12 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
     Engine::Get().SetPaused(cmd == "pause");
     return CommandResult::Done();
   }
+  if (cmd == "redraw") {
+    if (auto r = WantArgs(args, 0, "redraw"); !r.ok) return r;
+    if (Backend* backend = Engine::Get().backend()) backend->RedrawWhole();
+    Step();
+    return CommandResult::Done();
+  }
   if (cmd == "quit") {
     if (auto r = WantArgs(args, 0, "quit"); !r.ok) return r;
     quit = true;

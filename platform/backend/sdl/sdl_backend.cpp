@@ -262,6 +262,7 @@ class SdlBackend final : public Backend {
   }
 
   bool IsHeadless() const override { return false; }
+  void RedrawWhole() override { PresentWholeAgain(); }
 
  private:
   // Draws and swaps the next frames whole (see Present).
@@ -357,6 +358,7 @@ class SdlBackend final : public Backend {
   }
 
   void HandleWindow(const SDL_WindowEvent& w) {
+    const bool wasAway = !focused_ || minimised_;
     switch (w.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         UpdateViewport();
@@ -386,8 +388,9 @@ class SdlBackend final : public Backend {
       default:
         return;
     }
-    if (w.event != SDL_WINDOWEVENT_SIZE_CHANGED && w.event != SDL_WINDOWEVENT_CLOSE)
-      Engine::Get().SetPaused(!focused_ || minimised_);
+    // Only a change of focus or of being minimised pauses or resumes: a window uncovered or
+    // redrawn leaves a pause from elsewhere (the automation's) as it is.
+    if (const bool away = !focused_ || minimised_; away != wasAway) Engine::Get().SetPaused(away);
   }
 
   static int MouseButton(Uint8 sdlButton) {
