@@ -137,6 +137,9 @@ void GameController::BeginLevel() {
   if (uiManager) {
     uiManager->ShowInfoGameplay();
     uiManager->ResetProgressBar();
+    // The lives row stays empty until the first stage sets its lives (after its lead-in),
+    // instead of showing whatever it last held.
+    uiManager->ResetLife(0);
   }
 }
 
