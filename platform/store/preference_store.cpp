@@ -277,7 +277,17 @@ bool PreferenceStore::Save() {
   if (!dirty_ && FileExists(path_)) return true;
 
   std::string error;
-  if (!SafeFile::ReplaceAtomically(path_, Serialize(), /*durable=*/true, error)) {
+  const std::string content = Serialize();
+  bool saved = SafeFile::ReplaceAtomically(path_, content, /*durable=*/true, error);
+  if (!saved && (error == std::strerror(ENOSPC) || error == std::strerror(EDQUOT))) {
+    // The game's own open log may be what holds the space (a player deletes it to free some,
+    // but the space stays taken while it is open): it is closed and opened anew, then the save
+    // is tried once more.
+    Log::ReopenFile();
+    error.clear();
+    saved = SafeFile::ReplaceAtomically(path_, content, /*durable=*/true, error);
+  }
+  if (!saved) {
     if (lastError_ != error)
       Log::Error("prefs: could not save to " + path_ + " (" + error + "); the record is kept in memory and " +
                  "saved again at the next save; check that " + FolderOf(path_) + " exists, is writable " +
