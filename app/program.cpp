@@ -100,6 +100,10 @@ CommandResult SaveStatus(const std::vector<std::string>& args) {
 }  // namespace
 
 int RunFruitSpin(const CommandLine& cl) {
+  // The browser the game opens gets the player's environment, not the tweaks below (once a
+  // process: a second run in it would otherwise keep the first one's).
+  static const bool kept = (Device::KeepStartEnvironment(), true);
+  (void)kept;
   SessionBus::RefuseAutolaunch();
   if (cl.headless) {
     // Before SDL starts: no window system and no sound card are needed.
