@@ -143,8 +143,10 @@ ImageDecoder::Result ImageDecoder::Decode(const std::string& bytes) {
     return out;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  // The kind is named, so the decoder cannot pick another one than the header that was checked.
-  SDL_Surface* raw = rw ? IMG_LoadTyped_RW(rw, 1, kind.c_str()) : nullptr;
+  // The loader of the kind whose header was checked, called by name: IMG_LoadTyped_RW takes the
+  // kind as a hint only and picks by content, so a "JPEG" holding "<svg" went to the SVG parser.
+  SDL_Surface* raw = !rw ? nullptr : kind == "PNG" ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+  if (rw) SDL_RWclose(rw);
   if (!raw) {
     out.error = std::string("it could not be decoded: ") + IMG_GetError();
     return out;

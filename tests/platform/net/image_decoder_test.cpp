@@ -135,6 +135,20 @@ TEST(ImageDecoder, AJpegOfTooManyScansIsRefusedBeforeDecoding) {
   }
 }
 
+// Bytes that pass for a JPEG or PNG header are decoded by that kind's decoder only: with SVG text
+// inside, SDL_image's own pick by content would hand them to its SVG parser.
+TEST(ImageDecoder, AHeaderOfOneKindIsNeverDecodedAsAnother) {
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>";
+  for (const std::string& bytes : {std::string("\xff\xd8\xff\xc6\x01\x01\x0a\x08\x10\x0a\x0a", 11) + svg,
+                                   Encoded(8, 8, false).substr(0, 33) + svg}) {
+    SCOPED_TRACE(bytes.substr(0, 4));
+    const ImageDecoder::Result r = ImageDecoder::Decode(bytes);
+    EXPECT_FALSE(r.surface);
+    EXPECT_NE(r.error.find("could not be decoded"), std::string::npos) << r.error;
+  }
+}
+
 // A decoder left behind (the scene unloaded, the game quit) is never waited for: dropping the
 // future returns while the worker still decodes, and the worker finishes on its own.
 TEST(ImageDecoder, ADecodingThatIsNoLongerWantedIsNotWaitedFor) {
