@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <thread>
 
+#include "platform/net/image_decoder.h"
 #include "platform/store/preference_store.h"
 #include "services/cross_promotion/cross_promotion_banner.h"
 #include "services/cross_promotion/cross_promotion_controller.h"
@@ -310,6 +315,50 @@ TEST_F(CrossPromotionTest, OutsideTextReachesTheLogEscapedAndShort) {
     EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line.substr(0, 200);
   }
   EXPECT_GE(lines, 7);
+}
+
+// Quitting while a promotion image decodes (a progressive JPEG can take minutes) does not wait for
+// the decoder: the routine that waits for it is dropped, and the worker ends on its own.
+TEST_F(CrossPromotionTest, QuittingDoesNotWaitForAnImageStillDecoding) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false, release = false, left = false;
+  ImageDecoder::SetBeforeDecodeForTests([&] {
+    std::unique_lock<std::mutex> lock(m);
+    held = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    left = true;
+    cv.notify_all();
+  });
+  std::atomic<bool> releasedByTimer{false};
+  std::thread timer([&] {
+    std::unique_lock<std::mutex> lock(m);
+    // Only a quit that waits for the decoder is still waiting when this runs out.
+    if (!cv.wait_for(lock, std::chrono::seconds(20), [&] { return release; })) {
+      releasedByTimer = true;
+      release = true;
+      cv.notify_all();
+    }
+  });
+  int answers = 0;
+  promo()->GetImage(server.Url("/icon.png"), [&](Sprite) { ++answers; });
+  EXPECT_TRUE(WaitFor([&] {
+    std::lock_guard<std::mutex> lock(m);
+    return held;
+  }));
+  Engine::Get().Shutdown();
+  running_ = false;
+  EXPECT_FALSE(releasedByTimer) << "quitting waited for the decoder";
+  EXPECT_EQ(answers, 0);
+  {
+    std::unique_lock<std::mutex> lock(m);
+    release = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return left; });
+  }
+  timer.join();
+  ImageDecoder::SetBeforeDecodeForTests({});
 }
 
 TEST_F(CrossPromotionTest, InstalledAppsComeFromThePackageList) {
