@@ -15,7 +15,14 @@ const COMPRESS = new Set([".html", ".js", ".css", ".wasm", ".data", ".json", ".s
 // Encoded bodies by file, made once per version of the file.
 const encoded = new Map();
 
+// The build's own NAME.br / NAME.gz when they are at least as new as NAME, else made here.
 function encode(file, stat, body, encoding) {
+  const ready = `${file}.${encoding === "br" ? "br" : "gz"}`;
+  try {
+    if (fs.statSync(ready).mtimeMs >= stat.mtimeMs) return fs.readFileSync(ready);
+  } catch (e) {
+    // none ready-made: compress here
+  }
   const key = `${file}|${stat.mtimeMs}|${stat.size}|${encoding}`;
   if (!encoded.has(key)) {
     encoded.set(key, encoding === "br"

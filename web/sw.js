@@ -25,7 +25,6 @@ async function cacheBuild() {
   }
   const cache = await caches.open(CACHE);
   await Promise.all(staged.map(([name, response]) => cache.put(name, response)));
-  await cache.put("index.html.build", new Response(BUILD));  // marks the cache complete
 }
 
 self.addEventListener("install", (event) => {

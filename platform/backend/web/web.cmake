@@ -46,6 +46,16 @@ include(cmake/layers.cmake)
 
 set(WEB_PAGE_DIR "${CMAKE_SOURCE_DIR}/web")
 set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+# The page downloads the font: only the scripts and signs the game can show (Latin with its
+# accents, punctuation, currency, arrows and symbols), without hinting (the text is drawn large),
+# a fifth of the whole font's bytes. It keeps the font's path inside the page's file system.
+find_program(PYFTSUBSET pyftsubset REQUIRED)
+set(WEB_FONT_SUBSET "${CMAKE_BINARY_DIR}/DejaVuSans-Bold.ttf")
+add_custom_command(OUTPUT "${WEB_FONT_SUBSET}"
+  COMMAND ${PYFTSUBSET} "${WEB_FONT}" --no-hinting --desubroutinize "--output-file=${WEB_FONT_SUBSET}"
+          "--unicodes=U+0000-024F,U+0300-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2190-21FF,U+2600-26FF"
+  DEPENDS "${WEB_FONT}" COMMENT "Keeping the font's glyphs the game shows" VERBATIM)
+add_custom_target(web_font DEPENDS "${WEB_FONT_SUBSET}")
 add_executable(fruitspin app/web_main.cpp)
 target_link_libraries(fruitspin PRIVATE fruitspin_app)
 set(FRUITSPIN_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the static site is written")
@@ -58,10 +68,11 @@ target_link_options(fruitspin PRIVATE ${WEB_FLAGS}
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
   "SHELL:--shell-file ${WEB_PAGE_DIR}/shell.html"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}"
+  "SHELL:--preload-file ${WEB_FONT_SUBSET}@${WEB_FONT}"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/backend/web/library_web_backend.js"
 )
-set_property(TARGET fruitspin APPEND PROPERTY LINK_DEPENDS
+add_dependencies(fruitspin web_font)
+set_property(TARGET fruitspin APPEND PROPERTY LINK_DEPENDS "${WEB_FONT_SUBSET}"
   "${WEB_PAGE_DIR}/shell.html" "${CMAKE_SOURCE_DIR}/platform/backend/web/library_web_backend.js")
 # The page's other files (icon, style, scripts, manifest) go beside index.html, copied at every
 # build, with PNG icons drawn from the game's SVG icon for launchers and home screens.
