@@ -120,6 +120,15 @@
   // the next copy opens a new one, and a transaction that aborts (a full quota) is an error.
   let onTransactionFailed = null;
   function watchDatabase() {
+    // A connection the browser is closing throws on a new transaction: that is a failed copy.
+    const reconcile = IDBFS.reconcile;
+    IDBFS.reconcile = (src, dst, callback) => {
+      try {
+        reconcile(src, dst, callback);
+      } catch (e) {
+        callback(e);
+      }
+    };
     const open = IDBFS.getDB;
     IDBFS.getDB = (name, callback) =>
       open(name, (err, db) => {

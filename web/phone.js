@@ -81,10 +81,13 @@
   // --- Keys wherever the page was clicked ------------------------------------------------------
   // A press on the bars beside the game would take the focus to the page, away from the canvas
   // that receives the keys.
-  document.addEventListener("pointerdown", (e) => {
-    if (e.target.closest && e.target.closest("button, a, input")) return;
+  const keepFocus = (e) => {
+    if (e.target === canvas || (e.target.closest && e.target.closest("button, a, input"))) return;
+    if (e.type === "mousedown") e.preventDefault();  // the press would move the focus to the page
     if (document.activeElement !== canvas) canvas.focus({preventScroll: true});
-  }, {capture: true});
+  };
+  document.addEventListener("pointerdown", keepFocus, {capture: true});
+  document.addEventListener("mousedown", keepFocus, {capture: true});
   window.addEventListener("focus", () => {
     if (!document.activeElement || document.activeElement === document.body) canvas.focus({preventScroll: true});
   });

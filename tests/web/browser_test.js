@@ -453,6 +453,7 @@ async function failingStorage(browser, url) {
     {what: "no IndexedDB at all", init: () => {
       Object.defineProperty(window, "indexedDB", {value: undefined});
     }},
+    {what: "a 20 KB quota", quota: 20 * 1024},
     {what: "the site's data cleared while playing", after: async (game) => {
       await game.page.evaluate(() => new Promise((resolve) => {
         for (const db of Object.values(IDBFS.dbs)) db.close();
@@ -467,6 +468,10 @@ async function failingStorage(browser, url) {
     const context = await browser.newContext({viewport: {width: 390, height: 844}});
     if (c.init) await context.addInitScript(c.init);
     const game = new GamePage(await context.newPage());
+    if (c.quota) {
+      const cdp = await context.newCDPSession(game.page);
+      await cdp.send("Storage.overrideQuotaForOrigin", {origin: url.replace(/\/$/, ""), quotaSize: c.quota});
+    }
     let started = true;
     try {
       await game.open(url);
@@ -480,6 +485,8 @@ async function failingStorage(browser, url) {
       continue;
     }
     if (c.after) await c.after(game);
+    // A record of about 40 KB: past a small quota.
+    await game.run(`set-pref padding string ${"x".repeat(c.quota ? 40000 : 10)}`);
     await game.run("set-pref coins int 77");
     const outcome = await game.savedOutcome();
     const status = JSON.parse(await game.run("save-status"));
@@ -527,6 +534,107 @@ async function badSettings(browser, url, server) {
   return errors;
 }
 
+// A phone in the hand: 390x844 at ratio 3, touch only, 44/34 px safe-area insets. The bar follows
+// the downloads, the canvas stays inside the safe area at a capped ratio, the key list is left out,
+// Escape on the start menu leaves the game running, keys work after a press on the bars, the
+// screen stays awake only during play, the sound stops while the page is hidden, F11 and the
+// page's full screen, and a request to turn the phone upright in landscape.
+async function phone(browser, url) {
+  const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  await context.addInitScript(() => {
+    window.barWidths = [];
+    document.addEventListener("DOMContentLoaded", () => {
+      const fill = document.getElementById("fill");
+      new MutationObserver(() => window.barWidths.push(parseFloat(fill.style.width))).observe(fill, {attributes: true});
+    });
+  });
+  const game = new GamePage(await context.newPage());
+  const cdp = await context.newCDPSession(game.page);
+  let insets = true;
+  try {
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", {insets: {top: 44, bottom: 34}});
+  } catch (e) {
+    insets = false;
+    note(`this Chromium cannot emulate safe-area insets (${e.message})`);
+  }
+  await game.open(url);
+  await game.until("visible buttonClaim", 60000);
+  const bar = await game.page.evaluate(() => window.barWidths);
+  check(bar.filter((w) => w > 0 && w < 100).length >= 3 && bar[bar.length - 1] === 100 &&
+        bar.every((w, i) => i === 0 || w >= bar[i - 1]),
+        `the loading bar moves with the downloads up to full (${bar.length} steps: ${bar.slice(0, 6).join(" ")} … ${bar[bar.length - 1]})`);
+  const box = await game.page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return {w: c.width, h: c.height, top: r.top, bottom: r.bottom};
+  });
+  check(box.w <= 1080 && box.h <= 1920 && box.h >= 1800, `a ratio-3 phone draws at most the art's 1080x1920 (${box.w}x${box.h})`);
+  if (insets) check(box.top >= 44 && box.bottom <= 844 - 34, `the game stays inside the safe area (${box.top}..${box.bottom} of 844)`);
+
+  await game.run("tap buttonClaim");
+  await game.run("wait-for Play 20");
+  await game.run("wait 1");
+  await game.run("tap buttonSettings");
+  await game.run("wait 1");
+  check(!JSON.parse(await game.run("visible keysPanel")), "a touch-only phone's settings leave out the list of keys");
+  await game.run("tap buttonSettings");
+  await game.run("wait 1");
+
+  // Escape on the start menu: the page stays with its game, which goes on.
+  const before = (await game.state()).time;
+  await game.page.keyboard.press("Escape");
+  await game.page.waitForTimeout(300);
+  await game.run("wait 0.5");
+  const after = await game.state();
+  check(after.time > before && JSON.parse(await game.run("visible Play")), `Escape on the start menu leaves the game running (time ${before} -> ${after.time})`);
+
+  // A level: awake; a press on the bar above the game and then P pauses it; paused: not awake.
+  const play = await game.canvasPoint(0, -150);
+  await game.page.touchscreen.tap(play.x, play.y);
+  const playing = await game.untilState((x) => x.isPlaying && x.canThrow);
+  await game.page.waitForTimeout(400);
+  const awake = await game.page.evaluate(() => window.fruitspinPhone.awake());
+  await game.page.mouse.click(195, Math.max(2, box.top / 2));
+  await game.page.keyboard.press("p");
+  let paused = true;
+  try {
+    await game.until("visible pauseCard", 5000);
+  } catch (e) {
+    paused = false;
+  }
+  check(playing !== null && paused, "keys still reach the game after a press on the bars");
+  await game.page.waitForTimeout(400);
+  const asleep = !(await game.page.evaluate(() => window.fruitspinPhone.awake()));
+  check(awake && asleep, `the screen stays awake during play (${awake}) and not while paused (${!asleep})`);
+
+  // Hidden page: the sound is suspended; shown again: it runs.
+  const sound = (hidden) => game.page.evaluate(async (h) => {
+    Object.defineProperty(document, "visibilityState", {value: h ? "hidden" : "visible", configurable: true});
+    Object.defineProperty(document, "hidden", {value: h, configurable: true});
+    document.dispatchEvent(new Event("visibilitychange"));
+    await new Promise((r) => setTimeout(r, 300));
+    return Module.SDL2.audioContext.state;
+  }, hidden);
+  const whileHidden = await sound(true);
+  const shownAgain = await sound(false);
+  check(whileHidden === "suspended" && shownAgain === "running", `the sound stops while the page is hidden (${whileHidden}, then ${shownAgain})`);
+
+  await game.page.keyboard.press("F11");
+  const full = await game.page.waitForFunction(() => !!document.fullscreenElement, null, {timeout: 3000}).then(() => true, () => false);
+  check(full, "F11 puts the page in full screen");
+  await game.page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+
+  await game.page.setViewportSize({width: 844, height: 390});
+  await game.page.waitForTimeout(200);
+  check(await game.page.locator("#rotate").isVisible(), "a phone on its side is asked to turn upright");
+  await game.page.setViewportSize({width: 390, height: 844});
+  await game.page.waitForTimeout(200);
+  check(!(await game.page.locator("#rotate").isVisible()), "upright again, the game shows");
+  const pageErrors = game.errors;
+  await context.close();
+  return pageErrors;
+}
+
 async function main() {
   const requests = [];
   const state = {settings: null, rawSettings: null, requests, bytes: 0};
@@ -564,7 +672,7 @@ async function main() {
     const errors = [...(await firstVisit(browser, url)), ...(await onlineVisit(browser, url, state)),
                     ...(await installable(browser, url)), ...(await offline(browser, url, state)),
                     ...(await twoTabs(browser, url)), ...(await failingStorage(browser, url)),
-                    ...(await badSettings(browser, url, state))];
+                    ...(await badSettings(browser, url, state)), ...(await phone(browser, url))];
     check(errors.length === 0, `no uncaught page errors${errors.length ? ": " + errors.join(" | ") : ""}`);
   } finally {
     await browser.close();
