@@ -90,7 +90,9 @@ extern "C" void OnInterrupt(int) { std::raise(SIGTERM); }
 // `save-status`: whether the record could be saved, and what the player was told.
 CommandResult SaveStatus(const std::vector<std::string>& args) {
   if (!args.empty()) return CommandResult::Error("usage: save-status");
-  const std::string& error = PlayerPrefs::Current()->LastSaveError();
+  // The file may be written and still not kept (a web page's copy to the browser's storage).
+  std::string error = PlayerPrefs::Current()->LastSaveError();
+  if (error.empty() && SaveNotice::Failing()) error = SaveNotice::Reason();
   return CommandResult::Value({{"saving", error.empty()},
                                {"error", error},
                                {"noticeShown", SaveNotice::TimesShown()},
