@@ -6,7 +6,7 @@
 #include <iostream>
 #include <limits>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

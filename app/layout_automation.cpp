@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "app/demo_scene.h"
 #include "app/session_bus.h"
 #include "platform/core/engine.h"

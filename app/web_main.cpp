@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "app/command_line.h"
 #include "app/program.h"
 #include "platform/backend/web/web_backend.h"

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"

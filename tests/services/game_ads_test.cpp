@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "platform/device/device.h"
 #include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
