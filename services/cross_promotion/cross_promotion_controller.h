@@ -6,6 +6,7 @@
 
 #include "platform/core/component.h"
 #include "platform/render/sprite.h"
+#include "services/cross_promotion/promotion_config.h"
 
 struct HttpResponse;
 
@@ -49,9 +50,8 @@ class CrossPromotionController : public ComponentOf<CrossPromotionController> {
   void Awake() override;
   void OnDestroy() override;
 
-  void SetUrl(const std::string& icon, const std::string& banner, const std::string& video,
-              const std::string& videoEnd, const std::string& android, const std::string& ios, int startVideo,
-              int endVideo, int menuIcon, int endIcon, int settingBanner, int endgameBanner, int enable);
+  // Stores the switches, fetches the art and the videos the placements may show.
+  void SetUrl(const PromotionConfig& config);
   const std::string& GetVideoURL() const { return videoURL; }
   const std::string& GetVideoURLEndGame() const { return videoURLEndgame; }
 

@@ -11,6 +11,7 @@
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "services/ads_network/ads_network_controller.h"
+#include "services/services/ads_config.h"
 #include "services/services/native_ads_model.h"
 
 namespace Tolvane::AdsNetwork {
@@ -78,10 +79,8 @@ class AdsController : public ComponentOf<AdsController> {
   void OnDestroy() override;
   void Update() override;
 
-  void SetAdsData(const std::string& bannerValue, const std::string& interValue,
-                  const std::string& rewardValue, const std::string& nativeValue, int remoteAds,
-                  float timeIntersitialDefault, float timeShowAdsNext, float timeShowAdsReplay,
-                  int openAdsOnAwake);
+  // Stores the timings and builds the network lists of `config` (an empty list keeps the old one).
+  void SetAdsData(const AdsConfig& config);
   bool ShowIntersitial(bool isNext, const AdEvent& onClosed);
   bool ShowRewarded(const AdEvent& onCompletedEvent, const AdEvent& onClosed);
   void CallShowBanner();

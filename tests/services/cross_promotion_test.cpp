@@ -70,7 +70,16 @@ class CrossPromotionTest : public ServicesFixture {
     RunFrames(2);
   }
   void SetUrl(const std::string& icon, int menuIcon, int endIcon, int enable) {
-    promo()->SetUrl(icon, "", "v1", "v2", "com.demo.juicy", "123", 1, 0, menuIcon, endIcon, 1, 0, enable);
+    promo()->SetUrl({.iconUrl = icon,
+                     .videoUrl = "v1",
+                     .videoUrlEndGame = "v2",
+                     .androidApp = "com.demo.juicy",
+                     .iosApp = "123",
+                     .startVideo = 1,
+                     .menuIcon = menuIcon,
+                     .endIcon = endIcon,
+                     .settingBanner = 1,
+                     .enable = enable});
   }
   LoopbackServer server;
 };
@@ -181,8 +190,13 @@ TEST_F(CrossPromotionTest, ApplyingARecordCachesTheVideosWhoseSwitchesAreOn) {
     fs::remove(Device::PersistentDataPath() + "/clip.mp4");
     fs::remove(Device::PersistentDataPath() + "/end.mp4");
     const int startHits = server.Hits("/promo/clip.mp4"), endHits = server.Hits("/promo/end.mp4");
-    promo()->SetUrl("", "", server.Url("/promo/clip.mp4"), server.Url("/promo/end.mp4"), "com.demo.juicy",
-                    "1", c.startVideo, c.endVideo, 0, 0, 0, 0, c.enable);
+    promo()->SetUrl({.videoUrl = server.Url("/promo/clip.mp4"),
+                     .videoUrlEndGame = server.Url("/promo/end.mp4"),
+                     .androidApp = "com.demo.juicy",
+                     .iosApp = "1",
+                     .startVideo = c.startVideo,
+                     .endVideo = c.endVideo,
+                     .enable = c.enable});
     WaitFor([&] {
       return promo()->videoPath.empty() != c.startCached && promo()->videoPathEndgame.empty() != c.endCached;
     });
@@ -196,7 +210,11 @@ TEST_F(CrossPromotionTest, ApplyingARecordCachesTheVideosWhoseSwitchesAreOn) {
 
 TEST_F(CrossPromotionTest, ABrokenVideoIsDeletedAndForgotten) {
   LocalRecordApplied();
-  promo()->SetUrl("", "", server.Url("/promo/clip.mp4"), "", "com.demo.juicy", "1", 1, 0, 0, 0, 0, 0, 1);
+  promo()->SetUrl({.videoUrl = server.Url("/promo/clip.mp4"),
+                   .androidApp = "com.demo.juicy",
+                   .iosApp = "1",
+                   .startVideo = 1,
+                   .enable = 1});
   ASSERT_TRUE(WaitFor([&] { return !promo()->videoPath.empty(); }));
   const std::string path = promo()->videoPath;
   ASSERT_TRUE(fs::exists(path));
@@ -289,8 +307,12 @@ class PromotionBannerTest : public CrossPromotionTest {
     banner->showWith = panel;
   }
   void Apply(const std::string& bannerUrl, int settingBanner, int endgameBanner) {
-    promo()->SetUrl("", bannerUrl, "", "", "com.demo.juicy", "1", 0, 0, 0, 0, settingBanner, endgameBanner,
-                    1);
+    promo()->SetUrl({.bannerUrl = bannerUrl,
+                     .androidApp = "com.demo.juicy",
+                     .iosApp = "1",
+                     .settingBanner = settingBanner,
+                     .endgameBanner = endgameBanner,
+                     .enable = 1});
   }
   GameObject* panel = nullptr;
   Tolvane::CrossPromotion::CrossPromotionBanner* banner = nullptr;
