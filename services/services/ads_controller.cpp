@@ -79,7 +79,7 @@ void AdsController::Awake() {
   intersitialAds.clear();
   rewardedAds.clear();
   // Each run starts its banner countdown afresh (the statics outlive an engine run in tests).
-  timeWaitShowBanner = 5.0f;
+  timeWaitShowBanner = kBannerWait;
   isBannerShowed = false;
   bannerAds = nullptr;
 }

@@ -49,7 +49,9 @@ class AdsController : public ComponentOf<AdsController> {
   std::string nativeAdsValue;
   static inline AdsNetworkController* bannerAds = nullptr;
   bool isLoadAdsFail = false;
-  static inline float timeWaitShowBanner = 5.0f;
+  // Seconds before the first banner is asked for, counted afresh by each run.
+  static constexpr float kBannerWait = 5.0f;
+  static inline float timeWaitShowBanner = kBannerWait;
   static inline bool isBannerShowed = false;
   bool isHideBanner = false;
   bool bannerisLoad = false;
