@@ -51,7 +51,7 @@ void Initialization::Start() {
 
 void Initialization::CreateLevel(int level) {
   totalFruits = 0;
-  int owned = static_cast<int>(GameController::fruitOwned.size());
+  int owned = static_cast<int>(GameController::fruitOwned->size());
   if (owned <= 0) owned = PR::kFruitKinds;  // never draw from an empty list
   int kinds = std::max(1, static_cast<int>(candidates.size()));
   for (int i = 0; i < PR::kStages; ++i) {
@@ -140,7 +140,7 @@ Routine Initialization::Show() {
   GameObject* placed = Instantiate(candidates[kind], target);
   if (auto* motion = placed->GetComponent<TrajectoryCreation>())
     motion->CreateTrajectory(PR::StagePattern(c), PR::StageSpeed(c));
-  const int owned = static_cast<int>(GameController::fruitOwned.size());
+  const int owned = static_cast<int>(GameController::fruitOwned->size());
   std::vector<int> fruit;
   fruit.reserve(PR::kFruitGroups);
   for (int j = 0; j < PR::kFruitGroups; ++j)

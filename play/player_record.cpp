@@ -7,16 +7,18 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/core/run_context.h"
 #include "platform/core/log.h"
 #include "platform/store/preference_store.h"
 #include "play/spin_patterns.h"
 
 namespace PlayerRecord {
 namespace {
-std::set<std::string>& LoggedKeys() {
-  static std::set<std::string> keys;
-  return keys;
-}
+// The keys whose stored value was reported out of range in this run.
+struct LoggedKeysState {
+  std::set<std::string> keys;
+};
+std::set<std::string>& LoggedKeys() { return RunContext::Get<LoggedKeysState>().keys; }
 // Ranges of the recipe values (the recipe writer keeps within them).
 constexpr float kMinSpeed = kMinStageSpeed;
 constexpr float kMaxSpeed = kMaxStageSpeed;

@@ -2,6 +2,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/core/run_local.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 
@@ -10,7 +11,7 @@ class AudioSource;
 class SoundManager : public ComponentOf<SoundManager> {
  public:
   // The one instance, set in Awake, cleared in OnDestroy.
-  static inline SoundManager* Instance = nullptr;
+  static inline RunLocal<SoundManager*> Instance{nullptr};
 
   // Clips, assigned by the scene.
   std::vector<AudioClipRef> soundFruits;  // cut sound by fruit sound index

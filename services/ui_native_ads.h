@@ -1,6 +1,7 @@
 // A native ad panel made of the game's own widgets, filled from the mediation's native ad and
 // driven by the bridge's show, hide and load-by-id callbacks.
 #pragma once
+#include "platform/core/run_local.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/image.h"
@@ -9,7 +10,7 @@
 
 class UINativeAds : public ComponentOf<UINativeAds> {
  public:
-  static inline UINativeAds* instance = nullptr;  // never set; kept for scenes that name it
+  static inline RunLocal<UINativeAds*> instance{nullptr};  // never set; kept for scenes that name it
 
   int idNative = 0;
   bool isBannerShape = false;

@@ -165,7 +165,7 @@ void AdmobController::Update() {
     Log::Info("Admob banner loaded");
     currentRetryBanner = 0;
     bannerLoaded = true;
-    if (auto* ads = Services::AdsController::instance; ads && ads->isHideBanner) HideBanner();
+    if (auto* ads = Services::AdsController::instance.get(); ads && ads->isHideBanner) HideBanner();
   }
   if (marks->bannerFailedMark.exchange(false)) {
     bannerLoaded = false;
@@ -206,7 +206,7 @@ void AdmobController::Update() {
     if (marks->isrewardcompleted.exchange(false)) {
       Log::Info("Admob reward earned");
       if (onRewardedComplete) {
-        if (auto* ads = Services::AdsController::instance) ads->lastTimeShowAds = Time::time;
+        if (auto* ads = Services::AdsController::instance.get()) ads->lastTimeShowAds = Time::time;
         Run(onRewardedComplete);
       }
     } else {

@@ -60,7 +60,7 @@ bool UnityAdsController::ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseE
     if (!unity) return;
     if (finished) {
       if (unity->onRewardedComplete) {
-        if (auto* ads = Services::AdsController::instance) ads->lastTimeShowAds = Time::time;
+        if (auto* ads = Services::AdsController::instance.get()) ads->lastTimeShowAds = Time::time;
         Run(unity->onRewardedComplete);
       }
     } else {

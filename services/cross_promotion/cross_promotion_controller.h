@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/run_local.h"
 #include "platform/core/component.h"
 #include "platform/render/sprite.h"
 #include "services/cross_promotion/promotion_config.h"
@@ -14,7 +15,7 @@ namespace Tolvane::CrossPromotion {
 
 class CrossPromotionController : public ComponentOf<CrossPromotionController> {
  public:
-  static inline CrossPromotionController* instance = nullptr;
+  static inline RunLocal<CrossPromotionController*> instance{nullptr};
 
   std::string iconURL;
   std::string bannerURL;

@@ -78,10 +78,6 @@ void AdsController::Awake() {
   bannerAdsLit.clear();
   intersitialAds.clear();
   rewardedAds.clear();
-  // Each run starts its banner countdown afresh (the statics outlive an engine run in tests).
-  timeWaitShowBanner = kBannerWait;
-  isBannerShowed = false;
-  bannerAds = nullptr;
 }
 
 void AdsController::OnDestroy() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/run_local.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "services/ads_network/ads_network_controller.h"
@@ -38,7 +39,7 @@ class AdsController : public ComponentOf<AdsController> {
     std::string reason;
   };
 
-  static inline AdsController* instance = nullptr;
+  static inline RunLocal<AdsController*> instance{nullptr};
 
   float timeShowAdsFinal = 0;
   float lastTimeShowAds = 0;
@@ -47,12 +48,12 @@ class AdsController : public ComponentOf<AdsController> {
   std::vector<AdsNetworkController*> intersitialAds;
   std::vector<AdsNetworkController*> rewardedAds;
   std::string nativeAdsValue;
-  static inline AdsNetworkController* bannerAds = nullptr;
+  static inline RunLocal<AdsNetworkController*> bannerAds{nullptr};
   bool isLoadAdsFail = false;
   // Seconds before the first banner is asked for, counted afresh by each run.
   static constexpr float kBannerWait = 5.0f;
-  static inline float timeWaitShowBanner = kBannerWait;
-  static inline bool isBannerShowed = false;
+  static inline RunLocal<float> timeWaitShowBanner{kBannerWait};
+  static inline RunLocal<bool> isBannerShowed{false};
   bool isHideBanner = false;
   bool bannerisLoad = false;
   int index = 0;

@@ -29,7 +29,7 @@ nlohmann::json AdsMonitorState() {
   j["timeShowAdsFinal"] = ads ? ads->timeShowAdsFinal : 0.0f;
   j["sinceLastShow"] = ads ? Time::time - ads->lastTimeShowAds : 0.0f;
   j["bannerIndex"] = ads ? ads->index : 0;
-  j["bannerShowed"] = AdsController::isBannerShowed;
+  j["bannerShowed"] = AdsController::isBannerShowed.get();
   j["showing"] = DemoAds::Network::Showing();
   j["nativeClicks"] = DemoAds::Network::Get(std::string(NetworkKeys::kAdmob)).NativeClickCount();
   json decisions = json::array();

@@ -189,7 +189,7 @@ void ServiceController::SetUpAds(const FileData& model) {
     ads->SetAdsData(config);
   }
   levelAllowADS = model.LevelAllowADS;
-  if (auto* promo = CrossPromotion::CrossPromotionController::instance) {
+  if (auto* promo = CrossPromotion::CrossPromotionController::instance.get()) {
     CrossPromotion::PromotionConfig config;
     config.iconUrl = model.iconUrl;
     config.bannerUrl = model.bannerUrl;
