@@ -23,6 +23,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/device/gamepad.h"
 #include "platform/net/http.h"
 #include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
@@ -194,6 +195,26 @@ CommandResult WantArgs(const Args& args, size_t count, const char* usage) {
   return {true, ""};
 }
 
+// The Input key of `key NAME` (an SDL key name) or `key pad BUTTON` (a gamepad button).
+CommandResult KeyNamed(const Args& args, std::string& key) {
+  if (args.size() == 1 && args[0] != "pad") {
+    key = args[0];
+    return CommandResult::Done();
+  }
+  if (args.size() != 2 || args[0] != "pad")
+    return CommandResult::Error(
+        "usage: key NAME (an SDL key name: Space, Escape, F2, A...) or key pad BUTTON (a, b, start, up, "
+        "lb...)");
+  const std::optional<std::string> pad = Gamepads::KeyFor(args[1]);
+  if (!pad) {
+    std::string names;
+    for (const std::string& n : Gamepads::SpokenNames()) names += (names.empty() ? "" : ", ") + n;
+    return CommandResult::Error("key pad: no gamepad button \"" + args[1] + "\" (one of " + names + ")");
+  }
+  key = *pad;
+  return CommandResult::Done();
+}
+
 // The engine's own commands. `w` holds the whole line (words[0] is the command).
 CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, bool& known) {
   known = true;
@@ -271,10 +292,11 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
     return CommandResult::Done();
   }
   if (cmd == "key") {
-    if (auto r = WantArgs(args, 1, "key NAME (an SDL key name: Space, Escape, F2, A...)"); !r.ok) return r;
-    Input::QueueKey(args[0], true);
+    std::string key;
+    if (auto r = KeyNamed(args, key); !r.ok) return r;
+    Input::QueueKey(key, true);
     Step();
-    Input::QueueKey(args[0], false);
+    Input::QueueKey(key, false);
     Step();
     return CommandResult::Done();
   }

@@ -11,6 +11,7 @@
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/settings.h"
 #include "platform/sdk/demo_ads.h"
 #include "progression/shop_manager.h"
 #include "screens/ui_manager.h"
@@ -146,7 +147,8 @@ TEST_F(AutomatedGameTest, KeysStartThrowAndPauseThroughTheButtonsHandlers) {
   EXPECT_FALSE(Engine::Get().backend()->IsFullScreen());
 }
 
-TEST_F(AutomatedGameTest, EscapeClosesTheFrontPanelAsItsCloseButtonWouldAndQuitsFromTheStartMenu) {
+TEST_F(AutomatedGameTest,
+       EscapeClosesTheFrontPanelAsItsCloseButtonWouldAndAsksBeforeQuittingFromTheStartMenu) {
   // The daily bonus's reward box closes at once and opens the start menu.
   ASSERT_TRUE(RunUntil([&] { return Visible("buttonClaim"); }, 15));
   Ok("tap buttonClaim");
@@ -198,9 +200,56 @@ TEST_F(AutomatedGameTest, EscapeClosesTheFrontPanelAsItsCloseButtonWouldAndQuits
   ui()->ShowStartMenu();
   Ok("frames 2");
 
-  EXPECT_FALSE(Engine::Get().QuitRequested());
+  // On the start menu Escape asks first: Space, Return or Escape stay; QUIT under the focus quits.
+  for (const char* stay : {"key Space", "key Return", "key Escape"}) {
+    SCOPED_TRACE(stay);
+    Ok("key Escape");
+    EXPECT_FALSE(Engine::Get().QuitRequested()) << "Escape on the start menu quit without asking";
+    EXPECT_EQ(Do("visible quitConfirm"), "true");
+    Ok(stay);
+    EXPECT_EQ(Do("visible quitConfirm"), "false");
+    EXPECT_FALSE(Engine::Get().QuitRequested());
+    EXPECT_FALSE(game()->isPlaying) << "the level behind the question started";
+    EXPECT_EQ(Do("visible startMenu"), "true");
+  }
   Ok("key Escape");
-  EXPECT_TRUE(Engine::Get().QuitRequested()) << "Escape on the start menu quits without asking";
+  Ok("key Right");  // shows the ring on STAY
+  Ok("key Right");
+  Ok("key Return");
+  EXPECT_TRUE(Engine::Get().QuitRequested()) << "QUIT under the focus did not quit";
+}
+
+TEST_F(AutomatedGameTest, EscapeOnAnAdPressesItsCloseButtonOnceItShowsAndNeverQuits) {
+  ToStartMenu();
+  Ok("wait 2");  // the demo networks have their videos loaded
+  Ok("ads fill");
+  const int coins = PrefInt("coins");
+  Ok("tap btnAdsCoin");
+  Ok("wait-for adSkip 2");
+  ASSERT_EQ(Do("visible adClose"), "false");
+  Ok("key Escape");
+  EXPECT_EQ(Do("visible adRewarded"), "true") << "Escape ended the video before its close button showed";
+  EXPECT_FALSE(Engine::Get().QuitRequested());
+  Ok("wait-for adClose 10");
+  Ok("key Escape");
+  EXPECT_EQ(Do("visible adRewarded"), "false") << "Escape did not press the shown close button";
+  EXPECT_FALSE(Engine::Get().QuitRequested());
+  EXPECT_TRUE(RunUntil([&] { return PrefInt("coins") > coins; }, 6)) << "a video closed at its end pays";
+
+  // An interstitial's close button shows at once.
+  Settings::Set("UNITY_load_delay", 0.0);
+  DemoAds::Network& unity = DemoAds::Network::Get("UNITY");
+  bool loaded = false;
+  unity.Load(DemoAds::Format::Interstitial, "demo-unity-interstitial",
+             [&](bool ok, std::string) { loaded = ok; });
+  ASSERT_TRUE(RunUntil([&] { return loaded; }, 2));
+  ASSERT_TRUE(unity.ShowInterstitial(nullptr));
+  Ok("frames 2");
+  ASSERT_EQ(Do("visible adClose"), "true");
+  Ok("key Escape");
+  EXPECT_EQ(Do("visible adInterstitial"), "false");
+  EXPECT_FALSE(Engine::Get().QuitRequested());
+  EXPECT_EQ(Do("visible startMenu"), "true");
 }
 
 TEST_F(AutomatedGameTest, TheWheelTurnsTheShopsPages) {

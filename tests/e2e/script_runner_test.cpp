@@ -289,7 +289,7 @@ TEST_F(ScriptRunnerTest, MalformedCommandsAreErrors) {
                        "drag slider x", "key",       "pause now",       "quit now",        "prefs all",
                        "seed -3",       "seed x",    "date 2024-02-30", "date 03/15/2024", "date",
                        "net maybe",     "net",       "screenshot",      "visible",         "text",
-                       "launch rockets"};
+                       "key pad",       "key pad z", "key pad a b",     "key a b",         "launch rockets"};
   const int frame = Time::frameCount;
   for (const char* line : bad) {
     SCOPED_TRACE(line);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
@@ -465,6 +466,27 @@ TEST_F(PromotionScreensTest, TheStartVideoPlaysToItsEndOnceARunWithSoundAndALate
   ToStartMenu();
   EXPECT_TRUE(RunUntil([this] { return Visible("promoVideo"); }, 1));
   EXPECT_EQ(server.Hits("/start.mp4"), 1);
+}
+
+TEST_F(PromotionScreensTest, EscapeLeavesTheStartVideoAloneUntilItsCloseButtonShowsThenClosesIt) {
+  Serve(Record({.startVideo = 1}));
+  Relaunch();
+  ASSERT_TRUE(WaitForDownloads());
+  ToStartMenu();
+  ASSERT_TRUE(RunUntil([this] { return Visible("promoVideo"); }, 1));
+  ASSERT_FALSE(Visible("btnClosePromoVideo"));
+  for (const char* key : {"Escape", "Pad B"}) {
+    PressKey(key);
+    EXPECT_FALSE(Engine::Get().QuitRequested()) << key << " quit the game from under the video";
+    EXPECT_TRUE(video()->Playing()) << key << " closed the video before its close button showed";
+  }
+  ASSERT_TRUE(RunUntil([this] { return Visible("btnClosePromoVideo"); }, 3.5f));
+  ASSERT_TRUE(video()->Playing());
+  PressKey("Escape");
+  EXPECT_FALSE(Engine::Get().QuitRequested());
+  EXPECT_FALSE(video()->Playing()) << "Escape did not press the shown close button";
+  EXPECT_FALSE(Visible("promoVideo"));
+  EXPECT_TRUE(Visible("startMenu"));
 }
 
 TEST_F(PromotionScreensTest, TheEndVideoWaitsForAFullScreenAdThenPlaysMutedWithItsButtons) {

@@ -148,6 +148,13 @@ bool GameFixture::Tap(const std::string& name) {
   return true;
 }
 
+void GameFixture::PressKey(const std::string& key) {
+  Input::QueueKey(key, true);
+  RunFrames(1);
+  Input::QueueKey(key, false);
+  RunFrames(1);
+}
+
 void GameFixture::TapAt(Vec2 canvasPoint) {
   Vec2 at = Camera::CanvasToScreen(canvasPoint);
   Input::QueueMouseMove(at);

@@ -59,6 +59,8 @@ class GameFixture : public ::testing::Test {
   bool Tap(const std::string& name);
   // A tap at a point of the canvas (reference units, origin at the centre, y up).
   void TapAt(Vec2 canvasPoint);
+  // A key (an SDL key name, or a gamepad button such as "Pad A") pressed and released, two frames.
+  void PressKey(const std::string& key);
   // The text of that widget or of the first text under it ("" when none).
   std::string TextOf(const std::string& name) const;
 
