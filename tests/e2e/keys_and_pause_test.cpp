@@ -15,44 +15,11 @@
 #include "platform/sdk/demo_ads.h"
 #include "progression/shop_manager.h"
 #include "screens/ui_manager.h"
-#include "tests/support/game_fixture.h"
+#include "tests/e2e/automated_game.h"
 
 namespace {
 
 using nlohmann::json;
-
-class AutomatedGameTest : public GameFixture {
- protected:
-  void SetUp() override {
-    RegisterGameAutomation();
-    RegisterServicesAutomation();
-    GameFixture::SetUp();
-  }
-  // Runs one command; its answer, or "ERROR: message".
-  std::string Do(const std::string& line) {
-    const CommandResult r = runner.Execute(line);
-    return r.ok ? r.text : "ERROR: " + r.text;
-  }
-  void Ok(const std::string& line) { ASSERT_EQ(Do(line), kOk) << line; }
-  json State() { return json::parse(Do("state")); }
-  UIManager* ui() const { return game()->uiManager; }
-
-  // A fresh install opens on the daily bonus; claiming it (and letting its reward box close)
-  // leads to the start menu.
-  void ToStartMenu() {
-    if (Visible("buttonClaim")) Ok("tap buttonClaim");
-    Ok("wait-for Play 15");
-  }
-  void StartLevel() {
-    ToStartMenu();
-    Ok("tap Play");
-    ASSERT_TRUE(WaitUntilThrowable()) << "the first stage never became live";
-  }
-
-  static inline const std::string kOk = R"({"ok":true})";
-  std::ostringstream out, err;
-  ScriptRunner runner{out, err};
-};
 
 TEST_F(AutomatedGameTest, WhilePausedTheTrayStandsStillAndATapDoesNotThrow) {
   StartLevel();
