@@ -3,10 +3,12 @@
 // pages, and the pause.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/device/device.h"
 #include "platform/device/gamepad.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/rect_transform.h"
@@ -19,6 +21,22 @@ namespace {
 
 class GamepadPlayTest : public StageFixture {
  protected:
+  GamepadPlayTest() {
+    if (ShotsDir()) {
+      screenWidth = 540;
+      screenHeight = 960;
+    }
+  }
+  // FRUITSPIN_PAD_SCREENSHOTS=DIR keeps pictures of the game played with the pad.
+  static const char* ShotsDir() {
+    const char* dir = std::getenv("FRUITSPIN_PAD_SCREENSHOTS");
+    return dir && *dir ? dir : nullptr;
+  }
+  void Shot(const std::string& file) {
+    if (!ShotsDir()) return;
+    ScreenCapture::CaptureScreenshot(std::string(ShotsDir()) + "/" + file);
+    RunFrames(1);
+  }
   void SetUp() override {
     StageFixture::SetUp();
     pad = std::make_unique<VirtualPad>();
@@ -88,6 +106,7 @@ TEST_F(GamepadPlayTest, TheDailyBonusAWholeLevelWithAMissThatRumblesAndTheWinMen
     RunSeconds(0.5f);
   }
   ASSERT_TRUE(Visible("winMenu")) << "the level played with the pad was not won";
+  Shot("gamepad_win_menu.png");
   EXPECT_EQ(PrefInt(PlayerRecord::kLevel, 1), level + 1);
   RunSeconds(1);  // the menu's buttons slide up
   SetAllStages({.tray = 7, .pattern = 0, .speed = 4.0f, .lives = 5});
@@ -136,6 +155,7 @@ TEST_F(GamepadPlayTest, TheShopsFocusAndPagesThePauseAndBackWithThePad) {
   const Rect ring = static_cast<RectTransform*>(Widget("focusRing")->transform())->CanvasRect();
   const Rect item = static_cast<RectTransform*>(Widget(second)->transform())->CanvasRect();
   EXPECT_TRUE(ring.Contains(item.Center()) && ring.width >= item.width) << second;
+  Shot("gamepad_shop_focus.png");
 
   // A weapon not owned and out of reach: the shop says so, A closes the message, B the shop.
   PlayerPrefs::SetInt(PlayerRecord::kCoins, 0);
