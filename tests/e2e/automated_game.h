@@ -34,6 +34,14 @@ class AutomatedGameTest : public GameFixture {
     if (Visible("buttonClaim")) Ok("tap buttonClaim");
     Ok("wait-for Play 15");
   }
+  // From the start menu the coin video, on screen until it is skipped or closed.
+  void ShowCoinVideo() {
+    ToStartMenu();
+    Ok("wait 2");  // the demo networks have their videos loaded
+    Ok("ads fill");
+    Ok("tap btnAdsCoin");
+    Ok("wait-for adSkip 2");
+  }
   void StartLevel() {
     ToStartMenu();
     Ok("tap Play");

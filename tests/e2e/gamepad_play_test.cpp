@@ -106,7 +106,6 @@ TEST_F(GamepadPlayTest, TheDailyBonusAWholeLevelWithAMissThatRumblesAndTheWinMen
     RunSeconds(0.5f);
   }
   ASSERT_TRUE(Visible("winMenu")) << "the level played with the pad was not won";
-  Shot("gamepad_win_menu.png");
   EXPECT_EQ(PrefInt(PlayerRecord::kLevel, 1), level + 1);
   RunSeconds(1);  // the menu's buttons slide up
   SetAllStages({.tray = 7, .pattern = 0, .speed = 4.0f, .lives = 5});
@@ -137,7 +136,8 @@ TEST_F(GamepadPlayTest, TheShopsFocusAndPagesThePauseAndBackWithThePad) {
 
   for (const auto& [button, page] : {std::pair{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "pageOrderOn1"},
                                      std::pair{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "pageOrderOn2"},
-                                     std::pair{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "pageOrderOn1"}}) {
+                                     std::pair{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "pageOrderOn1"},
+                                     std::pair{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "pageOrderOn0"}}) {
     SCOPED_TRACE(page);
     Press(button);
     RunSeconds(0.6f);

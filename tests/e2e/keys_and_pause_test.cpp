@@ -11,7 +11,6 @@
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/core/settings.h"
 #include "platform/sdk/demo_ads.h"
 #include "progression/shop_manager.h"
 #include "screens/ui_manager.h"
@@ -187,12 +186,8 @@ TEST_F(AutomatedGameTest,
 }
 
 TEST_F(AutomatedGameTest, EscapeOnAnAdPressesItsCloseButtonOnceItShowsAndNeverQuits) {
-  ToStartMenu();
-  Ok("wait 2");  // the demo networks have their videos loaded
-  Ok("ads fill");
-  const int coins = PrefInt("coins");
-  Ok("tap btnAdsCoin");
-  Ok("wait-for adSkip 2");
+  ShowCoinVideo();
+  const int coins = PrefInt("coins");  // the day's claim paid, the video not yet
   ASSERT_EQ(Do("visible adClose"), "false");
   Ok("key Escape");
   EXPECT_EQ(Do("visible adRewarded"), "true") << "Escape ended the video before its close button showed";
@@ -204,13 +199,7 @@ TEST_F(AutomatedGameTest, EscapeOnAnAdPressesItsCloseButtonOnceItShowsAndNeverQu
   EXPECT_TRUE(RunUntil([&] { return PrefInt("coins") > coins; }, 6)) << "a video closed at its end pays";
 
   // An interstitial's close button shows at once.
-  Settings::Set("UNITY_load_delay", 0.0);
-  DemoAds::Network& unity = DemoAds::Network::Get("UNITY");
-  bool loaded = false;
-  unity.Load(DemoAds::Format::Interstitial, "demo-unity-interstitial",
-             [&](bool ok, std::string) { loaded = ok; });
-  ASSERT_TRUE(RunUntil([&] { return loaded; }, 2));
-  ASSERT_TRUE(unity.ShowInterstitial(nullptr));
+  ASSERT_TRUE(ShowDemoAd(DemoAds::Format::Interstitial));
   Ok("frames 2");
   ASSERT_EQ(Do("visible adClose"), "true");
   Ok("key Escape");
@@ -237,12 +226,8 @@ TEST_F(AutomatedGameTest, TheWheelTurnsTheShopsPages) {
 }
 
 TEST_F(AutomatedGameTest, ASkippedVideoSaysWhyNoRewardCame) {
-  ToStartMenu();
-  Ok("wait 2");  // the demo networks have their videos loaded
-  Ok("ads fill");
-  const int coins = PrefInt("coins");
-  Ok("tap btnAdsCoin");
-  Ok("wait-for adSkip 2");
+  ShowCoinVideo();
+  const int coins = PrefInt("coins");  // the day's claim paid, the video not yet
   // The video owns the screen: the start menu behind it is not there for keys or taps.
   EXPECT_EQ(Do("visible Play"), "false");
   Ok("key Return");

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
-#include "platform/core/settings.h"
 #include "platform/sdk/demo_ads.h"
 #include "platform/ui/button.h"
 #include "platform/ui/widget_visibility.h"
@@ -53,28 +51,18 @@ class ScreenTableTest : public ScreensFixture {
     const ScreenRow* row = FrontScreen();
     return row ? row->root : "";
   }
-  // Loads and shows one demo ad of that format from UNITY.
-  bool ShowAd(DemoAds::Format format) {
-    Settings::Set("UNITY_load_delay", 0.0);
-    DemoAds::Network& unity = DemoAds::Network::Get("UNITY");
-    bool loaded = false;
-    unity.Load(format, "demo-unity", [&](bool ok, std::string) { loaded = ok; });
-    if (!RunUntil([&] { return loaded; }, 2)) return false;
-    return format == DemoAds::Format::Rewarded ? unity.ShowRewarded(nullptr, nullptr)
-                                               : unity.ShowInterstitial(nullptr);
-  }
 };
 
 TEST_F(ScreenTableTest, EveryNameTheTableGivesIsAButtonOfTheGameOrADeedTheKeysKnow) {
   // The ads' widgets exist only while an ad is up: the three looks together cover every name.
   ToStartMenu();
   std::set<std::string> unknown = Unknown();
-  ASSERT_TRUE(ShowAd(DemoAds::Format::Rewarded));
+  ASSERT_TRUE(ShowDemoAd(DemoAds::Format::Rewarded));
   RunFrames(1);
   unknown = Both(unknown, Unknown());
   ASSERT_TRUE(DemoAds::Network::FinishShowing(false));
   RunFrames(2);
-  ASSERT_TRUE(ShowAd(DemoAds::Format::Interstitial));
+  ASSERT_TRUE(ShowDemoAd(DemoAds::Format::Interstitial));
   RunFrames(1);
   unknown = Both(unknown, Unknown());
   for (const std::string& name : unknown) ADD_FAILURE() << "the screen table names \"" << name << "\"";
@@ -96,7 +84,8 @@ TEST_F(ScreenTableTest, TheFrontScreenIsTheOneThePlayerSees) {
       {"the gift over the shop", [this] { ui()->ClaimGift(); }, "giftPanel"},
       {"a level", [this] { ui()->CloseGiftPanel(), ui()->ShowStartMenu(), RunFrames(2), Tap("Play"); },
        "infoGameplay"},
-      {"a video ad over the level", [this] { ASSERT_TRUE(ShowAd(DemoAds::Format::Rewarded)); }, "adRewarded"},
+      {"a video ad over the level", [this] { ASSERT_TRUE(ShowDemoAd(DemoAds::Format::Rewarded)); },
+       "adRewarded"},
       {"the pause card once the ad is gone",
        [this] {
          DemoAds::Network::FinishShowing(false), RunFrames(2), game()->GetComponent<PauseMenu>()->Pause();

@@ -234,15 +234,7 @@ class PromotionScreensTest : public GameFixture {
   }
   size_t Opened() const { return Device::OpenedUrls().size(); }
   // Loads and shows a demo interstitial: a full-screen ad on screen.
-  void ShowAnInterstitial() {
-    Settings::Set("UNITY_load_delay", 0.0);
-    DemoAds::Network& unity = DemoAds::Network::Get("UNITY");
-    bool loaded = false;
-    unity.Load(DemoAds::Format::Interstitial, "demo-unity-interstitial",
-               [&](bool ok, std::string) { loaded = ok; });
-    ASSERT_TRUE(RunUntil([&] { return loaded; }, 2));
-    ASSERT_TRUE(unity.ShowInterstitial(nullptr));
-  }
+  void ShowAnInterstitial() { ASSERT_TRUE(ShowDemoAd(DemoAds::Format::Interstitial)); }
 
   std::string sound = "on";
   LoopbackServer server;
