@@ -2,6 +2,8 @@
 // the screen table names for the screen in front.
 #include "screens/keyboard_shortcuts.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -135,6 +137,10 @@ void KeyboardShortcuts::Throw() {
 }
 
 void KeyboardShortcuts::TurnShopPage(float notches) {
-  // Down (towards the player) turns to the next page, as a page further down a list.
-  PressButton(PressableButton(notches < 0 ? "btnNextPage" : "btnPrevPage"));
+  // Down (towards the player) turns to the next page, as a page further down a list; only the
+  // screen in front turns (not the shop under its own message).
+  const std::string arrow = notches < 0 ? "btnNextPage" : "btnPrevPage";
+  const ScreenRow* front = FrontScreen();
+  if (!front || std::find(front->focus.begin(), front->focus.end(), arrow) == front->focus.end()) return;
+  PressButton(PressableButton(arrow));
 }

@@ -161,6 +161,9 @@ TEST_F(GamepadPlayTest, TheShopsFocusAndPagesThePauseAndBackWithThePad) {
   PlayerPrefs::SetInt(PlayerRecord::kCoins, 0);
   Press(SDL_CONTROLLER_BUTTON_A);
   ASSERT_TRUE(RunUntil([this] { return Visible("buttonCloseInform"); }, 2));
+  Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  RunSeconds(0.6f);
+  EXPECT_TRUE(Visible("pageOrderOn0")) << "the shop under its message turned its page";
   Press(SDL_CONTROLLER_BUTTON_A);
   EXPECT_TRUE(RunUntil([this] { return !Visible("informPanel"); }, 2));
   Press(SDL_CONTROLLER_BUTTON_B);
