@@ -50,9 +50,9 @@ struct Pads {
   std::array<bool, 4> stick = {};  // up, down, left, right
 
   ~Pads() {
-    if (!started) return;
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER))
-      for (SDL_GameController* pad : open) SDL_GameControllerClose(pad);
+    // SDL shut down before the run ended has closed the pads itself.
+    if (!started || !SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    for (SDL_GameController* pad : open) SDL_GameControllerClose(pad);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   }
 };
