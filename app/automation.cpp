@@ -2,6 +2,7 @@
 // game and the services register.
 #include "app/automation.h"
 
+#include <SDL.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,7 +199,14 @@ CommandResult WantArgs(const Args& args, size_t count, const char* usage) {
 // The Input key of `key NAME` (an SDL key name) or `key pad BUTTON` (a gamepad button).
 CommandResult KeyNamed(const Args& args, std::string& key) {
   if (args.size() == 1 && args[0] != "pad") {
-    key = args[0];
+    // The name a real key press carries (SDL spells it "Space", "A"...), so any spelling SDL
+    // knows works and a key that does not exist is a mistake, not a press nobody sees.
+    const SDL_Keycode code = SDL_GetKeyFromName(args[0].c_str());
+    if (code == SDLK_UNKNOWN)
+      return CommandResult::Error(
+          "there is no key named \"" + args[0] +
+          "\" (SDL key names: Space, Escape, Return, F2, A...; key pad BUTTON for a gamepad)");
+    key = SDL_GetKeyName(code);
     return CommandResult::Done();
   }
   if (args.size() != 2 || args[0] != "pad")
@@ -311,6 +319,12 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
   if (cmd == "pause" || cmd == "resume") {
     if (auto r = WantArgs(args, 0, cmd == "pause" ? "pause" : "resume"); !r.ok) return r;
     Engine::Get().SetPaused(cmd == "pause");
+    return CommandResult::Done();
+  }
+  if (cmd == "redraw") {
+    if (auto r = WantArgs(args, 0, "redraw"); !r.ok) return r;
+    if (Backend* backend = Engine::Get().backend()) backend->RedrawWhole();
+    Step();
     return CommandResult::Done();
   }
   if (cmd == "quit") {

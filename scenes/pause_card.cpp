@@ -31,10 +31,11 @@ constexpr const char* kKeysCaption =
     "KEYS / GAMEPAD\nEsc / B  back\nReturn / A  press\nSpace / A  throw, play\nArrows Tab / D-pad  move\n"
     "P / Start  pause\nWheel / LB RB  shop pages\nF11  full screen";
 
-// The desktop's keys, shown beside the title while the settings strip is open.
+// The desktop's keys, shown beside the title while the settings strip is open. The box lies over
+// a corner of the play area and takes the taps on it, as any panel does.
 GameObject* BuildKeysPanel(Transform* canvas) {
   Image* box = MakeFill("keysPanel", canvas, At({-20, -550}, {540, 330}).Anchor({1, 1}).Pivot({1, 1}),
-                        Color{0.02f, 0.04f, 0.12f, 0.85f}, false);
+                        Color{0.02f, 0.04f, 0.12f, 0.85f}, true);
   Text* list = MakeText("keysCaption", box->transform(), At({0, 0}, {510, 320}), kKeysCaption, 30);
   list->alignment = TextAnchor::MiddleLeft;
   box->gameObject()->SetActive(false);
@@ -107,9 +108,6 @@ void BuildPauseCard(GameSceneRefs& refs) {
   keys->tapRouter = refs.touchRouter ? refs.touchRouter->GetComponent<GraphicRaycasterEx>() : nullptr;
   keys->quitConfirm = BuildQuitCard(root->transform());
   refs.screens.push_back(keys->quitConfirm);
-#ifdef __EMSCRIPTEN__
-  keys->askBeforeQuit = false;
-#endif
   keys->focus = refs.central->AddComponent<ScreenFocus>();
   keys->focus->ring = BuildFocusRing();
 }

@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/core/time.h"
 #include "platform/device/gamepad.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
@@ -64,7 +65,8 @@ void KeyboardShortcuts::Update() {
 
 void KeyboardShortcuts::LateUpdate() {
   // The list belongs to the settings panel: it shows exactly while the toggles do.
-  const bool open = uiManager && Shows(uiManager->soundPanel ? uiManager->soundPanel->gameObject() : nullptr);
+  const bool open = Application::hasKeyboard && uiManager &&
+                    Shows(uiManager->soundPanel ? uiManager->soundPanel->gameObject() : nullptr);
   if (keysPanel && keysPanel->activeSelf() != open) keysPanel->SetActive(open);
 }
 
@@ -118,7 +120,7 @@ void KeyboardShortcuts::Press(const std::string& name) {
     // An open strip rolls up; one still unrolling is left to finish.
     if (uiManager && uiManager->isShowingSetting) PressButton(PressableButton("buttonSettings"));
   } else if (name == ScreenAction::kAskQuit) {
-    if (askBeforeQuit && quitConfirm) quitConfirm->SetActive(true);
+    if (askBeforeQuit && Application::CanQuit() && quitConfirm) quitConfirm->SetActive(true);
   }
 }
 

@@ -33,8 +33,8 @@ class KeyboardShortcuts : public ComponentOf<KeyboardShortcuts> {
   ScreenFocus* focus = nullptr;             // the focus ring
   GameObject* keysPanel = nullptr;          // the list of keys, shown while the settings are open
   GameObject* quitConfirm = nullptr;        // "quit?" with QUIT and STAY
-  // Escape on the start menu asks before quitting; off, it does nothing there (a browser tab
-  // is closed by the browser, not by the game).
+  // Escape on the start menu asks before quitting, where the program may quit at all
+  // (Application::CanQuit: not in a browser, whose tab the browser closes); off, it does nothing.
   bool askBeforeQuit = true;
 
   void Start() override;
