@@ -64,7 +64,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fruitspin_set_keyboard(int present) {
 
 // Another tab takes the game over: pause as on leaving, save, and run no more frames here.
 extern "C" EMSCRIPTEN_KEEPALIVE void fruitspin_stop() {
-  Engine::Get().SetPaused(true);
+  Engine::Get().SetPaused(true, Engine::PauseCause::kPlayerAway);
   PlayerPrefs::Save();
   emscripten_pause_main_loop();
 }

@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/widget_visibility.h"
+#include "screens/screen_table.h"
 
 void PauseMenu::Pause() {
   if (IsPaused() || !CanPause()) return;
@@ -19,6 +20,13 @@ void PauseMenu::Resume() {
 bool PauseMenu::IsPaused() const { return Engine::Get().PlayPaused(); }
 
 bool PauseMenu::CanPause() const { return infoGameplay && IsVisible(infoGameplay); }
+
+void PauseMenu::OnApplicationPause(bool paused) {
+  if (!paused || !Engine::Get().PausedByLeaving()) return;
+  // Only a stage in front: a menu, an offer, an ad or a video over it keeps its own flow.
+  const ScreenRow* front = FrontScreen();
+  if (front && front->root == "infoGameplay") Pause();
+}
 
 void PauseMenu::OnDestroy() {
   if (IsPaused()) Engine::Get().SetPlayPaused(false);

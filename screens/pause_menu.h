@@ -16,5 +16,8 @@ class PauseMenu : public ComponentOf<PauseMenu> {
   // Whether a level is on screen, so P may pause it.
   bool CanPause() const;
 
+  // The player leaving the window or the page during a live stage leaves it behind this card, so
+  // coming back shows RESUME rather than a stage already moving.
+  void OnApplicationPause(bool paused) override;
   void OnDestroy() override;  // a scene left while paused does not leave the next one frozen
 };

@@ -114,6 +114,7 @@ bool Engine::Init(const EngineConfig& config) {
   quitRequested_ = false;
   quitNotified_ = false;
   paused_ = false;
+  pausedByLeaving_ = false;
   playPaused_ = false;
   runWhilePlayPaused_.clear();
 
@@ -204,6 +205,7 @@ void Engine::Shutdown() {
   quitRequested_ = false;
   quitNotified_ = false;
   paused_ = false;
+  pausedByLeaving_ = false;
   playPaused_ = false;
   runWhilePlayPaused_.clear();
   fixedAccumulator_ = 0.0;
@@ -333,9 +335,10 @@ void Engine::Run() {
   }
 }
 
-void Engine::SetPaused(bool paused) {
+void Engine::SetPaused(bool paused, PauseCause cause) {
   if (paused_ == paused) return;
   paused_ = paused;
+  if (paused) pausedByLeaving_ = cause == PauseCause::kPlayerAway;
   // A press in progress ends without a click: what the finger did before the pause is not a tap.
   if (paused) EventSystem::CancelPointer();
   Lifecycle::SendApplicationPause(paused);

@@ -65,8 +65,13 @@ class Engine {
   // OnApplicationPause(paused) reaches every component on a change, and while paused the game
   // stands still: no game or real time passes, input is read and dropped, and no component,
   // routine, tween, delayed call, HTTP delivery or scene load runs. Frames are still drawn.
-  void SetPaused(bool paused);
+  // The backends tell kPlayerAway (the window or the page left); the game shows its pause card
+  // then, so coming back never drops the player into a moving stage.
+  enum class PauseCause { kAutomation, kPlayerAway };
+  void SetPaused(bool paused, PauseCause cause = PauseCause::kAutomation);
   bool Paused() const { return paused_; }
+  // Whether the last pause that took effect came from the player going away.
+  bool PausedByLeaving() const { return pausedByLeaving_; }
   // A pause of play (the game's pause card): the game stands still as above, but pointer input
   // still reaches the widgets and the components given to RunWhilePlayPaused keep their Update.
   // No pause notification is sent.
@@ -96,6 +101,7 @@ class Engine {
   bool quitRequested_ = false;
   bool shutdownSaved_ = true;
   bool paused_ = false;
+  bool pausedByLeaving_ = false;
   bool playPaused_ = false;
   std::vector<Ref<Component>> runWhilePlayPaused_;
 };

@@ -3,6 +3,7 @@
 // wheel, and the note on a skipped video.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -41,6 +42,53 @@ TEST_F(AutomatedGameTest, WhilePausedTheTrayStandsStillAndATapDoesNotThrow) {
   EXPECT_EQ(resumed["life"], before["life"]) << "the tap made while paused came through late";
   Ok("tap TouchArea");
   EXPECT_EQ(State()["life"], before["life"].get<int>() - 1);
+}
+
+TEST_F(AutomatedGameTest, ComingBackToALiveStageShowsThePauseCard) {
+  StartLevel();
+  Engine::Get().SetPaused(true, Engine::PauseCause::kPlayerAway);
+  Ok("frames 30");
+  EXPECT_EQ(Do("visible pauseCard"), "true") << "the card is up while the player is away";
+  Engine::Get().SetPaused(false, Engine::PauseCause::kPlayerAway);
+  const json back = State();
+  EXPECT_EQ(back["paused"], "play");
+  EXPECT_EQ(Do("visible pauseCard"), "true");
+  Ok("frames 60");
+  EXPECT_EQ(State()["trayRotation"], back["trayRotation"]) << "the stage moved on behind the card";
+  EXPECT_EQ(State()["time"], back["time"]);
+  Ok("tap buttonResume");
+  EXPECT_EQ(State()["paused"], "no");
+  Ok("frames 5");
+  EXPECT_NE(State()["trayRotation"], back["trayRotation"]);
+}
+
+TEST_F(AutomatedGameTest, LeavingWithNoLiveStageInFrontShowsNoPauseCard) {
+  // One run goes through them in turn: the start menu, a stage the automation pauses, and the
+  // continue offer over that stage.
+  const struct {
+    const char* where;
+    Engine::PauseCause cause;
+    std::function<void()> go;
+  } cases[] = {
+      {"start menu", Engine::PauseCause::kPlayerAway, [this] { ToStartMenu(); }},
+      {"the automation's pause of a stage", Engine::PauseCause::kAutomation, [this] { StartLevel(); }},
+      {"continue offer", Engine::PauseCause::kPlayerAway,
+       [this] {
+         game()->isPlaying = false;
+         ui()->ShowCountDownMenu();
+         Ok("wait 1");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    c.go();
+    if (HasFatalFailure()) return;
+    Engine::Get().SetPaused(true, c.cause);
+    Ok("frames 10");
+    Engine::Get().SetPaused(false, c.cause);
+    EXPECT_EQ(Do("visible pauseCard"), "false");
+    EXPECT_EQ(State()["paused"], "no");
+  }
 }
 
 TEST_F(AutomatedGameTest, TheContinueCountdownDoesNotRunOutWhilePaused) {

@@ -400,7 +400,8 @@ class SdlBackend final : public Backend {
     }
     // Only a change of focus or of being minimised pauses or resumes: a window uncovered or
     // redrawn leaves a pause from elsewhere (the automation's) as it is.
-    if (const bool away = !focused_ || minimised_; away != wasAway) Engine::Get().SetPaused(away);
+    if (const bool away = !focused_ || minimised_; away != wasAway)
+      Engine::Get().SetPaused(away, Engine::PauseCause::kPlayerAway);
   }
 
   static int MouseButton(Uint8 sdlButton) {

@@ -34,7 +34,7 @@ bool manualClock = false;
 
 // A hidden tab gets no animation frames, so pause and resume are told at once, not next frame.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
-  Engine::Get().SetPaused(e->hidden != 0);
+  Engine::Get().SetPaused(e->hidden != 0, Engine::PauseCause::kPlayerAway);
   return EM_FALSE;
 }
 

@@ -134,6 +134,7 @@ TEST_F(SdlBackendTest, FocusPausesAndCloseQuits) {
   Window(SDL_WINDOWEVENT_FOCUS_LOST);
   Engine::Get().RunFrame();
   EXPECT_TRUE(Engine::Get().Paused());
+  EXPECT_TRUE(Engine::Get().PausedByLeaving()) << "the game is not told the player went away";
   Window(SDL_WINDOWEVENT_FOCUS_GAINED);
   Engine::Get().RunFrame();
   EXPECT_FALSE(Engine::Get().Paused());
