@@ -18,6 +18,7 @@
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/store/preference_store.h"
+#include "play/cut_feedback.h"
 #include "scenes/game_scene_parts.h"
 
 namespace {
@@ -60,6 +61,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void fruitspin_key(const char* name, int down) {
 // No keyboard on this device: the settings leave out the list of keys.
 extern "C" EMSCRIPTEN_KEEPALIVE void fruitspin_set_keyboard(int present) {
   Application::hasKeyboard = present != 0;
+}
+
+// The page asks for less motion (prefers-reduced-motion): the cut's feedback stays off unless the
+// player turned it on in the options.
+extern "C" EMSCRIPTEN_KEEPALIVE void fruitspin_set_reduced_motion(int reduce) {
+  CutFeedback::systemPrefersReducedMotion = reduce != 0;
 }
 
 // Another tab takes the game over: pause as on leaving, save, and run no more frames here.

@@ -1,6 +1,7 @@
 // The game scene's costs: one headless frame of a live stage (a turning 9-fruit tray, a weapon in
 // flight, halves flying, HUD captions tweening), and the time from starting the engine to the
 // first frame that takes a tap (a first start with nothing rasterised yet, and a later start).
+// BM_ComboFrame draws a stage of three-fruit cuts with the cut's feedback on and off.
 // Targets: a frame under 20 us (median); a first start under 1 s, a later one under 300 ms.
 // BM_LiveStageFrame takes sizes for a scale sweep: cut fruit flung at once and score captions
 // risen at once. Under valgrind --tool=callgrind --collect-atstart=no only its timed frames are
@@ -22,8 +23,10 @@
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
+#include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/store/preference_store.h"
+#include "play/cut_feedback.h"
 #include "play/fruit_cutting_pool.h"
 #include "play/game_controller.h"
 #include "play/player_record.h"
@@ -186,6 +189,71 @@ BENCHMARK(BM_LiveStageFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_LiveStageFrame)->ArgNames({"flung", "captions"})->Args({10, 8})->Unit(benchmark::kMicrosecond);
+
+// A combo frame, drawn: a stage as above where three fruit are cut at once every 20 frames, each
+// with its juice, flash and trail, and every 60th frame's cut is a stage's last (the picture
+// shakes). reduced=1 is the same stage with the cut's feedback off, the cost without it.
+void BM_ComboFrame(benchmark::State& state) {
+  const bool reduced = state.range(0) == 1;
+  Log::SetQuiet(true);
+  const std::string dataDir = FreshDir();
+  StartEngine(dataDir);
+  SceneManager::LoadScene("Game");
+  Engine::Get().RunFrame();
+  Engine::Get().RunFrame();
+  GameController* gc = GameController::Instance;
+  if (!gc || !CutFeedback::Instance || !Engine::Get().renderer()) {
+    state.SkipWithError("the game scene did not start");
+    return;
+  }
+  CutFeedback::SetReducedMotion(reduced);
+  Engine::Get().renderer()->alwaysDraw = true;
+  for (int s = 0; s < PR::kStages; ++s) {
+    PlayerPrefs::SetInt(PR::Key(PR::kTray, s), 2);
+    PlayerPrefs::SetInt(PR::Key(PR::kTrajectory, s), 3);
+    PlayerPrefs::SetFloat(PR::Key(PR::kSpeed, s), 9.0f);
+    PlayerPrefs::SetInt(PR::Key(PR::kLife, s), 12);
+  }
+  gc->StartGame();
+  for (int i = 0; i < 120 && !gc->isPlaying; ++i) Engine::Get().RunFrame();
+  Vec2 holder = gc->weponPosition->Position();
+  gc->weponPosition->SetPosition({2.6f, holder.y});
+  int frame = 0;
+  std::vector<double> frames;
+  frames.reserve(1 << 16);
+  for (auto _ : state) {
+    gc->life = 12;
+    if (gc->canThrow) gc->Play();
+    if (frame % 20 == 0)
+      for (int k = 0; k < 3; ++k) {
+        const int kind = (frame / 20 * 3 + k) % 10;
+        const Vec2 at{-1.0f + 1.0f * static_cast<float>(k), 1.0f};
+        if (GameObject* cut = FruitCuttingPool::Instance->Get(kind)) {
+          cut->transform()->SetPosition(at);
+          cut->SetActive(true);
+        }
+        CutFeedback::Instance->Cut(at, kind, k == 2 && frame % 60 == 0);
+      }
+    const auto start = std::chrono::steady_clock::now();
+    Engine::Get().RunFrame();
+    const auto end = std::chrono::steady_clock::now();
+    frames.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    ++frame;
+  }
+  std::sort(frames.begin(), frames.end());
+  state.counters["frame_median_us"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
+  state.counters["frame_p95_us"] = frames.empty() ? 0.0 : frames[frames.size() * 95 / 100];
+  state.counters["draws"] = static_cast<double>(Engine::Get().renderer()->drawCalls);
+  Engine::Get().Shutdown();
+  fs::remove_all(dataDir);
+}
+BENCHMARK(BM_ComboFrame)
+    ->ArgName("reduced")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider2d.h"
+#include "play/cut_feedback.h"
 #include "play/fruit_cutting_pool.h"
 #include "play/game_controller.h"
 #include "play/mover.h"
@@ -12,6 +13,16 @@
 namespace {
 // The whole fruit goes a moment after its halves appear, so both are never missing at once.
 constexpr float kCutFruitLinger = 0.01f;
+}  // namespace
+
+namespace {
+// Whether no other whole fruit is left uncut (this one is already marked cut).
+bool LastOnField() {
+  for (GameObject* o : GameObject::FindGameObjectsWithTag("Fruit"))
+    if (auto* other = o->GetComponent<FruitCollision>(); other && !other->IsCut() && !o->IsDestroyed())
+      return false;
+  return true;
+}
 }  // namespace
 
 void FruitCollision::Start() { gameController = GameObject::FindWithTag("GameController"); }
@@ -32,5 +43,7 @@ void FruitCollision::OnTriggerEnter2D(Collider2D* other) {
       cut->SetActive(true);
     }
   if (gc) gc->Score();
+  if (CutFeedback* feedback = CutFeedback::Instance)
+    feedback->Cut(transform()->Position(), fruitOrder, LastOnField());
   Destroy(gameObject(), kCutFruitLinger);
 }

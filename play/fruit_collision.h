@@ -11,6 +11,7 @@ class FruitCollision : public ComponentOf<FruitCollision> {
 
   void Start() override;
   void OnTriggerEnter2D(Collider2D* other) override;
+  bool IsCut() const { return cut_; }
 
  private:
   bool cut_ = false;  // a fruit is cut once even if two areas of a weapon enter it

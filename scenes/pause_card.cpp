@@ -1,6 +1,10 @@
 // The pause card of a level and the desktop's keys: a canvas over the game's (under the ads'),
 // a veil that keeps taps off the paused game, a card that says so and a resume button; the
 // question before quitting, and the focus ring on a canvas of its own over everything.
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/ui/button.h"
@@ -8,12 +12,14 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "play/cut_feedback.h"
 #include "play/graphic_raycaster_ex.h"
 #include "progression/daily_bonus_manager.h"
 #include "progression/shop_manager.h"
 #include "scenes/game_scene_parts.h"
 #include "scenes/screens_widgets.h"
 #include "screens/keyboard_shortcuts.h"
+#include "screens/option_toggle.h"
 #include "screens/pause_menu.h"
 #include "screens/screen_focus.h"
 #include "screens/ui_manager.h"
@@ -38,6 +44,41 @@ GameObject* BuildKeysPanel(Transform* canvas) {
                         Color{0.02f, 0.04f, 0.12f, 0.85f}, true);
   Text* list = MakeText("keysCaption", box->transform(), At({0, 0}, {510, 320}), kKeysCaption, 30);
   list->alignment = TextAnchor::MiddleLeft;
+  box->gameObject()->SetActive(false);
+  return box->gameObject();
+}
+
+// The options beside the title while the settings strip is open, under the key list: one on/off
+// row each (a caption and a button showing ON or OFF), on touch devices too.
+struct OptionRow {
+  const char* name;     // the button's name ("button" + name)
+  const char* caption;  // what the row says
+  std::function<bool()> isOn;
+  std::function<void(bool)> setOn;
+};
+constexpr float kOptionRowHeight = 150.0f;
+
+GameObject* BuildOptionsPanel(Transform* canvas, const std::vector<OptionRow>& rows) {
+  const float height = 20.0f + kOptionRowHeight * static_cast<float>(rows.size());
+  Image* box = MakeFill("optionsPanel", canvas, At({-20, -900}, {540, height}).Anchor({1, 1}).Pivot({1, 1}),
+                        Color{0.02f, 0.04f, 0.12f, 0.85f}, true);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const OptionRow& row = rows[i];
+    const float y = height / 2 - 10.0f - kOptionRowHeight * (static_cast<float>(i) + 0.5f);
+    Text* label = MakeText(std::string("caption") + row.name, box->transform(), At({-95, y}, {320, 130}),
+                           row.caption, 34);
+    label->alignment = TextAnchor::MiddleLeft;
+    auto toggle = std::make_shared<OptionToggle*>(nullptr);
+    Button* button = MakeButton(std::string("button") + row.name, box->transform(), At({160, y}, {190, 130}),
+                                Face("btn_green").Caption("OFF", 52).CaptionAt({0, 6}), [toggle] {
+                                  if (*toggle) (*toggle)->Flip();
+                                });
+    *toggle = button->gameObject()->AddComponent<OptionToggle>();
+    (*toggle)->isOn = row.isOn;
+    (*toggle)->setOn = row.setOn;
+    const Transform* state = button->transform()->Find(std::string("button") + row.name + "Caption");
+    (*toggle)->state = state ? state->gameObject()->GetComponent<Text>() : nullptr;
+  }
   box->gameObject()->SetActive(false);
   return box->gameObject();
 }
@@ -101,6 +142,9 @@ void BuildPauseCard(GameSceneRefs& refs) {
 
   auto* keys = refs.central->AddComponent<KeyboardShortcuts>();
   keys->keysPanel = BuildKeysPanel(root->transform());
+  keys->optionsPanel = BuildOptionsPanel(
+      root->transform(), {{"ReducedMotion", "Reduced motion", [] { return CutFeedback::ReducedMotion(); },
+                           [](bool on) { CutFeedback::SetReducedMotion(on); }}});
   keys->pauseMenu = pause;
   keys->uiManager = refs.uiManager;
   keys->shopManager = refs.central->GetComponent<ShopManager>();

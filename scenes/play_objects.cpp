@@ -11,6 +11,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "play/cut_feedback.h"
 #include "play/destroy_by_contact.h"
 #include "play/fps_display.h"
 #include "play/fruit_animation.h"
@@ -232,6 +233,22 @@ void BuildWepons(GameController* gc, Transform* world) {
   }
 }
 
+// The cut's feedback: pooled sprites over the fruit (the trail just behind the weapon).
+void BuildCutFeedback(GameController* gc, Transform* world) {
+  GameObject* root = MakeObject("CutFeedback", world);
+  auto* feedback = root->AddComponent<CutFeedback>();
+  feedback->gameController = gc;
+  const auto pooled = [&](const char* name, int i, int order) {
+    SpriteRenderer* r =
+        AddSprite(MakeObject(Numbered(name, i), root->transform()), "juice_drop", {0, 0}, order);
+    r->color.a = 0.0f;
+    return r;
+  };
+  for (int i = 0; i < CutFeedback::kTrail; ++i) feedback->trail[i] = pooled("sliceTrail", i, 5);
+  for (int i = 0; i < CutFeedback::kDrops; ++i) feedback->drops[i] = pooled("juiceDrop", i, 7);
+  for (int i = 0; i < CutFeedback::kFlashes; ++i) feedback->flashes[i] = pooled("cutFlash", i, 7);
+}
+
 GameObject* BuildWheel(Spinner* spinner, Transform* canvas) {
   GameObject* wheel = GameObject::Create(GameObject::Def{.name = "table", .parent = canvas, .ui = true});
   auto* rect = RectOf(wheel);
@@ -292,6 +309,7 @@ void ListPlayArt(std::vector<ArtItem>& out) {
   }
   out.push_back({.name = "wheel", .file = "art/play/wheel.svg", .width = 800, .height = 800});
   out.push_back({.name = "twinkle", .file = "art/play/twinkle.svg", .width = 200, .height = 200});
+  out.push_back({.name = "juice_drop", .file = "art/play/juice_drop.svg", .width = 64, .height = 64});
 }
 
 void BuildPlayObjects(GameSceneRefs& refs) {
@@ -322,6 +340,7 @@ void BuildPlayObjects(GameSceneRefs& refs) {
   refs.pool = pool;
 
   BuildWepons(gc, world);
+  BuildCutFeedback(gc, world);
 
   GameObject* boundary = MakeObject("Boundary", world, kField.boundaryCentre);
   // On a static body its box is a carried trigger: tested by the physics layer against what is near

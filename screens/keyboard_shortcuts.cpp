@@ -64,10 +64,12 @@ void KeyboardShortcuts::Update() {
 }
 
 void KeyboardShortcuts::LateUpdate() {
-  // The list belongs to the settings panel: it shows exactly while the toggles do.
-  const bool open = Application::hasKeyboard && uiManager &&
-                    Shows(uiManager->soundPanel ? uiManager->soundPanel->gameObject() : nullptr);
+  // The list and the options belong to the settings panel: they show exactly while the toggles do.
+  const bool settings =
+      uiManager && Shows(uiManager->soundPanel ? uiManager->soundPanel->gameObject() : nullptr);
+  const bool open = Application::hasKeyboard && settings;
   if (keysPanel && keysPanel->activeSelf() != open) keysPanel->SetActive(open);
+  if (optionsPanel && optionsPanel->activeSelf() != settings) optionsPanel->SetActive(settings);
 }
 
 void KeyboardShortcuts::MoveFocus() {

@@ -32,6 +32,7 @@ class KeyboardShortcuts : public ComponentOf<KeyboardShortcuts> {
   GraphicRaycasterEx* tapRouter = nullptr;  // the taps on "Play" and "TouchArea"
   ScreenFocus* focus = nullptr;             // the focus ring
   GameObject* keysPanel = nullptr;          // the list of keys, shown while the settings are open
+  GameObject* optionsPanel = nullptr;       // the on/off options, likewise (touch devices too)
   GameObject* quitConfirm = nullptr;        // "quit?" with QUIT and STAY
   // Escape on the start menu asks before quitting, where the program may quit at all
   // (Application::CanQuit: not in a browser, whose tab the browser closes); off, it does nothing.

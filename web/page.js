@@ -232,6 +232,9 @@
       loader.classList.add("done");
       canvas.focus();
       Module._fruitspin_set_keyboard(matchMedia("(hover: none) and (pointer: coarse)").matches ? 0 : 1);
+      const lessMotion = matchMedia("(prefers-reduced-motion: reduce)");
+      Module._fruitspin_set_reduced_motion(lessMotion.matches ? 1 : 0);
+      lessMotion.addEventListener("change", (e) => Module._fruitspin_set_reduced_motion(e.matches ? 1 : 0));
       started();
       // Told at once, not at the first save: nothing this session does will be kept.
       if (storageProblem) Module.ccall("fruitspin_persist_done", null, ["number", "string"], [0, storageProblem]);

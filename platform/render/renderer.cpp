@@ -365,7 +365,7 @@ void Renderer::Record() {
       return a->sortingOrder < b->sortingOrder;
     });
 
-    viewOffset = {Device::ShakeOffset(), 0.0f};
+    viewOffset = Vec2{Device::ShakeOffset(), 0.0f} + pictureOffset;
     auto canvas = canvases_.begin();
     for (; canvas != canvases_.end() && (*canvas)->sortingOrder < 0; ++canvas) (*canvas)->Draw(*this);
     for (SpriteRenderer* sprite : sprites_) sprite->Draw(*this);

@@ -67,6 +67,9 @@ class Renderer {
   int keptDraws = 0;       // draws of the last frame taken from the kept picture under a popup
   // Pixels added to every draw of this frame (the view shake of the vibration fallback).
   Vec2 viewOffset{0, 0};
+  // Pixels the game adds to the drawn picture of world and canvases (a shake of what is shown,
+  // never of where things are).
+  Vec2 pictureOffset{0, 0};
   // Multiplies the colour of widget draws; the canvas sets it for the greyed graphic of a button.
   Color widgetTint{1, 1, 1, 1};
 

@@ -70,6 +70,25 @@ TEST(GameFlow, TheBotPlaysALevelFromTheStartMenuToTheWinMenu) {
   fs::remove_all(data);
 }
 
+// The cut's feedback is drawing only: a seeded run answers alike with it and without it.
+TEST(GameFlow, ASeededRunAnswersAlikeWithAndWithoutTheCutsFeedback) {
+  const std::string play =
+      "seed 42\ndate 2026-03-14\nwait-for buttonClaim 20\ntap buttonClaim\nwait-for Play 10\nwait 1\n"
+      "tap Play\nwait 2\nautoplay on\nwait 8\nstate\nautoplay off\nwait 1\nstate\nquit\n";
+  const std::string a = e2e::MakeTempDir("motion-a"), b = e2e::MakeTempDir("motion-b");
+  const e2e::ProgramRun moving = RunScript(play, a);
+  const e2e::ProgramRun still = RunScript("set-pref reduced_motion string on\n" + play, b);
+  ASSERT_EQ(moving.status, 0) << moving.err;
+  ASSERT_EQ(still.status, 0) << still.err;
+  const std::vector<json> one = Answers(moving), two = Answers(still);
+  ASSERT_EQ(one.size(), 2u);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_GT(one[0]["fruitsDestroyed"], 0) << one[0];
+  for (size_t i = 0; i < one.size(); ++i) EXPECT_EQ(one[i], two[i]) << "state " << i;
+  fs::remove_all(a);
+  fs::remove_all(b);
+}
+
 TEST(GameFlow, TwoRunsWithOneSeedAnswerAlike) {
   const std::string script =
       "seed 42\ndate 2026-03-14\nwait-for buttonClaim 20\nstate\ntap buttonClaim\nwait-for Play 10\nwait "

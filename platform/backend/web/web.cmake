@@ -64,7 +64,7 @@ set_target_properties(fruitspin PROPERTIES OUTPUT_NAME index SUFFIX ".html"
 target_link_options(fruitspin PRIVATE ${WEB_FLAGS}
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFETCH=1 -lidbfs.js -sENVIRONMENT=web -sMINIFY_HTML=0
-  -sEXPORTED_FUNCTIONS=_main,_fruitspin_run,_fruitspin_persist_done,_fruitspin_persist_pending,_fruitspin_persist_error,_fruitspin_screens,_fruitspin_key,_fruitspin_set_keyboard,_fruitspin_stop
+  -sEXPORTED_FUNCTIONS=_main,_fruitspin_run,_fruitspin_persist_done,_fruitspin_persist_pending,_fruitspin_persist_error,_fruitspin_screens,_fruitspin_key,_fruitspin_set_keyboard,_fruitspin_set_reduced_motion,_fruitspin_stop
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
   "SHELL:--shell-file ${WEB_PAGE_DIR}/shell.html"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
