@@ -13,7 +13,7 @@ LEVELS ?= 300
 
 # The web build (`make web`): Debian's Emscripten, the sources of the libraries it links, and
 # Debian's Chromium with Playwright's protocol client (npm) for the browser test.
-WEB_PACKAGES := emscripten dpkg-dev chromium nlohmann-json3-dev libcli11-dev fonts-dejavu-core
+WEB_PACKAGES := emscripten dpkg-dev chromium librsvg2-bin fonttools nlohmann-json3-dev libcli11-dev fonts-dejavu-core
 WEB_DEPS := build/web-deps
 WEB_SITE := build/web
 WEB_NODE := build/web-test
