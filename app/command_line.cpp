@@ -98,6 +98,7 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
       err << "fruitspin: " << option->get_name() << " wants a value, not an empty one (see --help)\n";
       return 1;
     }
+  cl.windowGiven = !window.empty();
   if (!window.empty() && !ParseWindowSize(window, cl.width, cl.height)) {
     err << "fruitspin: --window wants WIDTHxHEIGHT in pixels, like 540x960 (got \"" << window << "\")\n";
     return 1;

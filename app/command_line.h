@@ -14,6 +14,7 @@ struct CommandLine {
   std::string script;        // automation script file, "-" for standard input, "" for none
   int width = 540;           // window or offscreen size in pixels
   int height = 960;
+  bool windowGiven = false;         // --window was given (then the window's place is not remembered)
   std::optional<uint64_t> seed;     // fixes the random sequence before the first scene
   std::optional<Clock::Date> date;  // fixes today's date before the first scene
   int autoplayLevels = 0;           // > 0: the bot plays that many levels

@@ -14,6 +14,7 @@
 #include "app/automation.h"
 #include "app/demo_scene.h"
 #include "app/session_bus.h"
+#include "platform/backend/window_place.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -166,6 +167,8 @@ int RunFruitSpin(const CommandLine& cl) {
   config.assetsDir = assets;
   config.audio = !cl.headless;
   config.softwareRenderer = cl.softwareRenderer;
+  // A window asked for by size opens at that size and is not remembered.
+  if (!cl.headless && !cl.windowGiven) config.windowPlaceFile = WindowPlaces::DefaultFile();
   if (cl.scene.empty()) config.firstArt = LoadingSceneArt();
   if (!Engine::Get().Init(config)) return 1;  // Init has written the one line that says why
 
