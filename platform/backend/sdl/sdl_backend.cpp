@@ -158,6 +158,8 @@ class SdlBackend final : public Backend {
         Log::Info(std::string("The window keeps its picture between frames: only changed places are drawn") +
                   (subPresent_ ? " and copied to the display." : "."));
     }
+    // The driver made the back buffer with the window, at its size.
+    SDL_GetRendererOutputSize(sdl_, &bufferWidth_, &bufferHeight_);
     if (SDL_DisplayMode mode{}; SDL_GetWindowDisplayMode(window_, &mode) == 0)
       refreshRate_ = mode.refresh_rate;
     UpdateViewport();
@@ -343,11 +345,15 @@ class SdlBackend final : public Backend {
 
   // The largest 9:16 area centred in the window; the rest stays the clear colour.
   void UpdateViewport() {
-    PresentWholeAgain();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     outputWidth_ = w;
     outputHeight_ = h;
+    // Drawn whole either way; swapped whole too when the back buffer must take a new size.
+    if (w != bufferWidth_ || h != bufferHeight_)
+      PresentWholeAgain();
+    else if (renderer_)
+      renderer_->Invalidate();
     const Letterbox box = LetterboxFor(w, h);
     viewport_ = {box.x, box.y, box.w, box.h};
     SDL_RenderSetViewport(sdl_, &viewport_);
@@ -453,7 +459,7 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_SHOWN:
-        PresentWholeAgain();
+        if (renderer_) renderer_->Invalidate();  // a size change comes as its own event
         minimised_ = false;
         break;
       case SDL_WINDOWEVENT_CLOSE:
