@@ -121,6 +121,10 @@ int RunFruitSpin(const CommandLine& cl) {
     // The game reads keys, never typed text, so X11's compose table (some 6,000 lines the input
     // method parses while video starts, ~17 ms of a start) is left empty.
     setenv("XCOMPOSEFILE", "/dev/null", /*overwrite=*/0);
+    // The window's class names the desktop entry (fruitspin.desktop), whatever the binary is
+    // called. SDL reads it from the environment, which is only changed before threads start.
+    setenv("SDL_VIDEO_X11_WMCLASS", "fruitspin", /*overwrite=*/0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "fruitspin", /*overwrite=*/0);
   }
 
   std::ifstream scriptFile;

@@ -75,9 +75,6 @@ class SdlBackend final : public Backend {
 
   bool Open(const EngineConfig& config) override {
     Close();
-    // The window's class names the desktop entry (fruitspin.desktop), whatever the binary is called.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "fruitspin", 0);
-    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "fruitspin", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       Log::Error(std::string("Window back end: no video (") + SDL_GetError() +
                  "); run with --headless or set DISPLAY.");
