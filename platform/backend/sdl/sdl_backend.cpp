@@ -344,13 +344,16 @@ class SdlBackend final : public Backend {
   void UpdateViewport() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
+    // The first frame is swapped whole to learn the back buffer's size; after a change of size
+    // the next ones too, while the back buffer takes the new size (see Present). Drawn whole
+    // either way.
+    if (outputWidth_ == 0)
+      wholeSwapsLeft_ = std::max(wholeSwapsLeft_, 1);
+    else if (w != bufferWidth_ || h != bufferHeight_)
+      PresentWholeAgain();
+    if (renderer_) renderer_->Invalidate();
     outputWidth_ = w;
     outputHeight_ = h;
-    // Drawn whole either way; swapped whole too when the back buffer must take a new size.
-    if (w != bufferWidth_ || h != bufferHeight_)
-      PresentWholeAgain();
-    else if (renderer_)
-      renderer_->Invalidate();
     const Letterbox box = LetterboxFor(w, h);
     viewport_ = {box.x, box.y, box.w, box.h};
     SDL_RenderSetViewport(sdl_, &viewport_);
@@ -453,10 +456,15 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         focused_ = true;
         break;
-      case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
+        PresentWholeAgain();
+        minimised_ = false;
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_SHOWN:
-        if (renderer_) renderer_->Invalidate();  // a size change comes as its own event
+        // Shown again at its size: one frame drawn and swapped whole repaints it.
+        wholeSwapsLeft_ = std::max(wholeSwapsLeft_, 1);
+        if (renderer_) renderer_->Invalidate();
         minimised_ = false;
         break;
       case SDL_WINDOWEVENT_CLOSE:
