@@ -20,9 +20,11 @@
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/i18n/translations.h"
 #include "platform/store/data_folder.h"
 #include "platform/store/preference_store.h"
 #include "platform/store/save_notice.h"
+#include "play/player_record.h"
 #include "scenes/game_scene_parts.h"
 #include "scenes/loading_scene.h"
 
@@ -36,6 +38,14 @@ constexpr float kHeadlessShowSeconds = 5.0f;
 constexpr const char* kFirstScene = "Loading";
 
 std::string firstScene = kFirstScene;
+
+// --language for this run, else the player's choice in the settings, else the system's.
+void ChooseLanguage(const std::string& asked) {
+  std::string code = asked;
+  if (code.empty()) code = PlayerPrefs::GetString(PlayerRecord::kLanguage);
+  if (code.empty()) code = Translations::BestMatch(Translations::SystemWishes());
+  Translations::Use(code);
+}
 
 // False (with one line on standard error) when no scene of that name is registered.
 bool StartFirstScene() {
@@ -157,11 +167,13 @@ int RunFruitSpin(const CommandLine& cl) {
 
   if (cl.seed) Random::Seed(*cl.seed);
   if (cl.date) Clock::SetToday(*cl.date);
+  ChooseLanguage(cl.language);
 
   RegisterDemoScene();
   RegisterGameScenes();
   RegisterGameAutomation();
   RegisterLayoutAutomation();
+  RegisterLanguageAutomation();
   RegisterServicesAutomation();
   Automation::Register("save-status", SaveStatus);
 
@@ -183,5 +195,6 @@ int RunFruitSpin(const CommandLine& cl) {
     Engine::Get().Run();
   if (previousInterrupt != SIG_ERR) std::signal(SIGINT, previousInterrupt);
   Engine::Get().Shutdown();
+  Translations::Use("en");  // the next run in this process chooses again
   return status;
 }

@@ -22,7 +22,7 @@ constexpr int kPauseCanvasOrder = 20;  // over the overlay canvas (10), under th
 constexpr Color kDim = Color{0.02f, 0.04f, 0.12f, 0.72f};
 constexpr Color kGold = Color::Hex(0xffd84a);
 constexpr const char* kKeysCaption =
-    "KEYS\nEsc  close / quit\nSpace  throw / play\nP  pause\nF11  full screen\nWheel  shop pages";
+    N_("KEYS\nEsc  close / quit\nSpace  throw / play\nP  pause\nF11  full screen\nWheel  shop pages");
 
 // The desktop's keys, shown beside the title while the settings strip is open.
 GameObject* BuildKeysPanel(Transform* canvas) {
@@ -30,6 +30,7 @@ GameObject* BuildKeysPanel(Transform* canvas) {
                         Color{0.02f, 0.04f, 0.12f, 0.85f}, false);
   Text* list = MakeText("keysCaption", box->transform(), At({0, 0}, {340, 230}), kKeysCaption, 30);
   list->alignment = TextAnchor::MiddleLeft;
+  list->ShrinkToFit(18);  // the longest line of another language shrinks inside the box
   box->gameObject()->SetActive(false);
   return box->gameObject();
 }

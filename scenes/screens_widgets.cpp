@@ -90,7 +90,7 @@ Button* MakeButton(const std::string& name, Transform* parent, const Place& plac
     Text* caption =
         MakeText(name + "Caption", o->transform(), CaptionPlace(place.size, def), def.caption, def.fontSize);
     caption->bestFit = true;  // a long value shrinks rather than running over the face's rim
-    caption->minFontSize = std::max(1, def.fontSize * 7 / 10);
+    caption->minFontSize = std::max(1, def.fontSize * 45 / 100);
   }
   auto* button = o->AddComponent<Button>();
   button->targetGraphic = face;

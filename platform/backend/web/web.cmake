@@ -40,6 +40,7 @@ target_include_directories(fruitspin_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(fruitspin_engine PUBLIC web_libraries)
 # Assets and the font are packed at their own absolute paths inside the page's file system.
 target_compile_definitions(fruitspin_engine PUBLIC FRUITSPIN_SOURCE_DIR="")
+include(cmake/locale.cmake)
 
 set(FRUITSPIN_APP_LIBRARIES "")  # CLI11 is headers only, found in the deps' include folder
 include(cmake/layers.cmake)
@@ -48,6 +49,7 @@ set(WEB_PAGE_DIR "${CMAKE_SOURCE_DIR}/web")
 set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 add_executable(fruitspin app/web_main.cpp)
 target_link_libraries(fruitspin PRIVATE fruitspin_app)
+add_dependencies(fruitspin fruitspin_locale)
 set(FRUITSPIN_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the static site is written")
 set_target_properties(fruitspin PROPERTIES OUTPUT_NAME index SUFFIX ".html"
   RUNTIME_OUTPUT_DIRECTORY "${FRUITSPIN_WEB_SITE}")
@@ -58,6 +60,7 @@ target_link_options(fruitspin PRIVATE ${WEB_FLAGS}
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
   "SHELL:--shell-file ${WEB_PAGE_DIR}/shell.html"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${FRUITSPIN_LOCALE_DIR}@/assets/locale"
   "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/backend/web/library_web_backend.js"
 )
