@@ -163,10 +163,11 @@ void BuildSettings(UIManager* ui, Transform* menu) {
   // The language: the strip's last button, shown with the others as the strip unrolls.
   ui->languagePanel = MakeRect("languagePanel", group, At({0, -550}, {140, 140}).Anchor({0.5f, 1}), false);
   auto* choice = ui->languagePanel->gameObject()->AddComponent<LanguageChoice>();
-  Button* language =
-      MakeButton("buttonLanguage", ui->languagePanel, At({0, 0}, {130, 130}),
-                 Face("round_blue").Caption("", 48).CaptionAt({0, 4}), [choice] { choice->Next(); });
-  choice->caption = language->GetComponentInChildren<Text>(true);
+  Button* language = MakeButton("buttonLanguage", ui->languagePanel, At({0, 0}, {130, 130}),
+                                Face("round_blue"), [choice] { choice->Next(); });
+  // Its caption is the language's code, written by LanguageChoice and never translated.
+  choice->caption = MakeText("buttonLanguageCaption", language->transform(), At({0, 4}, {110, 90}), "", 48);
+  choice->caption->translate = false;
 }
 
 // A round button with a caption under it and a notification badge on its corner.

@@ -20,7 +20,6 @@ std::string ShortCode(const std::string& code) {
 
 void LanguageChoice::Start() {
   if (!caption) return;
-  caption->translate = false;
   caption->text = ShortCode(Translations::Current());
 }
 
