@@ -1,5 +1,6 @@
 // The script runner's own commands (`frames`, `tap`, `wait-for`...), registered in the automation
 // registry beside the game's and the services' ones; they cannot be replaced there.
+#include <SDL.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,9 +254,16 @@ CommandResult DragCommand(CommandCall& call) {
 CommandResult KeyCommand(CommandCall& call) {
   const Args& args = call.args;
   if (auto r = WantArgs(args, 1, "key NAME (an SDL key name: Space, Escape, F2, A...)"); !r.ok) return r;
-  Input::QueueKey(args[0], true);
+  // The name a real key press carries (SDL spells it "Space", "A"...), so any spelling SDL
+  // knows works and a key that does not exist is a mistake, not a press nobody sees.
+  const SDL_Keycode code = SDL_GetKeyFromName(args[0].c_str());
+  if (code == SDLK_UNKNOWN)
+    return CommandResult::Error("there is no key named \"" + args[0] +
+                                "\" (SDL key names: Space, Escape, Return, F2, A...)");
+  const std::string name = SDL_GetKeyName(code);
+  Input::QueueKey(name, true);
   Step();
-  Input::QueueKey(args[0], false);
+  Input::QueueKey(name, false);
   Step();
   return CommandResult::Done();
 }
@@ -281,6 +289,13 @@ CommandResult ResumeCommand(CommandCall& call) {
   const Args& args = call.args;
   if (auto r = WantArgs(args, 0, "resume"); !r.ok) return r;
   Engine::Get().SetPaused(false);
+  return CommandResult::Done();
+}
+
+CommandResult RedrawCommand(CommandCall& call) {
+  if (auto r = WantArgs(call.args, 0, "redraw"); !r.ok) return r;
+  if (Backend* backend = Engine::Get().backend()) backend->RedrawWhole();
+  Step();
   return CommandResult::Done();
 }
 
@@ -388,26 +403,13 @@ CommandResult NetCommand(CommandCall& call) {
 
 void RegisterScriptCommands() {
   static constexpr std::pair<const char*, CommandResult (*)(CommandCall&)> kCommands[] = {
-      {"frames", FramesCommand},
-      {"wait", WaitCommand},
-      {"wait-for", WaitForCommand},
-      {"wait-net", WaitNetCommand},
-      {"tap", TapCommand},
-      {"tap-at", TapAtCommand},
-      {"drag", DragCommand},
-      {"key", KeyCommand},
-      {"wheel", WheelCommand},
-      {"pause", PauseCommand},
-      {"resume", ResumeCommand},
-      {"quit", QuitCommand},
-      {"prefs", PrefsCommand},
-      {"text", TextCommand},
-      {"visible", VisibleCommand},
-      {"set-pref", SetPrefCommand},
-      {"screenshot", ScreenshotCommand},
-      {"seed", SeedCommand},
-      {"date", DateCommand},
-      {"net", NetCommand},
+      {"frames", FramesCommand},    {"wait", WaitCommand},        {"wait-for", WaitForCommand},
+      {"wait-net", WaitNetCommand}, {"tap", TapCommand},          {"tap-at", TapAtCommand},
+      {"drag", DragCommand},        {"key", KeyCommand},          {"wheel", WheelCommand},
+      {"pause", PauseCommand},      {"resume", ResumeCommand},    {"redraw", RedrawCommand},
+      {"quit", QuitCommand},        {"prefs", PrefsCommand},      {"text", TextCommand},
+      {"visible", VisibleCommand},  {"set-pref", SetPrefCommand}, {"screenshot", ScreenshotCommand},
+      {"seed", SeedCommand},        {"date", DateCommand},        {"net", NetCommand},
   };
   for (const auto& [name, run] : kCommands) Automation::RegisterEngineCommand(name, run);
 }
