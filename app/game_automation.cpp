@@ -7,11 +7,11 @@
 #include <limits>
 
 #include "app/script_runner.h"
-#include "platform/core/run_local.h"
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/core/run_local.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider2d.h"

@@ -134,7 +134,9 @@ json Texts() {
   json labels = json::array();
   for (const Gui::DrawnLabel& l : Gui::LastPassLabels())
     labels.push_back({{"text", l.text}, {"box", Box(l.box)}});
-  return {{"screen", {{"w", Screen::width.get()}, {"h", Screen::height.get()}}}, {"texts", texts}, {"labels", labels}};
+  return {{"screen", {{"w", Screen::width.get()}, {"h", Screen::height.get()}}},
+          {"texts", texts},
+          {"labels", labels}};
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/core/run_local.h"
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 
 class GameObject;
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/core/run_local.h"
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 #include "play/spin_limits.h"
 
 class GameObject;

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <set>
 
-#include "platform/core/run_context.h"
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/store/preference_store.h"
 #include "play/spin_patterns.h"
 

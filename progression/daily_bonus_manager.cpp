@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/run_context.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/button.h"

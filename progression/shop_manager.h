@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "platform/core/run_local.h"
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 
 class GameObject;
 class RectTransform;

@@ -2,9 +2,9 @@
 #pragma once
 #include <vector>
 
-#include "platform/core/run_local.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 
 class AudioSource;
 

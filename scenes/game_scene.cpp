@@ -6,11 +6,11 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/core/run_context.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/ref.h"
+#include "platform/core/run_context.h"
 #include "platform/core/scene.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/button.h"

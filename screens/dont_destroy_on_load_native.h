@@ -1,7 +1,7 @@
 // Keeps the first flagged copy of its object alive across scene loads; later copies remove themselves.
 #pragma once
-#include "platform/core/run_local.h"
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 
 class DontDestroyOnLoadNative : public ComponentOf<DontDestroyOnLoadNative> {
  public:

@@ -1,9 +1,9 @@
 // A native ad panel made of the game's own widgets, filled from the mediation's native ad and
 // driven by the bridge's show, hide and load-by-id callbacks.
 #pragma once
-#include "platform/core/run_local.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/run_local.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "services/services/native_ads_model.h"

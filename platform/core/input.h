@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/run_local.h"
 #include "platform/core/math.h"
+#include "platform/core/run_local.h"
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {

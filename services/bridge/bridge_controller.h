@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/run_local.h"
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 #include "platform/ui/button.h"
 #include "platform/ui/unity_event.h"
 

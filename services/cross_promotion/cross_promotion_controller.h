@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/run_local.h"
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 #include "platform/net/outside_text.h"
 #include "platform/render/sprite.h"
 #include "services/cross_promotion/promotion_config.h"

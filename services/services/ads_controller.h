@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/run_local.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/run_local.h"
 #include "services/ads_network/ads_network_controller.h"
 #include "services/services/ads_config.h"
 #include "services/services/native_ads_model.h"

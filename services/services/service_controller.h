@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/run_local.h"
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 #include "platform/sdk/remote_config.h"
 #include "services/services/file_data.h"
 

@@ -30,15 +30,13 @@ TEST_F(AutomationTest, DispatchHandsTheWordsAfterTheNameAndTheRestOfTheLine) {
 
 TEST_F(AutomationTest, AnEngineCommandIsNotReplacedByALaterRegistration) {
   Automation::RegisterEngineCommand("tap", [](CommandCall&) { return CommandResult::Value("engine"); });
-  EXPECT_FALSE(Automation::Register("tap", [](const std::vector<std::string>&) {
-    return CommandResult::Value("game");
-  }));
+  EXPECT_FALSE(Automation::Register(
+      "tap", [](const std::vector<std::string>&) { return CommandResult::Value("game"); }));
   bool stop = false;
   EXPECT_EQ(Automation::Dispatch("tap x", stop).text, "\"engine\"");
   // An engine command registered after a game one of the same name takes its place.
-  EXPECT_TRUE(Automation::Register("wait", [](const std::vector<std::string>&) {
-    return CommandResult::Value("game");
-  }));
+  EXPECT_TRUE(Automation::Register(
+      "wait", [](const std::vector<std::string>&) { return CommandResult::Value("game"); }));
   Automation::RegisterEngineCommand("wait", [](CommandCall&) { return CommandResult::Value("engine"); });
   EXPECT_EQ(Automation::Dispatch("wait 1", stop).text, "\"engine\"");
 }

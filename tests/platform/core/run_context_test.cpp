@@ -1,7 +1,6 @@
 // Two engine runs in one process: whatever the first left in flight (an HTTP answer, a delayed
 // call, an ad still loading, a registered command, a setting) never reaches the second.
 #include "platform/core/run_context.h"
-#include "platform/core/run_local.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -15,6 +14,7 @@
 
 #include "platform/automation/automation.h"
 #include "platform/core/lifecycle.h"
+#include "platform/core/run_local.h"
 #include "platform/core/settings.h"
 #include "platform/net/http.h"
 #include "platform/sdk/demo_ads.h"
