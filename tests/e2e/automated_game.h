@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "screens/ui_manager.h"
 #include "tests/support/game_fixture.h"
 
