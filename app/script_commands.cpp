@@ -281,8 +281,9 @@ CommandResult KeyNamed(const Args& args, std::string& key) {
 }
 
 CommandResult KeyCommand(CommandCall& call) {
+  const Args& args = call.args;
   std::string key;
-  if (auto r = KeyNamed(call.args, key); !r.ok) return r;
+  if (auto r = KeyNamed(args, key); !r.ok) return r;
   Input::QueueKey(key, true);
   Step();
   Input::QueueKey(key, false);
