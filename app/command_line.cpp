@@ -5,6 +5,8 @@
 #include <charconv>
 #include <ostream>
 
+#include "platform/i18n/translations.h"
+
 namespace {
 
 // Whole text as one unsigned decimal number, nothing else around it.
@@ -71,6 +73,9 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
   auto* autoplay = app.add_option("--autoplay", cl.autoplayLevels, "Let the bot play this many levels")
                        ->type_name("LEVELS");
   app.add_flag("--software-renderer", cl.softwareRenderer, "Draw with SDL's software renderer");
+  auto* language =
+      app.add_option("--language", cl.language, "Speak this language (en, de, es, fr, id, pt_BR, ru, tr, vi)")
+          ->type_name("CODE");
   auto* scene = app.add_option("--scene", cl.scene,
                                "Start this registered scene instead of the game's first (e.g. Demo)")
                     ->type_name("NAME");
@@ -117,6 +122,19 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
       return 1;
     }
     cl.date = d;
+  }
+  if (language->count() > 0) {
+    // "pt-BR", "de_DE.UTF-8" and the like name the catalog they match.
+    const std::string code = Translations::BestMatch({cl.language});
+    if (cl.language.empty() || (code == "en" && cl.language.rfind("en", 0) != 0)) {
+      std::string known;
+      for (const Language& l : Translations::Known())
+        known += std::string(known.empty() ? "" : ", ") + l.code;
+      err << "fruitspin: --language wants one of " << known << " (got \"" << cl.language.substr(0, 64)
+          << "\")\n";
+      return 1;
+    }
+    cl.language = code;
   }
   if (autoplay->count() > 0 && cl.autoplayLevels < 1) {
     err << "fruitspin: --autoplay wants a number of levels, 1 or more\n";

@@ -18,7 +18,8 @@ struct CommandLine {
   std::optional<Clock::Date> date;  // fixes today's date before the first scene
   int autoplayLevels = 0;           // > 0: the bot plays that many levels
   bool softwareRenderer = false;
-  std::string scene;  // "" : the game's first scene; otherwise this registered scene
+  std::string scene;     // "" : the game's first scene; otherwise this registered scene
+  std::string language;  // "" : the settings' choice, else the system's; otherwise a known code
 };
 
 // Parses the arguments into `cl`. Returns -1 when the program should run, otherwise the exit

@@ -22,10 +22,12 @@
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/i18n/translations.h"
 #include "platform/net/outside_text.h"
 #include "platform/store/data_folder.h"
 #include "platform/store/preference_store.h"
 #include "platform/store/save_notice.h"
+#include "play/player_record.h"
 #include "scenes/game_scene_parts.h"
 #include "scenes/loading_scene.h"
 
@@ -42,6 +44,13 @@ std::string firstScene = kFirstScene;
 
 // How much of a name from the command line an error line echoes.
 constexpr size_t kEchoChars = 200;
+// --language for this run, else the player's choice in the settings, else the system's.
+void ChooseLanguage(const std::string& asked) {
+  std::string code = asked;
+  if (code.empty()) code = PlayerPrefs::GetString(PlayerRecord::kLanguage);
+  if (code.empty()) code = Translations::BestMatch(Translations::SystemWishes());
+  Translations::Use(code);
+}
 
 // False (with one line on standard error) when no scene of that name is registered.
 bool StartFirstScene() {
@@ -171,11 +180,13 @@ int RunFruitSpin(const CommandLine& cl) {
 
   if (cl.seed) Random::Seed(*cl.seed);
   if (cl.date) Clock::SetToday(*cl.date);
+  ChooseLanguage(cl.language);
 
   RegisterDemoScene();
   RegisterGameScenes();
   RegisterGameAutomation();
   RegisterLayoutAutomation();
+  RegisterLanguageAutomation();
   RegisterServicesAutomation();
   Automation::Register("save-status", SaveStatus);
 
@@ -201,5 +212,6 @@ int RunFruitSpin(const CommandLine& cl) {
   Engine::Get().Shutdown();
   // A bot run the player stopped ends well when what it played is saved.
   if (cl.autoplayLevels > 0 && stopped) status = Engine::Get().ShutdownSaved() ? 0 : 1;
+  Translations::Use("en");  // the next run in this process chooses again
   return status;
 }

@@ -4,6 +4,7 @@ include(GNUInstallDirs)
 install(TARGETS fruitspin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The binary looks for its assets in ../share/fruitspin beside itself.
 install(DIRECTORY assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/fruitspin)
+install(FILES ${FRUITSPIN_MO_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/fruitspin/locale)
 install(FILES packaging/fruitspin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES assets/art/play/fruit0.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME fruitspin.svg)

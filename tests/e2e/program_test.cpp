@@ -195,8 +195,9 @@ TEST_F(ProgramTest, AGoodSettingsFileIsAccepted) {
 
 TEST_F(ProgramTest, BadOptionsExitOneAndHelpExitsZero) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--window", "0x960"}, {"--window", "big"}, {"--date", "2024-02-30"}, {"--date", "03/15/2024"},
-      {"--seed", "-4"},      {"--autoplay", "x"}, {"--no-such-option"},     {"--scene", "NoSuchScene"},
+      {"--window", "0x960"},     {"--window", "big"}, {"--date", "2024-02-30"}, {"--date", "03/15/2024"},
+      {"--seed", "-4"},          {"--autoplay", "x"}, {"--no-such-option"},     {"--scene", "NoSuchScene"},
+      {"--language", "klingon"}, {"--language", ""},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -225,7 +226,7 @@ TEST_F(ProgramTest, BadOptionsExitOneAndHelpExitsZero) {
   const auto help = e2e::RunFruitSpin({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--headless", "--data-dir", "--settings", "--script", "--window", "--seed",
-                             "--date", "--autoplay", "--software-renderer"})
+                             "--date", "--autoplay", "--software-renderer", "--language"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
