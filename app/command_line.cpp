@@ -5,7 +5,32 @@
 #include <charconv>
 #include <ostream>
 
+#ifndef FRUITSPIN_VERSION
+#define FRUITSPIN_VERSION "unknown"
+#endif
+
 namespace {
+
+// After the options in --help: what the manual page says at more length.
+constexpr const char* kHelpFooter = R"(Exit status:
+  0  the game was closed, the script or the autoplay ran to its end, or help or the version was printed
+  1  a bad option or value, an unusable settings file or data folder, or no window could be opened
+  2  the script could not be read or one of its commands failed
+
+Environment:
+  XDG_DATA_HOME           the saved game and the log go to $XDG_DATA_HOME/fruitspin (absolute paths only)
+  XDG_CACHE_HOME          the art cache is kept in $XDG_CACHE_HOME/fruitspin/art (absolute paths only)
+  HOME                    without those: ~/.local/share/fruitspin and ~/.cache/fruitspin/art
+  FRUITSPIN_ASSETS_DIR    read the art and build settings from this folder instead of the installed ones
+  FRUITSPIN_ART_CACHE     "off" keeps no art cache
+  FRUITSPIN_PARTIAL_REDRAW  "off" redraws the whole window every frame
+
+Files:
+  /usr/share/games/fruitspin/        the art and the build settings
+  ~/.local/share/fruitspin/          the saved game, fruitspin.log and the analytics
+  ~/.cache/fruitspin/art/            drawn art, compressed and bounded in size; safe to delete
+
+See fruitspin(6) for more.)";
 
 // Whole text as one unsigned decimal number, nothing else around it.
 template <class T>
@@ -70,6 +95,9 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
   app.add_flag("--software-renderer", cl.softwareRenderer, "Draw with SDL's software renderer");
   app.add_option("--scene", cl.scene, "Start this registered scene instead of the game's first (e.g. Demo)")
       ->type_name("NAME");
+  bool version = false;
+  app.add_flag("--version", version, "Print the name and the version, then exit");
+  app.footer(kHelpFooter);
 
   try {
     app.parse(argc, argv);
@@ -79,6 +107,10 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
   } catch (const CLI::ParseError& e) {
     err << "fruitspin: " << e.what() << " (see --help)\n";
     return 1;
+  }
+  if (version) {
+    out << "fruitspin " FRUITSPIN_VERSION "\n";
+    return 0;
   }
 
   if (!window.empty() && !ParseWindowSize(window, cl.width, cl.height)) {
