@@ -250,12 +250,17 @@ bool ArtCache::Store(const std::string& svg, int width, int height, const SDL_Su
   const std::string folder = Folder();
   if (folder.empty() || !surface || surface->format->format != SDL_PIXELFORMAT_RGBA32) return false;
   if (surface->w <= 0 || surface->h <= 0 || surface->w > kMaxSide || surface->h > kMaxSide) return false;
-  // The rows end to end, then packed.
+  // The rows end to end (as the surface holds them, unless its rows are padded), then packed.
   const size_t row = static_cast<size_t>(surface->w) * 4;
-  std::vector<char> raw(row * surface->h);
   const auto* pixels = static_cast<const char*>(surface->pixels);
-  for (int y = 0; y < surface->h; ++y)
-    std::memcpy(raw.data() + y * row, pixels + static_cast<ptrdiff_t>(y) * surface->pitch, row);
+  std::vector<char> raw;
+  if (static_cast<size_t>(surface->pitch) != row) {
+    raw.resize(row * surface->h);
+    for (int y = 0; y < surface->h; ++y)
+      std::memcpy(raw.data() + y * row, pixels + static_cast<ptrdiff_t>(y) * surface->pitch, row);
+    pixels = raw.data();
+  }
+  const int rawSize = static_cast<int>(row * surface->h);
   Header header{};
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.width = static_cast<uint32_t>(surface->w);
@@ -263,14 +268,13 @@ bool ArtCache::Store(const std::string& svg, int width, int height, const SDL_Su
   header.textSize = svg.size();
   std::vector<char> packed;
 #if FRUITSPIN_LZ4
-  packed.resize(static_cast<size_t>(LZ4_compressBound(static_cast<int>(raw.size()))));
-  const int n = LZ4_compress_default(raw.data(), packed.data(), static_cast<int>(raw.size()),
-                                     static_cast<int>(packed.size()));
+  packed.resize(static_cast<size_t>(LZ4_compressBound(rawSize)));
+  const int n = LZ4_compress_default(pixels, packed.data(), rawSize, static_cast<int>(packed.size()));
   if (n <= 0) return false;
   packed.resize(static_cast<size_t>(n));
   header.packing = kLz4;
 #else
-  packed = std::move(raw);
+  packed.assign(pixels, pixels + rawSize);
   header.packing = kRaw;
 #endif
   header.packedSize = packed.size();

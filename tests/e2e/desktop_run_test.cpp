@@ -2,15 +2,12 @@
 // default start logs time-stamped lines and no error.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <regex>
 #include <sstream>
-#include <utility>
-#include <vector>
 
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/scoped_env.h"
 
 namespace {
 
@@ -56,30 +53,6 @@ TEST_F(DesktopRunTest, ADefaultStartLogsTimedLinesAndNoError) {
   EXPECT_EQ(file.find("ERROR:"), std::string::npos) << file;
 }
 
-// Sets environment variables for the child runs of one test, and puts them back after.
-class ScopedEnv {
- public:
-  void Set(const char* name, const std::string& value) {
-    Keep(name);
-    ::setenv(name, value.c_str(), 1);
-  }
-  void Unset(const char* name) {
-    Keep(name);
-    ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    for (const auto& [name, value] : kept_)
-      value ? (void)::setenv(name.c_str(), value->c_str(), 1) : (void)::unsetenv(name.c_str());
-  }
-
- private:
-  void Keep(const char* name) {
-    const char* now = std::getenv(name);
-    kept_.emplace_back(name, now ? std::optional<std::string>(now) : std::nullopt);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
-};
-
 int ArtEntries(const std::filesystem::path& folder) {
   std::error_code ec;
   int n = 0;
@@ -90,9 +63,7 @@ int ArtEntries(const std::filesystem::path& folder) {
 
 TEST_F(DesktopRunTest, TheArtCacheFollowsAnAbsoluteXdgCacheHomeAndIgnoresARelativeOne) {
   namespace fs = std::filesystem;
-  ScopedEnv env;
-  env.Unset("FRUITSPIN_ART_CACHE");
-  env.Set("HOME", dir + "/home");
+  const e2e::ScopedEnv env({{"FRUITSPIN_ART_CACHE", ""}, {"HOME", dir + "/home"}});
   const fs::path before = fs::current_path();
   fs::current_path(dir);  // where a relative value would land
   struct Case {
@@ -104,7 +75,7 @@ TEST_F(DesktopRunTest, TheArtCacheFollowsAnAbsoluteXdgCacheHomeAndIgnoresARelati
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.xdg);
-    env.Set("XDG_CACHE_HOME", c.xdg);
+    const e2e::ScopedEnv xdg({{"XDG_CACHE_HOME", c.xdg}});
     const auto run =
         e2e::RunFruitSpin({"--headless", "--data-dir", dir + "/data", "--script", "-"}, "frames 30\n");
     EXPECT_EQ(run.status, 0) << run.err;
