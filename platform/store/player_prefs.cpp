@@ -5,6 +5,10 @@
 #include "platform/store/preference_store.h"
 #include "platform/store/save_notice.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/browser.h"
+#endif
+
 namespace {
 
 PreferenceStore* current = nullptr;
@@ -41,6 +45,14 @@ void PlayerPrefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 void PlayerPrefs::Save() {
   PreferenceStore& store = Store();
-  const bool saved = store.Save();
-  SaveNotice::Report(saved, store.LastSaveError());
+  bool saved = store.Save();
+  std::string reason = store.LastSaveError();
+#ifdef __EMSCRIPTEN__
+  // The file is in the page's memory; the save counts once the browser keeps the copy.
+  if (saved && !Browser::PersistError().empty()) {
+    saved = false;
+    reason = Browser::PersistError();
+  }
+#endif
+  SaveNotice::Report(saved, reason);
 }
