@@ -4,7 +4,8 @@
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev zlib1g-dev \
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth libx11-dev openbox clang-format clang-tidy gettext
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth libx11-dev openbox clang-format clang-tidy \
+  liblz4-dev librsvg2-bin dpkg-dev lintian appstream gettext
 # The fuzz targets need clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
@@ -40,7 +41,7 @@ deps-fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 
 build-release: deps
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFRUITSPIN_TESTS=OFF >/dev/null
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFRUITSPIN_TESTS=OFF -DFRUITSPIN_BENCH=OFF >/dev/null
 	cmake --build build/release -j $(JOBS) --target fruitspin
 
 build-test: deps
@@ -62,9 +63,10 @@ build-fuzz: deps deps-fuzz
 	  -DFRUITSPIN_TESTS=OFF -DFRUITSPIN_BENCH=OFF >/dev/null
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
 
-test: build-test build-fuzz web web-node
+test: build-test build-fuzz web web-node package
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
 	bash tests/fuzz/run.sh build/fuzz 10
+	bash tests/install/package_check.sh build/release
 
 fuzz: build-fuzz
 	bash tests/fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
@@ -111,10 +113,10 @@ web-node: web-packages
 	@cmp -s tests/web/package.json $(WEB_NODE)/package.json && [ -d $(WEB_NODE)/node_modules/playwright-core ] || \
 	  { cp tests/web/package.json $(WEB_NODE)/ && cd $(WEB_NODE) && npm install --no-audit --no-fund --silent; }
 
-# A Debian package of the release build (dpkg-shlibdeps, from dpkg-dev, names its library Depends).
+# A Debian package of the release build (dpkg-shlibdeps, from dpkg-dev, names its library Depends;
+# librsvg2-bin's rsvg-convert draws the PNG icons). `make test` checks it with lintian and appstream.
 package: build-release
-	@dpkg-query -W -f='$${Status}\n' dpkg-dev 2>/dev/null | grep -q 'install ok installed' || \
-	  { [ "$$(id -u)" = 0 ] && apt-get install -y -qq dpkg-dev || { echo "Run as root: apt-get install -y dpkg-dev"; exit 1; }; }
+	rm -f build/release/*.deb
 	cd build/release && cpack -G DEB
 	@ls build/release/*.deb
 

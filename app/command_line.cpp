@@ -7,7 +7,36 @@
 
 #include "platform/i18n/translations.h"
 
+#ifndef FRUITSPIN_VERSION
+#define FRUITSPIN_VERSION "unknown"
+#endif
+
 namespace {
+
+// After the options in --help: what the manual page says at more length.
+constexpr const char* kHelpFooter = R"(Exit status:
+  0  the game was closed, the script or the autoplay ran to its end, a headless run stopped by
+     SIGINT or SIGTERM was saved, or help or the version was printed
+  1  a bad or empty option value, a script file that cannot be opened, an unusable settings file,
+     data folder or saved game, another Fruit Spin on the same data folder, a bot that stopped
+     short, a stopped run that could not save, or no window could be opened
+  2  a script line is bad or its command failed (the line is named on standard error)
+
+Environment:
+  XDG_DATA_HOME           the saved game and the log go to $XDG_DATA_HOME/fruitspin (absolute paths only)
+  XDG_CACHE_HOME          the art cache is kept in $XDG_CACHE_HOME/fruitspin/art (absolute paths only)
+  HOME                    without those: ~/.local/share/fruitspin and ~/.cache/fruitspin/art
+  LANGUAGE, LC_ALL, LC_MESSAGES, LANG  the language spoken until one is chosen in the settings
+  FRUITSPIN_ASSETS_DIR    read the art and build settings from this folder instead of the installed ones
+  FRUITSPIN_ART_CACHE     "off" keeps no art cache
+  FRUITSPIN_PARTIAL_REDRAW  "off" redraws the whole window every frame
+
+Files:
+  /usr/share/games/fruitspin/        the art, the build settings and the translations (locale/)
+  ~/.local/share/fruitspin/          the saved game, fruitspin.log and the analytics
+  ~/.cache/fruitspin/art/            drawn art, compressed and bounded in size; safe to delete
+
+See fruitspin(6) for more.)";
 
 // Whole text as one unsigned decimal number, nothing else around it.
 template <class T>
@@ -79,6 +108,9 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
   auto* scene = app.add_option("--scene", cl.scene,
                                "Start this registered scene instead of the game's first (e.g. Demo)")
                     ->type_name("NAME");
+  bool version = false;
+  app.add_flag("--version", version, "Print the name and the version, then exit");
+  app.footer(kHelpFooter);
 
   try {
     app.parse(argc, argv);
@@ -88,6 +120,10 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
   } catch (const CLI::ParseError& e) {
     err << "fruitspin: " << e.what() << " (see --help)\n";
     return 1;
+  }
+  if (version) {
+    out << "fruitspin " FRUITSPIN_VERSION "\n";
+    return 0;
   }
 
   // An empty value given on purpose is a mistake: an empty --data-dir would quietly mean the

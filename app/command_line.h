@@ -24,7 +24,7 @@ struct CommandLine {
 };
 
 // Parses the arguments into `cl`. Returns -1 when the program should run, otherwise the exit
-// status (0 after --help, 1 after a bad argument, with one line on `err`).
+// status (0 after --help or --version, 1 after a bad argument, with one line on `err`).
 int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::ostream& out,
                      std::ostream& err);
 

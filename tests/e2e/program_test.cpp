@@ -15,6 +15,7 @@
 #include "app/session_bus.h"
 #include "platform/store/preference_store.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/scoped_env.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -327,26 +328,7 @@ namespace {
 
 // Sets environment variables for the scope (an empty value removes the variable), then puts
 // them back.
-class ScopedEnv {
- public:
-  explicit ScopedEnv(std::vector<std::pair<std::string, std::string>> vars) {
-    for (auto& [name, value] : vars) {
-      const char* old = std::getenv(name.c_str());
-      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      if (value.empty())
-        ::unsetenv(name.c_str());
-      else
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-  ~ScopedEnv() {
-    for (auto& [name, value] : saved_)
-      value ? (void)::setenv(name.c_str(), value->c_str(), 1) : (void)::unsetenv(name.c_str());
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using e2e::ScopedEnv;
 
 // With no session bus, libdbus forks a helper to start one when SDL asks; forked beside running
 // threads it can hang before it runs, and the program never starts (a dead display, one run in
