@@ -244,10 +244,12 @@ async function firstVisit(browser, url) {
   for (let i = 0; i < 120 && !after; i++) {
     await game.run("wait 1");
     const x = await game.state();
-    if (x.stage !== stage || x.level !== claimed.level) after = x;
+    // The taps before may have spent the lives the stage needs: a lost stage is finished too.
+    const lost = x.screens.includes("countDownMenu") || x.screens.includes("loseMenu");
+    if (x.stage !== stage || x.level !== claimed.level || lost) after = {...x, lost};
   }
   await game.run("autoplay off");
-  check(after !== null, `the bot finishes the stage (stage ${stage} -> ${after && after.stage})`);
+  check(after !== null, `the bot finishes the stage (stage ${stage} -> ${after && (after.lost ? "lost" : after.stage)})`);
 
   // Frame time of the live stage, in the page, over 600 animation frames: the time between frames
   // and the time the game's own frame takes inside each (the rest is the browser drawing).
@@ -513,7 +515,8 @@ async function badSettings(browser, url, server) {
   for (const c of [{what: "malformed JSON", body: "{\"geolocation_url\": "},
                    {what: "an array", body: "[1, 2]"},
                    {what: "a wrong type", body: "{\"geolocation_url\": 5}"},
-                   {what: "a web page", body: "<!doctype html><title>Not found</title>", type: "text/html"}]) {
+                   {what: "a web page", body: "<!doctype html><title>Not found</title>", type: "text/html"},
+                   {what: "over 1 MB", body: `{"pad": "${"x".repeat(1100000)}"}`}]) {
     const context = await browser.newContext({viewport: {width: 390, height: 844}});
     const game = new GamePage(await context.newPage());
     server.rawSettings = c;
@@ -543,10 +546,10 @@ async function phone(browser, url) {
   const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
   await context.addInitScript(() => {
     window.barWidths = [];
-    document.addEventListener("DOMContentLoaded", () => {
-      const fill = document.getElementById("fill");
-      new MutationObserver(() => window.barWidths.push(parseFloat(fill.style.width))).observe(fill, {attributes: true});
-    });
+    new MutationObserver((changes) => {
+      for (const c of changes)
+        if (c.target.id === "fill") window.barWidths.push(parseFloat(c.target.style.width));
+    }).observe(document, {subtree: true, attributes: true, attributeFilter: ["style"]});
   });
   const game = new GamePage(await context.newPage());
   const cdp = await context.newCDPSession(game.page);
@@ -574,11 +577,18 @@ async function phone(browser, url) {
   await game.run("tap buttonClaim");
   await game.run("wait-for Play 20");
   await game.run("wait 1");
+  check(await game.page.locator("#fullscreen").isVisible(), "a phone is offered a full-screen button");
   await game.run("tap buttonSettings");
   await game.run("wait 1");
   check(!JSON.parse(await game.run("visible keysPanel")), "a touch-only phone's settings leave out the list of keys");
-  await game.run("tap buttonSettings");
+  // Back rolls the settings up as Escape does.
+  await game.page.waitForFunction(() => window.fruitspinPhone.historyEntries() === 1, null, {timeout: 5000});
+  await game.page.goBack();
+  const rolledUp = await game.page.waitForFunction(() => window.fruitspinPhone.historyEntries() === 0, null, {timeout: 5000})
+    .then(() => true, () => false);
   await game.run("wait 1");
+  const shown = await game.page.evaluate(() => Module.ccall("fruitspin_screens", "string", [], []));
+  check(rolledUp && !shown.split(",").includes("settings"), `back rolls the settings up (${shown})`);
 
   // Escape on the start menu: the page stays with its game, which goes on.
   const before = (await game.state()).time;
