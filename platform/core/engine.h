@@ -48,6 +48,8 @@ class Engine {
   // Opens the back end, the store, the log and audio. Returns false with one error line on failure.
   bool Init(const EngineConfig& config);
   void Shutdown();
+  // Whether the last Shutdown left the record saved (false when its last save failed).
+  bool ShutdownSaved() const { return shutdownSaved_; }
   // Runs exactly one frame in the order above.
   void RunFrame();
   // Runs frames until Application::Quit (window: paced to targetFrameRate).
@@ -92,6 +94,7 @@ class Engine {
   bool initialized_ = false;
   bool quitNotified_ = false;
   bool quitRequested_ = false;
+  bool shutdownSaved_ = true;
   bool paused_ = false;
   bool playPaused_ = false;
   std::vector<Ref<Component>> runWhilePlayPaused_;
