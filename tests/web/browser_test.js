@@ -416,8 +416,9 @@ async function offline(browser, url, server) {
 
 // Two tabs on one record: the second is turned away and the first keeps its progress; taking
 // the game over stops the first once saved, and the second plays on with that progress.
-async function twoTabs(browser, url) {
+async function twoTabs(browser, url, how) {
   const context = await browser.newContext({viewport: {width: 390, height: 844}});
+  if (how === "BroadcastChannel") await context.addInitScript(() => Object.defineProperty(navigator, "locks", {value: undefined}));
   const a = new GamePage(await context.newPage());
   await a.open(url);
   await a.until("visible buttonClaim", 60000);
@@ -427,17 +428,17 @@ async function twoTabs(browser, url) {
   await b.page.goto(url);
   await b.page.locator("#tabs").waitFor({state: "visible", timeout: 30000});
   const text = await b.page.locator("#tabs h2").textContent();
-  check(text === "Fruit Spin is open in another tab", `a second tab is turned away ("${text}")`);
-  check(!(await b.page.evaluate(() => !!(window.Module && Module.calledRun))), "the turned-away tab runs no game");
+  check(text === "Fruit Spin is open in another tab", `${how}: a second tab is turned away ("${text}")`);
+  check(!(await b.page.evaluate(() => !!(window.Module && Module.calledRun))), `${how}: the turned-away tab runs no game`);
   await a.run("set-pref coins int 4400");
-  check((await a.savedOutcome()) === "ok" && (await a.state()).coins === 4400, "the first tab plays and saves on");
+  check((await a.savedOutcome()) === "ok" && (await a.state()).coins === 4400, `${how}: the first tab plays and saves on`);
   await b.page.locator("#tabs button").click();
   await b.page.evaluate(() => window.fruitspin.ready);
   await a.page.locator("#tabs").waitFor({state: "visible", timeout: 10000});
   const moved = await a.page.locator("#tabs h2").textContent();
-  check(moved === "Fruit Spin moved to another tab", `the first tab stops and says so ("${moved}")`);
+  check(moved === "Fruit Spin moved to another tab", `${how}: the first tab stops and says so ("${moved}")`);
   const taken = await b.state();
-  check(taken.coins === 4400, `the tab that took over has the first one's record (coins ${taken.coins})`);
+  check(taken.coins === 4400, `${how}: the tab that took over has the first one's record (coins ${taken.coins})`);
   const pageErrors = [...a.errors, ...b.errors];
   await context.close();
   return pageErrors;
@@ -681,7 +682,8 @@ async function main() {
   try {
     const errors = [...(await firstVisit(browser, url)), ...(await onlineVisit(browser, url, state)),
                     ...(await installable(browser, url)), ...(await offline(browser, url, state)),
-                    ...(await twoTabs(browser, url)), ...(await failingStorage(browser, url)),
+                    ...(await twoTabs(browser, url, "Web Locks")), ...(await twoTabs(browser, url, "BroadcastChannel")),
+                    ...(await failingStorage(browser, url)),
                     ...(await badSettings(browser, url, state)), ...(await phone(browser, url))];
     check(errors.length === 0, `no uncaught page errors${errors.length ? ": " + errors.join(" | ") : ""}`);
   } finally {
