@@ -632,8 +632,10 @@ async function phone(browser, url) {
 
   await game.page.keyboard.press("F11");
   const full = await game.page.waitForFunction(() => !!document.fullscreenElement, null, {timeout: 3000}).then(() => true, () => false);
-  check(full, "F11 puts the page in full screen");
+  check(full && (await game.state()).fullScreen, "F11 puts the page in full screen, and the game says so");
   await game.page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+  await game.page.waitForFunction(() => !document.fullscreenElement, null, {timeout: 3000}).catch(() => {});
+  check(!(await game.state()).fullScreen, "out of full screen, the game says so");
 
   await game.page.setViewportSize({width: 844, height: 390});
   await game.page.waitForTimeout(200);
