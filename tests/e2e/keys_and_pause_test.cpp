@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

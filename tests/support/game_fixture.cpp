@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
