@@ -96,10 +96,11 @@ web-packages:
 	echo "Installing: $$missing (and the package lists)"; \
 	apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing
 
-# The static site: the libraries for WebAssembly once, then the game.
+# The static site: the libraries for WebAssembly once, then the game, built for size (the page's
+# download is mostly the program; its frame costs little next to the drawing).
 web: deps web-packages
 	@JOBS=$(JOBS) $(WEB_ENV) bash web/build_deps.sh $(WEB_DEPS)
-	@$(WEB_ENV) emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=Release \
+	@$(WEB_ENV) emcmake cmake -S . -B build/web-cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
 	  -DFRUITSPIN_WEB_DEPS=$(CURDIR)/$(WEB_DEPS) -DFRUITSPIN_WEB_SITE=$(CURDIR)/$(WEB_SITE) >/dev/null
 	$(WEB_ENV) cmake --build build/web-cmake -j $(JOBS)
 	@echo "The web build is in $(WEB_SITE)/ (make web-serve serves it)."

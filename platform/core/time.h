@@ -31,7 +31,7 @@ struct Application {
 #endif
   }
   // Whether the device has a keyboard to speak of (false on a touch-only phone or tablet).
-  static inline bool hasKeyboard = true;
+  static inline RunLocal<bool> hasKeyboard{true};
 };
 
 // Today's date as the game sees it. The window clock uses the system date; headless runs and the
