@@ -114,6 +114,30 @@ BENCHMARK(BM_StartToFirstInteractiveFrame)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
+// A live stage kept going for as long as a benchmark runs: nine fruit on every tray, lives to
+// spare, and the weapon moved off the tray's line so it never empties it. `reducedMotion` sets the
+// cut's feedback off (1) or on (0). Null when the scene did not start.
+GameController* StartLiveStage(const std::string& dataDir, int reducedMotion) {
+  StartEngine(dataDir);
+  SceneManager::LoadScene("Game");
+  Engine::Get().RunFrame();
+  Engine::Get().RunFrame();
+  GameController* gc = GameController::Instance;
+  if (!gc) return nullptr;
+  CutFeedback::SetReducedMotion(reducedMotion == 1);
+  for (int s = 0; s < PR::kStages; ++s) {
+    PlayerPrefs::SetInt(PR::Key(PR::kTray, s), 2);  // nine fruit
+    PlayerPrefs::SetInt(PR::Key(PR::kTrajectory, s), 3);
+    PlayerPrefs::SetFloat(PR::Key(PR::kSpeed, s), 9.0f);
+    PlayerPrefs::SetInt(PR::Key(PR::kLife, s), 12);
+  }
+  gc->StartGame();
+  for (int i = 0; i < 120 && !gc->isPlaying; ++i) Engine::Get().RunFrame();
+  Vec2 holder = gc->weponPosition->Position();
+  gc->weponPosition->SetPosition({2.6f, holder.y});
+  return gc;
+}
+
 // Every frame timed (and counted by callgrind) in every run, those Google Benchmark makes to choose
 // the number of iterations included: the reported rows count only their own.
 long long allTimedFrames = 0;
@@ -125,25 +149,11 @@ void BM_LiveStageFrame(benchmark::State& state) {
   const int flung = static_cast<int>(state.range(0)), captions = static_cast<int>(state.range(1));
   Log::SetQuiet(true);
   const std::string dataDir = FreshDir();
-  StartEngine(dataDir);
-  SceneManager::LoadScene("Game");
-  Engine::Get().RunFrame();
-  Engine::Get().RunFrame();
-  GameController* gc = GameController::Instance;
+  GameController* gc = StartLiveStage(dataDir, 0);
   if (!gc) {
     state.SkipWithError("the game scene did not start");
     return;
   }
-  for (int s = 0; s < PR::kStages; ++s) {
-    PlayerPrefs::SetInt(PR::Key(PR::kTray, s), 2);  // nine fruit
-    PlayerPrefs::SetInt(PR::Key(PR::kTrajectory, s), 3);
-    PlayerPrefs::SetFloat(PR::Key(PR::kSpeed, s), 9.0f);
-    PlayerPrefs::SetInt(PR::Key(PR::kLife, s), 12);
-  }
-  gc->StartGame();
-  for (int i = 0; i < 120 && !gc->isPlaying; ++i) Engine::Get().RunFrame();
-  Vec2 holder = gc->weponPosition->Position();
-  gc->weponPosition->SetPosition({2.6f, holder.y});
   int frame = 0;
   std::vector<double> frames;
   frames.reserve(1 << 16);
@@ -197,27 +207,12 @@ void BM_ComboFrame(benchmark::State& state) {
   const bool reduced = state.range(0) == 1;
   Log::SetQuiet(true);
   const std::string dataDir = FreshDir();
-  StartEngine(dataDir);
-  SceneManager::LoadScene("Game");
-  Engine::Get().RunFrame();
-  Engine::Get().RunFrame();
-  GameController* gc = GameController::Instance;
+  GameController* gc = StartLiveStage(dataDir, reduced ? 1 : 0);
   if (!gc || !CutFeedback::Instance || !Engine::Get().renderer()) {
     state.SkipWithError("the game scene did not start");
     return;
   }
-  CutFeedback::SetReducedMotion(reduced);
   Engine::Get().renderer()->alwaysDraw = true;
-  for (int s = 0; s < PR::kStages; ++s) {
-    PlayerPrefs::SetInt(PR::Key(PR::kTray, s), 2);
-    PlayerPrefs::SetInt(PR::Key(PR::kTrajectory, s), 3);
-    PlayerPrefs::SetFloat(PR::Key(PR::kSpeed, s), 9.0f);
-    PlayerPrefs::SetInt(PR::Key(PR::kLife, s), 12);
-  }
-  gc->StartGame();
-  for (int i = 0; i < 120 && !gc->isPlaying; ++i) Engine::Get().RunFrame();
-  Vec2 holder = gc->weponPosition->Position();
-  gc->weponPosition->SetPosition({2.6f, holder.y});
   int frame = 0;
   std::vector<double> frames;
   frames.reserve(1 << 16);

@@ -28,7 +28,7 @@ inline constexpr const char* kTotalFruits = "total_fruits";
 inline constexpr const char* kSound = "sound";
 inline constexpr const char* kVibrate = "vibrate";
 inline constexpr const char* kRate = "rate";
-inline constexpr const char* kLanguage = "language";  // a catalog's code; "" follows the system
+inline constexpr const char* kLanguage = "language";             // a catalog's code; "" follows the system
 inline constexpr const char* kReducedMotion = "reduced_motion";  // on: no trail, juice, flash or shake
 
 // Missions (+ slot 0..2).

@@ -7,6 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/i18n/message.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -69,6 +70,7 @@ GameObject* BuildOptionsPanel(Transform* canvas, const std::vector<OptionRow>& r
     Text* label = MakeText(std::string("caption") + row.name, box->transform(), At({-95, y}, {320, 130}),
                            row.caption, 34);
     label->alignment = TextAnchor::MiddleLeft;
+    label->ShrinkToFit(22);  // a longer language's words shrink rather than reach the button
     auto toggle = std::make_shared<OptionToggle*>(nullptr);
     Button* button = MakeButton(std::string("button") + row.name, box->transform(), At({160, y}, {190, 130}),
                                 Face("btn_green").Caption("OFF", 52).CaptionAt({0, 6}), [toggle] {
@@ -144,7 +146,7 @@ void BuildPauseCard(GameSceneRefs& refs) {
   auto* keys = refs.central->AddComponent<KeyboardShortcuts>();
   keys->keysPanel = BuildKeysPanel(root->transform());
   keys->optionsPanel = BuildOptionsPanel(
-      root->transform(), {{"ReducedMotion", "Reduced motion", [] { return CutFeedback::ReducedMotion(); },
+      root->transform(), {{"ReducedMotion", N_("Reduced motion"), [] { return CutFeedback::ReducedMotion(); },
                            [](bool on) { CutFeedback::SetReducedMotion(on); }}});
   keys->pauseMenu = pause;
   keys->uiManager = refs.uiManager;

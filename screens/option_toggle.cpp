@@ -1,6 +1,7 @@
 // An on/off row of the options card.
 #include "screens/option_toggle.h"
 
+#include "platform/i18n/message.h"
 #include "platform/ui/text.h"
 
 void OptionToggle::Flip() {
@@ -9,5 +10,5 @@ void OptionToggle::Flip() {
 }
 
 void OptionToggle::Refresh() {
-  if (state && isOn) state->text = isOn() ? "ON" : "OFF";
+  if (state && isOn) state->text = isOn() ? N_("ON") : N_("OFF");  // the catalog translates them as shown
 }
