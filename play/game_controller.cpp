@@ -189,7 +189,7 @@ void GameController::Play() {
   auto* anim = SelectedWeponAnimation();
   if (!mover || !anim) return;
   canThrow = false;
-  mover->isActive = true;
+  mover->Launch();
   CheckMission(this, MissionManager::kThrow, 0);
   anim->ChangeToSpin();
   if (life > INT_MIN) life -= 1;  // a field set from outside may sit at the floor

@@ -1,6 +1,7 @@
 // Straight-up flight of a thrown weapon.
 #include "play/mover.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 
@@ -10,7 +11,16 @@ void Mover::Start() {
 }
 
 void Mover::Update() {
-  if (!isActive) return;
+  updatedFrame_ = Time::frameCount;
+  if (isActive) Climb();
+}
+
+void Mover::Launch() {
+  isActive = true;
+  if (Engine::Get().InFrame() && updatedFrame_ == Time::frameCount) Climb();
+}
+
+void Mover::Climb() {
   Vec2 p = transform()->Position();
   transform()->SetPosition({p.x, p.y + moveSpeed * Time::deltaTime});
 }

@@ -231,12 +231,11 @@ void Engine::AdvanceClocks() {
 }
 
 void Engine::RunFrame() {
-  [[maybe_unused]] static bool inFrame = false;
-  assert(!inFrame && "RunFrame was called from inside a frame; drive frames from outside the loop");
-  inFrame = true;
+  assert(!inFrame_ && "RunFrame was called from inside a frame; drive frames from outside the loop");
+  inFrame_ = true;
   if (Frozen()) {
     RunFrozenFrame();
-    inFrame = false;
+    inFrame_ = false;
     return;
   }
   AdvanceClocks();
@@ -287,7 +286,7 @@ void Engine::RunFrame() {
   Lifecycle::RemoveDestroyed();
   Lifecycle::AdvanceSceneLoads();
   Lifecycle::RemoveDestroyed();
-  inFrame = false;
+  inFrame_ = false;
 }
 
 // A frame in which the game stands still: the clocks keep their values, input is read (so held

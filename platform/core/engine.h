@@ -50,6 +50,8 @@ class Engine {
   void Shutdown();
   // Runs exactly one frame in the order above.
   void RunFrame();
+  // Whether a frame is running now (false between frames, where scripts and tests act).
+  bool InFrame() const { return inFrame_; }
   // Runs frames until Application::Quit (window: paced to targetFrameRate).
   void Run();
   bool QuitRequested() const { return quitRequested_; }
@@ -94,5 +96,6 @@ class Engine {
   bool quitRequested_ = false;
   bool paused_ = false;
   bool playPaused_ = false;
+  bool inFrame_ = false;
   std::vector<Ref<Component>> runWhilePlayPaused_;
 };
