@@ -129,6 +129,7 @@ bool Engine::Init(const EngineConfig& config) {
   runWhilePlayPaused_.clear();
 
   store_ = std::make_unique<PreferenceStore>((fs::path(config_.dataDir) / "prefs.json").string());
+  store_->StartWriter();  // no frame waits for the disk; Shutdown waits for the last record
   PlayerPrefs::Use(store_.get());
 
   const bool wantSound = config_.audio && !config_.headless;
@@ -263,9 +264,10 @@ void Engine::RunFrame() {
   EventSystem::Process();
   Lifecycle::StartAndUpdate();
 
-  // 4. Routines whose wait is over; finished HTTP requests.
+  // 4. Routines whose wait is over; finished HTTP requests and saves.
   RoutineScheduler::ResumeDue();
   Http::DeliverCompleted();
+  PlayerPrefs::ReportFinishedSaves();
 
   // 5. Tweens; delayed calls and delayed destroys.
   Tweens::Advance(Time::deltaTime, Time::unscaledDeltaTime);
@@ -308,6 +310,7 @@ void Engine::RunFrozenFrame() {
     for (const Ref<Component>& ref : keep)
       if (Component* c = ref.Get(); c && c->started && c->isActiveAndEnabled()) c->Update();
   }
+  PlayerPrefs::ReportFinishedSaves();
   if (Renderer* r = renderer()) r->RenderFrame();
   ScreenCapture::EndOfFrame();
   if (backend_) backend_->Present();

@@ -41,6 +41,16 @@ void PlayerPrefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 void PlayerPrefs::Save() {
   PreferenceStore& store = Store();
+  if (store.HasWriter()) {
+    store.SaveSoon();  // told when the writer has finished (ReportFinishedSaves)
+    return;
+  }
   const bool saved = store.Save();
   SaveNotice::Report(saved, store.LastSaveError());
+}
+
+void PlayerPrefs::ReportFinishedSaves() {
+  bool saved = true;
+  std::string error;
+  if (current && current->TakeFinished(saved, error)) SaveNotice::Report(saved, error);
 }

@@ -147,6 +147,16 @@ void ReadBounded(const std::string& path, size_t limit, std::string& text, std::
 
 PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) { Load(); }
 
+PreferenceStore::~PreferenceStore() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(state_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
+}
+
 void PreferenceStore::Load() {
   values_.clear();
   if (path_.empty()) return;
@@ -219,29 +229,41 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
 }
 
 void PreferenceStore::SetInt(const std::string& key, int32_t v) {
+  std::lock_guard<std::mutex> lock(values_mutex_);
   values_[key] = v;
   dirty_ = true;
+  ++changes_;
 }
 
 void PreferenceStore::SetFloat(const std::string& key, float v) {
+  std::lock_guard<std::mutex> lock(values_mutex_);
   values_[key] = v;
   dirty_ = true;
+  ++changes_;
 }
 
 void PreferenceStore::SetString(const std::string& key, const std::string& v) {
+  std::lock_guard<std::mutex> lock(values_mutex_);
   values_[key] = v;
   dirty_ = true;
+  ++changes_;
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
-  if (values_.erase(key) != 0) dirty_ = true;
+  std::lock_guard<std::mutex> lock(values_mutex_);
+  if (values_.erase(key) != 0) {
+    dirty_ = true;
+    ++changes_;
+  }
 }
 
 void PreferenceStore::DeleteAll() {
+  std::lock_guard<std::mutex> lock(values_mutex_);
   values_.clear();
   dirty_ = true;
+  ++changes_;
 }
 
 std::string PreferenceStore::Serialize() const {
@@ -258,24 +280,114 @@ std::string PreferenceStore::Serialize() const {
   return doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-bool PreferenceStore::Save() {
-  if (path_.empty()) return true;  // an in-memory store has nothing to make durable
-  if (!dirty_ && FileExists(path_)) return true;
+std::string PreferenceStore::LastSaveError() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return lastError_;
+}
 
-  std::string error;
-  if (!SafeFile::ReplaceAtomically(path_, Serialize(), /*durable=*/true, error)) {
+// Serialises under the values' lock (the writer runs beside the frames that change them), then
+// writes, syncs and renames.
+bool PreferenceStore::WriteNow(std::string& error, uint64_t& changes) {
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(values_mutex_);
+    text = Serialize();
+    changes = changes_;
+  }
+  return SafeFile::ReplaceAtomically(path_, text, /*durable=*/true, error);
+}
+
+void PreferenceStore::Finished(bool ok, const std::string& error, uint64_t changes) {
+  if (!ok) {
     if (lastError_ != error)
       Log::Error("prefs: could not save to " + path_ + " (" + error + "); the record is kept in memory and " +
                  "saved again at the next save; check that " + FolderOf(path_) + " exists, is writable " +
                  "and has free space");
     lastError_ = error;
-    return false;
+  } else {
+    if (!lastError_.empty()) Log::Info("prefs: saving to " + path_ + " works again");
+    lastError_.clear();
+    savedChanges_ = changes;
   }
-  if (!lastError_.empty()) Log::Info("prefs: saving to " + path_ + " works again");
-  lastError_.clear();
+  finishedNew_ = true;
+  finishedOk_ = ok;
+  finishedError_ = error;
+}
+
+bool PreferenceStore::Save() {
+  if (path_.empty()) return true;  // an in-memory store has nothing to make durable
+  if (HasWriter()) {
+    SaveSoon();
+    WaitForWriter();
+    return LastSaveError().empty();
+  }
+  if (!dirty_ && FileExists(path_)) return true;
+
+  std::string error;
+  uint64_t changes = 0;
+  const bool ok = WriteNow(error, changes);
+  std::lock_guard<std::mutex> lock(state_);
+  Finished(ok, error, changes);
+  finishedNew_ = false;
+  if (!ok) return false;
   dirty_ = false;
 #ifdef __EMSCRIPTEN__
   Browser::PersistFiles();
 #endif
   return true;
+}
+
+void PreferenceStore::StartWriter() {
+#ifndef __EMSCRIPTEN__
+  if (path_.empty() || writer_.joinable()) return;
+  writer_ = std::thread([this] { WriterLoop(); });
+#endif
+}
+
+void PreferenceStore::SaveSoon() {
+  if (!HasWriter()) {
+    Save();
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(state_);
+    if (savedChanges_ == changes_ && handed_ == written_ && lastError_.empty() && FileExists(path_)) return;
+    ++handed_;
+  }
+  wake_.notify_one();
+}
+
+void PreferenceStore::WaitForWriter() {
+  std::unique_lock<std::mutex> lock(state_);
+  const uint64_t last = handed_;
+  written_cv_.wait(lock, [&] { return written_ >= last; });
+}
+
+bool PreferenceStore::TakeFinished(bool& saved, std::string& error) {
+  std::lock_guard<std::mutex> lock(state_);
+  if (!finishedNew_) return false;
+  finishedNew_ = false;
+  saved = finishedOk_;
+  error = finishedError_;
+  return true;
+}
+
+// The writer: sleeps until a record is handed over, writes the latest one, and before it stops
+// writes whatever is still waiting.
+void PreferenceStore::WriterLoop() {
+  std::unique_lock<std::mutex> lock(state_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || handed_ != written_; });
+    if (handed_ == written_) return;
+    const uint64_t taking = handed_;
+    lock.unlock();
+    if (beforeWrite) beforeWrite();
+    std::string error;
+    uint64_t changes = 0;
+    const bool ok = WriteNow(error, changes);
+    lock.lock();
+    Finished(ok, error, changes);
+    written_ = taking;
+    written_cv_.notify_all();
+  }
 }
