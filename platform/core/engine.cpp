@@ -329,12 +329,14 @@ void Engine::Run() {
   WebBackend::RunFrames();  // the page's animation frames run the frames from here on
   return;
 #endif
-  while (!quitRequested_) {
-    // The frame's start on the real clock (seconds since Init).
-    const float start = static_cast<float>(Time::realtimeSinceStartup);
-    RunFrame();
-    if (backend_ && !quitRequested_) backend_->Pace(start);
-  }
+  while (!quitRequested_) RunPacedFrame();
+}
+
+void Engine::RunPacedFrame() {
+  // The frame's start on the real clock (seconds since Init).
+  const float start = static_cast<float>(Time::realtimeSinceStartup);
+  RunFrame();
+  if (backend_ && !quitRequested_) backend_->Pace(start);
 }
 
 void Engine::SetPaused(bool paused) {

@@ -52,6 +52,8 @@ class Engine {
   void RunFrame();
   // Whether a frame is running now (false between frames, where scripts and tests act).
   bool InFrame() const { return inFrame_; }
+  // One frame, then in a window the wait for the next one's turn (targetFrameRate), as Run does.
+  void RunPacedFrame();
   // Runs frames until Application::Quit (window: paced to targetFrameRate).
   void Run();
   bool QuitRequested() const { return quitRequested_; }

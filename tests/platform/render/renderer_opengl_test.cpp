@@ -21,6 +21,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
+#include "tests/support/own_x_server.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -36,48 +37,6 @@ void LeakChecks(bool on) {
   (void)on;
 #endif
 }
-
-// An X server on a free display, gone with the fixture.
-class OwnXServer {
- public:
-  OwnXServer() {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten",
-              "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    if (pid < 0) {
-      ::close(fds[0]);
-      return;
-    }
-    pid_ = pid;
-    // Xvfb writes the display number it took once it accepts clients.
-    std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~OwnXServer() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  OwnXServer(const OwnXServer&) = delete;
-  OwnXServer& operator=(const OwnXServer&) = delete;
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // A sprite of `size` pixels whose every texel differs from its neighbours: any texel sampled in
 // the wrong place, or blended with a neighbour, shows.
@@ -161,7 +120,7 @@ class RendererOpenGlTest : public ::testing::Test {
   }
 
   static constexpr int kSize = 256;
-  OwnXServer xserver_;
+  testing_support::OwnXServer xserver_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   bool leakChecksOff_ = false;
@@ -269,7 +228,7 @@ TEST_F(RendererOpenGlTest, TexturesPaddedOffPowersOfTwoDrawAsTheirOwnSize) {
 // and the window is left as the system made it; from then on every change is drawn and shown,
 // down to a scene that empties.
 TEST(WindowEngine, NoFrameIsShownBeforeTheFirstDrawAndEveryChangeAfterIt) {
-  OwnXServer xserver;
+  testing_support::OwnXServer xserver;
   if (xserver.display().empty()) GTEST_SKIP() << "no Xvfb to open a window on";
   ::setenv("DISPLAY", xserver.display().c_str(), 1);
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
