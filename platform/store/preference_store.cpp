@@ -357,6 +357,11 @@ void PreferenceStore::SaveSoon() {
   wake_.notify_one();
 }
 
+uint64_t PreferenceStore::SavesHanded() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return handed_;
+}
+
 void PreferenceStore::WaitForWriter() {
   std::unique_lock<std::mutex> lock(state_);
   const uint64_t last = handed_;

@@ -50,6 +50,8 @@ class PreferenceStore {
   void WaitForWriter();
   // The outcome of the latest save the writer finished since the last call; false when none.
   bool TakeFinished(bool& saved, std::string& error);
+  // Records handed to the writer so far (a benchmark tells the frames that saved by it).
+  uint64_t SavesHanded() const;
   // Runs on the writer thread before each write (tests hold the writer with it).
   std::function<void()> beforeWrite;
   // Why the last save failed, or "" when it succeeded (or none was tried).
