@@ -20,4 +20,5 @@ class Mover : public ComponentOf<Mover> {
  private:
   void Climb();
   int updatedFrame_ = -1;  // Time::frameCount of the last Update
+  bool launched_ = false;  // no step taken yet since Launch
 };

@@ -15,6 +15,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/backend/web/web_backend.h"
 #endif
+#include "platform/core/frame_trace.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/lifecycle.h"
@@ -283,6 +284,7 @@ void Engine::RunFrame() {
   RoutineScheduler::ResumeEndOfFrame();
   ScreenCapture::EndOfFrame();
   if (backend_) backend_->Present();
+  FrameTrace::EndFrame(Time::frameCount);
 
   // 9. Destroyed objects go; a pending scene switch happens (and what its Awake destroyed goes).
   Lifecycle::RemoveDestroyed();
