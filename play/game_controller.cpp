@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "platform/core/draw_rate.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/ref.h"
@@ -34,7 +35,11 @@ void CheckMission(const GameController* gc, int kind, int value) {
 }
 }  // namespace
 
-void GameController::Awake() { Instance = this; }
+void GameController::Awake() {
+  Instance = this;
+  // A live stage is drawn every frame; the menus between may rest (DrawRate).
+  DrawRate::SetPlaying([] { return Instance && Instance->isPlaying; });
+}
 
 void GameController::OnDestroy() {
   if (Instance == this) Instance = nullptr;

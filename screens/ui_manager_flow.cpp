@@ -5,6 +5,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/draw_rate.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/store/preference_store.h"
@@ -41,6 +42,7 @@ ShopManager* UIManager::Shop() const { return GetComponent<ShopManager>(); }
 DailyBonusManager* UIManager::DailyBonus() const { return GetComponent<DailyBonusManager>(); }
 
 void UIManager::Start() {
+  DrawRate::SetSmoothMenus(PlayerPrefs::GetString(PlayerRecord::kSmoothMenus) == "on");
   countTime = false;
   time = kCountDownSeconds;
   UpdateCoin(0);
@@ -79,6 +81,7 @@ void UIManager::HideStartMenu() {
   if (settingBG) settingBG->fillAmount = kSettingClosed;
   Show(musicPanel, false);
   Show(soundPanel, false);
+  Show(smoothPanel, false);
   isShowingSetting = false;
   Show(startMenu, false);
   ShowCash();
@@ -100,6 +103,11 @@ void UIManager::Setting() {
 Routine UIManager::OpenSetting() {
   Show(musicPanel, true);
   Show(soundPanel, true);
+  Show(smoothPanel, true);
+  if (PlayerPrefs::GetString(PlayerRecord::kSmoothMenus) == "on")
+    OnSmoothMenus();
+  else
+    OffSmoothMenus();
   if (PlayerPrefs::GetString(PlayerRecord::kVibrate) == "on")
     OnVibrate();
   else
@@ -122,6 +130,7 @@ Routine UIManager::OpenSetting() {
 Routine UIManager::CloseSetting() {
   Show(musicPanel, false);
   Show(soundPanel, false);
+  Show(smoothPanel, false);
   co_await NextFrame{};
   while (true) {
     if (!settingBG || !(settingBG->fillAmount > kSettingClosed)) {
@@ -169,6 +178,20 @@ void UIManager::OffVibrate() {
   Show(buttonVibrateOff, true);
   Show(buttonVibrateOn, false);
   StoreSetting(PlayerRecord::kVibrate, "off");
+}
+
+void UIManager::OnSmoothMenus() {
+  Show(buttonSmoothOff, false);
+  Show(buttonSmoothOn, true);
+  StoreSetting(PlayerRecord::kSmoothMenus, "on");
+  DrawRate::SetSmoothMenus(true);
+}
+
+void UIManager::OffSmoothMenus() {
+  Show(buttonSmoothOff, true);
+  Show(buttonSmoothOn, false);
+  StoreSetting(PlayerRecord::kSmoothMenus, "off");
+  DrawRate::SetSmoothMenus(false);
 }
 
 // ---- Gameplay info ----

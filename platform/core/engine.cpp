@@ -15,6 +15,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/backend/web/web_backend.h"
 #endif
+#include "platform/core/draw_rate.h"
 #include "platform/core/frame_trace.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -277,8 +278,11 @@ void Engine::RunFrame() {
   // 6.
   Lifecycle::LateUpdate();
 
-  // 7. World, canvases, OnGUI.
-  if (Renderer* r = renderer()) r->RenderFrame();
+  // 7. World, canvases, OnGUI; a still screen is drawn every other frame.
+  if (Renderer* r = renderer()) {
+    r->resting = !DrawRate::DrawThisFrame(Input::AnyThisFrame(), Time::realtimeSinceStartup);
+    r->RenderFrame();
+  }
 
   // 8. End of frame: routines, screen capture, showing the frame.
   RoutineScheduler::ResumeEndOfFrame();
@@ -313,7 +317,10 @@ void Engine::RunFrozenFrame() {
       if (Component* c = ref.Get(); c && c->started && c->isActiveAndEnabled()) c->Update();
   }
   PlayerPrefs::ReportFinishedSaves();
-  if (Renderer* r = renderer()) r->RenderFrame();
+  if (Renderer* r = renderer()) {
+    r->resting = false;
+    r->RenderFrame();
+  }
   ScreenCapture::EndOfFrame();
   if (backend_) backend_->Present();
   Lifecycle::RemoveDestroyed();

@@ -45,6 +45,9 @@ class Renderer {
   bool TakeUnpresented(bool* whole = nullptr, std::vector<PixelRect>* places = nullptr);
   // Headless: draw every frame (tests and benchmarks that read or time the pixels set it).
   bool alwaysDraw = false;
+  // This frame is stepped but not drawn in a window (a still screen drawn every other frame); a
+  // capture asked for, or alwaysDraw, draws it all the same.
+  bool resting = false;
   // Keep the last picture in a texture and redraw only the places that changed (a window sets it
   // when its renderer can draw into textures; FRUITSPIN_PARTIAL_REDRAW=off there turns it off).
   bool partialRedraw = false;
