@@ -4,7 +4,7 @@
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev zlib1g-dev \
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth clang-format clang-tidy
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth libx11-dev openbox clang-format clang-tidy
 # The fuzz targets need clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
@@ -13,7 +13,7 @@ LEVELS ?= 300
 
 # The web build (`make web`): Debian's Emscripten, the sources of the libraries it links, and
 # Debian's Chromium with Playwright's protocol client (npm) for the browser test.
-WEB_PACKAGES := emscripten dpkg-dev chromium nlohmann-json3-dev libcli11-dev fonts-dejavu-core
+WEB_PACKAGES := emscripten dpkg-dev chromium librsvg2-bin fonttools nlohmann-json3-dev libcli11-dev fonts-dejavu-core
 WEB_DEPS := build/web-deps
 WEB_SITE := build/web
 WEB_NODE := build/web-test

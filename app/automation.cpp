@@ -2,6 +2,7 @@
 // game and the services register.
 #include "app/automation.h"
 
+#include <SDL.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -272,9 +273,16 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
   }
   if (cmd == "key") {
     if (auto r = WantArgs(args, 1, "key NAME (an SDL key name: Space, Escape, F2, A...)"); !r.ok) return r;
-    Input::QueueKey(args[0], true);
+    // The name a real key press carries (SDL spells it "Space", "A"...), so any spelling SDL
+    // knows works and a key that does not exist is a mistake, not a press nobody sees.
+    const SDL_Keycode code = SDL_GetKeyFromName(args[0].c_str());
+    if (code == SDLK_UNKNOWN)
+      return CommandResult::Error("there is no key named \"" + args[0] +
+                                  "\" (SDL key names: Space, Escape, Return, F2, A...)");
+    const std::string name = SDL_GetKeyName(code);
+    Input::QueueKey(name, true);
     Step();
-    Input::QueueKey(args[0], false);
+    Input::QueueKey(name, false);
     Step();
     return CommandResult::Done();
   }
@@ -289,6 +297,12 @@ CommandResult RunBuiltin(const std::string& cmd, const Words& w, bool& quit, boo
   if (cmd == "pause" || cmd == "resume") {
     if (auto r = WantArgs(args, 0, cmd == "pause" ? "pause" : "resume"); !r.ok) return r;
     Engine::Get().SetPaused(cmd == "pause");
+    return CommandResult::Done();
+  }
+  if (cmd == "redraw") {
+    if (auto r = WantArgs(args, 0, "redraw"); !r.ok) return r;
+    if (Backend* backend = Engine::Get().backend()) backend->RedrawWhole();
+    Step();
     return CommandResult::Done();
   }
   if (cmd == "quit") {

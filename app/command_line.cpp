@@ -55,21 +55,25 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
   app.name("fruitspin");
   std::string window, seed, date;
   app.add_flag("--headless", cl.headless, "Run without a window or sound card (automation, tests, demo)");
-  app.add_option("--data-dir", cl.dataDir, "Folder for the saved game, the log and analytics")
-      ->type_name("DIR");
-  app.add_option("--settings", cl.settingsFile, "JSON file whose keys override assets/build_settings.json")
-      ->type_name("FILE");
-  app.add_option("--script", cl.script, "Run an automation script (\"-\" reads standard input)")
-      ->type_name("FILE|-");
-  app.add_option("--window", window, "Window or offscreen size in pixels (default 540x960)")
-      ->type_name("WxH");
-  app.add_option("--seed", seed, "Fix the random sequence")->type_name("N");
-  app.add_option("--date", date, "Fix today's date")->type_name("YYYY-MM-DD");
+  auto* dataDir = app.add_option("--data-dir", cl.dataDir, "Folder for the saved game, the log and analytics")
+                      ->type_name("DIR");
+  auto* settings = app.add_option("--settings", cl.settingsFile,
+                                  "JSON file whose keys override assets/build_settings.json")
+                       ->type_name("FILE");
+  auto* script =
+      app.add_option("--script", cl.script, "Run an automation script (\"-\" reads standard input)")
+          ->type_name("FILE|-");
+  auto* windowOption =
+      app.add_option("--window", window, "Window or offscreen size in pixels (default 540x960)")
+          ->type_name("WxH");
+  auto* seedOption = app.add_option("--seed", seed, "Fix the random sequence")->type_name("N");
+  auto* dateOption = app.add_option("--date", date, "Fix today's date")->type_name("YYYY-MM-DD");
   auto* autoplay = app.add_option("--autoplay", cl.autoplayLevels, "Let the bot play this many levels")
                        ->type_name("LEVELS");
   app.add_flag("--software-renderer", cl.softwareRenderer, "Draw with SDL's software renderer");
-  app.add_option("--scene", cl.scene, "Start this registered scene instead of the game's first (e.g. Demo)")
-      ->type_name("NAME");
+  auto* scene = app.add_option("--scene", cl.scene,
+                               "Start this registered scene instead of the game's first (e.g. Demo)")
+                    ->type_name("NAME");
 
   try {
     app.parse(argc, argv);
@@ -81,6 +85,19 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
     return 1;
   }
 
+  // An empty value given on purpose is a mistake: an empty --data-dir would quietly mean the
+  // player's own folder, and the others would be ignored.
+  for (const auto& [option, value] : {std::pair{dataDir, &cl.dataDir},
+                                      {settings, &cl.settingsFile},
+                                      {script, &cl.script},
+                                      {windowOption, &window},
+                                      {seedOption, &seed},
+                                      {dateOption, &date},
+                                      {scene, &cl.scene}})
+    if (option->count() > 0 && value->empty()) {
+      err << "fruitspin: " << option->get_name() << " wants a value, not an empty one (see --help)\n";
+      return 1;
+    }
   if (!window.empty() && !ParseWindowSize(window, cl.width, cl.height)) {
     err << "fruitspin: --window wants WIDTHxHEIGHT in pixels, like 540x960 (got \"" << window << "\")\n";
     return 1;

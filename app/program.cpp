@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -20,6 +22,7 @@
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/net/outside_text.h"
 #include "platform/store/data_folder.h"
 #include "platform/store/preference_store.h"
 #include "platform/store/save_notice.h"
@@ -37,12 +40,15 @@ constexpr const char* kFirstScene = "Loading";
 
 std::string firstScene = kFirstScene;
 
+// How much of a name from the command line an error line echoes.
+constexpr size_t kEchoChars = 200;
+
 // False (with one line on standard error) when no scene of that name is registered.
 bool StartFirstScene() {
   SceneManager::LoadScene(firstScene);
   Engine::Get().RunFrame();  // the switch happens at the end of a frame; the script sees the scene
   if (SceneManager::ActiveScene()->name() == firstScene) return true;
-  std::cerr << "fruitspin: there is no scene named " << firstScene << "\n";
+  std::cerr << "fruitspin: there is no scene named " << OutsideText::ForLog(firstScene, kEchoChars) << "\n";
   return false;
 }
 
@@ -84,7 +90,9 @@ extern "C" void OnInterrupt(int) { std::raise(SIGTERM); }
 // `save-status`: whether the record could be saved, and what the player was told.
 CommandResult SaveStatus(const std::vector<std::string>& args) {
   if (!args.empty()) return CommandResult::Error("usage: save-status");
-  const std::string& error = PlayerPrefs::Current()->LastSaveError();
+  // The file may be written and still not kept (a web page's copy to the browser's storage).
+  std::string error = PlayerPrefs::Current()->LastSaveError();
+  if (error.empty() && SaveNotice::Failing()) error = SaveNotice::Reason();
   return CommandResult::Value({{"saving", error.empty()},
                                {"error", error},
                                {"noticeShown", SaveNotice::TimesShown()},
@@ -94,6 +102,10 @@ CommandResult SaveStatus(const std::vector<std::string>& args) {
 }  // namespace
 
 int RunFruitSpin(const CommandLine& cl) {
+  // The browser the game opens gets the player's environment, not the tweaks below (once a
+  // process: a second run in it would otherwise keep the first one's).
+  static const bool kept = (Device::KeepStartEnvironment(), true);
+  (void)kept;
   SessionBus::RefuseAutolaunch();
   if (cl.headless) {
     // Before SDL starts: no window system and no sound card are needed.
@@ -114,13 +126,15 @@ int RunFruitSpin(const CommandLine& cl) {
   if (!cl.script.empty() && cl.script != "-") {
     struct stat st {};
     if (::stat(cl.script.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      std::cerr << "fruitspin: the script " << cl.script << " is a folder; pass a file of commands\n";
-      return 2;
+      std::cerr << "fruitspin: the script " << OutsideText::ForLog(cl.script, kEchoChars)
+                << " is a folder; pass a file of commands\n";
+      return 1;
     }
     scriptFile.open(cl.script);
     if (!scriptFile) {
-      std::cerr << "fruitspin: cannot open the script " << cl.script << "\n";
-      return 2;
+      std::cerr << "fruitspin: cannot open the script " << OutsideText::ForLog(cl.script, kEchoChars) << " ("
+                << std::strerror(errno) << ")\n";
+      return 1;
     }
   }
 
@@ -182,6 +196,10 @@ int RunFruitSpin(const CommandLine& cl) {
   else
     Engine::Get().Run();
   if (previousInterrupt != SIG_ERR) std::signal(SIGINT, previousInterrupt);
+  // Stopped by the player (Ctrl-C, SIGTERM, the window closed) rather than by a fault of its own.
+  const bool stopped = Engine::Get().QuitRequested();
   Engine::Get().Shutdown();
+  // A bot run the player stopped ends well when what it played is saved.
+  if (cl.autoplayLevels > 0 && stopped) status = Engine::Get().ShutdownSaved() ? 0 : 1;
   return status;
 }

@@ -6,6 +6,8 @@ class EventTriggerEx : public ComponentOf<EventTriggerEx> {
  public:
   static constexpr float kPressScale = 1.1f;
   bool HandlesPointer() const override { return true; }
+  // A press effect takes no drags: a swipe that starts on the widget belongs to its strip.
+  bool HandlesDrag() const override { return false; }
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
 

@@ -1,6 +1,8 @@
 // The occasional full turn of a whole fruit.
 #include "play/fruit_animation.h"
 
+#include <cmath>
+
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/tween/tween.h"
@@ -20,9 +22,12 @@ void FruitAnimation::Start() {
 Routine FruitAnimation::Turning() {
   for (;;) {
     co_await WaitForSecondsRealtime{Random::RangeFloat(timeWait, kLongestWait)};
-    // One full turn backwards from wherever the fruit stands on its turning tray.
-    Tweens::LocalRotate(transform(), transform()->LocalRotation() - 360.0f, kTurnSeconds,
-                        RotateMode::FastBeyond360);
+    // One full turn backwards from wherever the fruit stands on its turning tray. The tween
+    // starts from the angle read as 0..360, so the target is measured from that same reading:
+    // from the raw angle, each turn would sweep one more full turn than the last.
+    float standing = std::fmod(transform()->LocalRotation(), 360.0f);
+    if (standing < 0.0f) standing += 360.0f;
+    Tweens::LocalRotate(transform(), standing - 360.0f, kTurnSeconds, RotateMode::FastBeyond360);
     timeWait = kLaterWait;
   }
 }

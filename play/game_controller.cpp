@@ -142,6 +142,9 @@ void GameController::BeginLevel() {
   if (uiManager) {
     uiManager->ShowInfoGameplay();
     uiManager->ResetProgressBar();
+    // The lives row stays empty until the first stage sets its lives (after its lead-in),
+    // instead of showing whatever it last held.
+    uiManager->ResetLife(0);
   }
 }
 
@@ -318,15 +321,19 @@ void GameController::SetupLife(int current) {
 }
 
 void GameController::ReceiveCoin(int amount, float time) {
+  if (StoreCoin(amount) && uiManager) uiManager->UpdateCoin(time);
+}
+
+bool GameController::StoreCoin(int amount) {
   if (amount < 0) {
     Log::Error("ReceiveCoin was asked to pay " + std::to_string(amount) +
                " coins; payments are never negative");
-    return;
+    return false;
   }
   // A balance at the top of the int range stays there instead of wrapping to a negative one.
   PlayerPrefs::SetInt(PR::kCoins, PR::SaturatedSum(PlayerPrefs::GetInt(PR::kCoins, 0), amount));
   PlayerPrefs::Save();
-  if (uiManager) uiManager->UpdateCoin(time);
+  return true;
 }
 
 void GameController::ResetGameplay() {

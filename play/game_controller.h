@@ -86,6 +86,9 @@ class GameController : public ComponentOf<GameController> {
   void SetupLife(int current);
   // Adds coins to the player record; the coin counter refreshes after `time` seconds.
   void ReceiveCoin(int amount, float time);
+  // Adds the coins to the stored balance and saves, leaving the counter as it is (a reward shown
+  // counting up refreshes it when it has finished). False for a negative amount, paying nothing.
+  bool StoreCoin(int amount);
   // Stops the level and clears the play field (the score is kept).
   void ResetGameplay();
   void ResetPoint();

@@ -1,5 +1,7 @@
 // The tap router: a touch or click on the start menu's "Play" starts the level, one on
-// "TouchArea" throws the weapon. At most one action per frame.
+// "TouchArea" throws the weapon. At most one action per frame. A tap reaches the field through
+// the captions and pictures of the field's own screen, never through a panel, card, veil,
+// video, ad or button in front of it.
 #pragma once
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -20,6 +22,7 @@ class GraphicRaycasterEx : public ComponentOf<GraphicRaycasterEx> {
   void Start() override;
   void Update() override;
 
-  // Raycasts at the screen point and runs the first "Play" or "TouchArea" hit; true when one ran.
+  // Raycasts at the screen point and runs the first "Play" or "TouchArea" hit when nothing that
+  // takes the tap lies in front of it; true when one ran.
   bool Route(Vec2 screenPoint);
 };

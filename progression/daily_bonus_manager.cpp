@@ -205,7 +205,16 @@ void DailyBonusManager::ResetDailyRewards() {
   PlayerPrefs::Save();
 }
 
+bool DailyBonusManager::TodayPaid(const char* claim) const {
+  if (PlayerPrefs::GetString(PlayerRecord::kStatusDailybonus) != PlayerRecord::kReceived) return false;
+  // A video that reports after the plain claim (say, once the connection is back) finds the day paid.
+  Log::Info(std::string("DailyBonusManager: today's reward is already received; the ") + claim +
+            " pays nothing");
+  return true;
+}
+
 void DailyBonusManager::ClaimDailyBonus() {
+  if (TodayPaid("claim")) return;
   ReadStreak();
   auto* gc = GetComponent<GameController>();
   int w = 0;
@@ -235,6 +244,7 @@ void DailyBonusManager::WatchVideoGetDouble() {
 }
 
 void DailyBonusManager::ClaimDoubleReward() {
+  if (TodayPaid("doubled claim")) return;
   ReadStreak();
   auto* gc = GetComponent<GameController>();
   int w = 0;

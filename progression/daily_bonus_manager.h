@@ -45,11 +45,11 @@ class DailyBonusManager : public ComponentOf<DailyBonusManager> {
   // Shows the panel, or the start menu when today is already claimed.
   void ShowDailyBonus();
   void HideDailyBonus();
-  // Pays today's reward.
+  // Pays today's reward; nothing once today is "received".
   void ClaimDailyBonus();
   // Asks for a rewarded video whose reward is ClaimDoubleReward.
   void WatchVideoGetDouble();
-  // Pays today's doubled reward.
+  // Pays today's doubled reward; nothing once today is "received" (a day pays once).
   void ClaimDoubleReward();
 
   // Steps of the above, public so tests can reach them.
@@ -66,6 +66,8 @@ class DailyBonusManager : public ComponentOf<DailyBonusManager> {
 
  private:
   int ReadStreak();
+  // Whether today's reward is received already (logged, naming the claim that found it so).
+  bool TodayPaid(const char* claim) const;
   int ReadOfferedWepon(const char* key);
   void FinishClaim();
   RoutineHandle hideInform_;

@@ -176,17 +176,14 @@ void MissionManager::ShowContentMission() {
     if (progress < shown) {
       SetActive(progressMission[slot], true);
       SetChildText(progressMission[slot], std::to_string(progress) + "/" + std::to_string(shown));
-      SetActive(claimButtons[slot], false);
-      SetActive(claimedButtons[slot], false);
+      ShowSlotButton(slot, SlotButton::Go);
     } else {
       SetActive(progressMission[slot], false);
-      SetActive(claimButtons[slot], true);
-      SetActive(claimedButtons[slot], false);
+      ShowSlotButton(slot, SlotButton::Claim);
     }
     if (StoredStatus(slot) == PlayerRecord::kReceived) {
       SetActive(progressMission[slot], false);
-      SetActive(claimButtons[slot], false);
-      SetActive(claimedButtons[slot], true);
+      ShowSlotButton(slot, SlotButton::Claimed);
     }
   }
   StartVisibleBounces(false);
@@ -228,8 +225,7 @@ void MissionManager::RewardMissionVideo(int order) {
   // A claimed slot has been paid: it keeps its mark whatever its progress says now.
   if (StoredStatus(order) == PlayerRecord::kReceived) {
     SetActive(progressMission[order], false);
-    SetActive(claimButtons[order], false);
-    SetActive(claimedButtons[order], true);
+    ShowSlotButton(order, SlotButton::Claimed);
     return;
   }
   const int progress = StoredProgress(order);
@@ -239,8 +235,7 @@ void MissionManager::RewardMissionVideo(int order) {
     return;
   }
   SetActive(progressMission[order], false);
-  SetActive(claimButtons[order], true);
-  SetActive(claimedButtons[order], false);
+  ShowSlotButton(order, SlotButton::Claim);
   StartVisibleBounces(true);
 }
 
@@ -250,7 +245,13 @@ void MissionManager::ClaimMission(int order) {
   PlayerPrefs::SetString(SlotKey(PlayerRecord::kStatusMission, order), PlayerRecord::kReceived);
   if (auto* gc = GetComponent<GameController>()) gc->ReceiveCoin(StoredReward(order), 0.5f);
   PlayerPrefs::Save();
-  SetActive(claimButtons[order], false);
-  SetActive(claimedButtons[order], true);
+  ShowSlotButton(order, SlotButton::Claimed);
   if (collectingCoins && coinReward[order]) Instantiate(collectingCoins, coinReward[order]->transform());
+}
+
+void MissionManager::ShowSlotButton(int slot, SlotButton shown) {
+  // CLAIM bounces in GO's place: GO left up behind it would show at its edges.
+  SetActive(goButtons[slot], shown == SlotButton::Go);
+  SetActive(claimButtons[slot], shown == SlotButton::Claim);
+  SetActive(claimedButtons[slot], shown == SlotButton::Claimed);
 }

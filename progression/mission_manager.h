@@ -45,6 +45,7 @@ class MissionManager : public ComponentOf<MissionManager> {
   std::array<GameObject*, kSlots> coinReward{};       // reward label, a text among its children
   std::array<GameObject*, kSlots> claimButtons{};     // each carries a UIAnimation (bounce)
   std::array<GameObject*, kSlots> claimedButtons{};   // the claimed marks
+  std::array<GameObject*, kSlots> goButtons{};        // the "GO" buttons, under the two above
   GameObject* collectingCoins = nullptr;              // template of the collecting-coins effect
   GameObject* tempFloor = nullptr;                    // backdrop shown while the panel is open
 
@@ -78,6 +79,9 @@ class MissionManager : public ComponentOf<MissionManager> {
   static std::string MissionText(int kind, int n);
 
  private:
+  enum class SlotButton { Go, Claim, Claimed };
+  // Shows the slot's one button and hides the other two.
+  void ShowSlotButton(int slot, SlotButton shown);
   void StartVisibleBounces(bool restart);
   bool loggedBadKind_ = false;
 };

@@ -24,10 +24,11 @@ constexpr Color kGold = Color::Hex(0xffd84a);
 constexpr const char* kKeysCaption =
     "KEYS\nEsc  close / quit\nSpace  throw / play\nP  pause\nF11  full screen\nWheel  shop pages";
 
-// The desktop's keys, shown beside the title while the settings strip is open.
+// The desktop's keys, shown beside the title while the settings strip is open. The box lies over
+// a corner of the play area and takes the taps on it, as any panel does.
 GameObject* BuildKeysPanel(Transform* canvas) {
   Image* box = MakeFill("keysPanel", canvas, At({-20, -550}, {370, 240}).Anchor({1, 1}).Pivot({1, 1}),
-                        Color{0.02f, 0.04f, 0.12f, 0.85f}, false);
+                        Color{0.02f, 0.04f, 0.12f, 0.85f}, true);
   Text* list = MakeText("keysCaption", box->transform(), At({0, 0}, {340, 230}), kKeysCaption, 30);
   list->alignment = TextAnchor::MiddleLeft;
   box->gameObject()->SetActive(false);

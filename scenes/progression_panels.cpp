@@ -109,6 +109,7 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
     GameObject* go = MakeButton("buttonGo" + n, rt, {315, -40}, {210, 130}, "btn_blue",
                                 [missions, slot] { missions->DoMission(slot); });
     AddCaption(go, "GO", 56);
+    missions->goButtons[slot] = go;
 
     GameObject* claim = MakeButton("claimButtons" + n, rt, {315, -40}, {210, 130}, "btn_green",
                                    [missions, slot] { missions->ClaimMission(slot); });
@@ -118,7 +119,7 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
     claim->SetActive(false);
     missions->claimButtons[slot] = claim;
 
-    // The claimed mark covers the go button for good: a greyed "done" face with a tick that
+    // The claimed mark takes the go button's place for good: a greyed "done" face with a tick that
     // takes the taps meant for what lies under it.
     GameObject* claimed = MakeWidget("claimedButtons" + n, rt, {315, -40}, {210, 130}, false);
     AddImage(claimed, "btn_grey")->raycastTarget = true;

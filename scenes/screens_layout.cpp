@@ -307,9 +307,12 @@ void BuildGameplayInfo(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
     ui->lifes[i] = MakeImage("lifes" + std::to_string(i), lives, p, "life")->gameObject();
   }
 
-  // Floating scores above the tray, each hidden again once it has risen.
+  // Floating scores above the tray, each hidden again once it has risen. They keep to the left of
+  // the middle: the combo's burst stands on the right, and the stage coins fly up the right half
+  // to the counter with their amount beside them. Slots used one after another stand far enough
+  // apart for two-digit scores to rise side by side.
   for (int i = 0; i < 3; ++i) {
-    Text* t = MakeText("textScore" + std::to_string(i), info, At({-140.0f + 140.0f * i, 420}, {360, 120}),
+    Text* t = MakeText("textScore" + std::to_string(i), info, At({-400.0f + 205.0f * i, 420}, {360, 120}),
                        "+ 1", 90, kGold);
     auto* motion = t->gameObject()->AddComponent<FloatingCaption>();
     motion->rise = 160.0f;

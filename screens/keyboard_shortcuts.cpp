@@ -53,7 +53,8 @@ void KeyboardShortcuts::Update() {
 
 void KeyboardShortcuts::LateUpdate() {
   // The list belongs to the settings panel: it shows exactly while the toggles do.
-  const bool open = uiManager && Shows(uiManager->soundPanel ? uiManager->soundPanel->gameObject() : nullptr);
+  const bool open = Application::hasKeyboard && uiManager &&
+                    Shows(uiManager->soundPanel ? uiManager->soundPanel->gameObject() : nullptr);
   if (keysPanel && keysPanel->activeSelf() != open) keysPanel->SetActive(open);
 }
 
@@ -77,7 +78,7 @@ void KeyboardShortcuts::Escape() {
     PressButton(FrontMostVisible("buttonSettings"));
     return;
   }
-  Application::Quit();
+  if (Application::CanQuit()) Application::Quit();
 }
 
 void KeyboardShortcuts::Throw() {

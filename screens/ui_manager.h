@@ -271,7 +271,8 @@ class UIManager : public ComponentOf<UIManager> {
 
   void StartTimeRoutine(Routine routine);
 
-  RoutineHandle giftRoutine_;  // the one running gift countdown
-  RoutineHandle timeRoutine_;  // the one routine driving `time`/`countTime`
+  RoutineHandle giftRoutine_;     // the one running gift countdown
+  RoutineHandle timeRoutine_;     // the one routine driving `time`/`countTime`
+  RoutineHandle settingRoutine_;  // the settings strip's running opening or closing
   bool landmarkLogged_ = false;
 };

@@ -77,6 +77,9 @@ void UIManager::ShowStartMenu() {
 }
 
 void UIManager::HideStartMenu() {
+  // The strip is reset closed: an opening still running would unroll it again behind the level.
+  if (settingRoutine_.IsRunning()) StopCoroutine(settingRoutine_);
+  settingRoutine_ = {};
   Show(uiSupporting, false);
   if (settingBG) settingBG->fillAmount = kSettingClosed;
   Show(musicPanel, false);
@@ -94,10 +97,9 @@ void UIManager::ShowMoreGames() {
 // ---- Settings panel ----
 
 void UIManager::Setting() {
-  if (isShowingSetting)
-    StartCoroutine(CloseSetting());
-  else
-    StartCoroutine(OpenSetting());
+  // One motion at a time: a tap during the opening starts it again rather than running two.
+  if (settingRoutine_.IsRunning()) StopCoroutine(settingRoutine_);
+  settingRoutine_ = StartCoroutine(isShowingSetting ? CloseSetting() : OpenSetting());
 }
 
 Routine UIManager::OpenSetting() {

@@ -129,6 +129,8 @@ void UIManager::ClaimGift() {
     }
     return;
   }
+  // Paid and saved now: the count-up only shows the gift, and a quit during it keeps the coins.
+  if (auto* gc = Controller()) gc->StoreCoin(coinGiftReward[landmark]);
   Show(tapToPlay, false);
   Show(giftPanel, true);
   Show(giftClaimEffect, true);
@@ -156,7 +158,7 @@ Routine UIManager::ShowReward(int rewardValue) {
     co_await WaitForSecondsRealtime{0.006f};
   } while (count < rewardValue);
   StartCoroutine(MoveGiftToCoin());
-  if (auto* gc = Controller()) gc->ReceiveCoin(rewardValue, 1.5f);
+  UpdateCoin(1.5f);  // the coins were paid at the claim; the counter catches up as they land
   co_await WaitForSeconds{3.0f};
   CloseGiftPanel();
 }

@@ -27,6 +27,8 @@ class Backend {
   // Full screen on or off (a window fills its display; headless only remembers the choice).
   virtual void SetFullScreen(bool on) { fullScreen_ = on; }
   virtual bool IsFullScreen() const { return fullScreen_; }
+  // The next frame is drawn and presented whole, as after the window was uncovered.
+  virtual void RedrawWhole();
 
  protected:
   bool fullScreen_ = false;

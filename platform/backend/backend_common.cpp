@@ -7,10 +7,15 @@
 #include <cmath>
 #include <string>
 
+#include "platform/backend/backend.h"
 #include "platform/core/log.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/text_raster.h"
+
+void Backend::RedrawWhole() {
+  if (Renderer* r = renderer()) r->Invalidate();
+}
 
 Letterbox LetterboxFor(int w, int h) {
   constexpr double kAspect = 9.0 / 16.0;

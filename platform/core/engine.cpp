@@ -131,6 +131,12 @@ bool Engine::Init(const EngineConfig& config) {
   runWhilePlayPaused_.clear();
 
   store_ = std::make_unique<PreferenceStore>((fs::path(config_.dataDir) / "prefs.json").string());
+  if (!store_->ReadError().empty()) {
+    // The store has logged why; starting fresh would put an empty record over the player's.
+    store_.reset();
+    Shutdown();
+    return false;
+  }
   store_->StartWriter();  // no frame waits for the disk; Shutdown waits for the last record
   PlayerPrefs::Use(store_.get());
 
@@ -190,9 +196,11 @@ void Engine::Shutdown() {
     PhysicsWorld::Clear();
     Http::Shutdown();
     AudioDevice::Close();
+    // Saved before the window closes: a display gone bad cannot take the record with it.
+    if (store_) store_->Save();
     if (backend_) backend_->Close();
     backend_.reset();
-    if (store_) store_->Save();
+    shutdownSaved_ = !store_ || store_->Save();
     PlayerPrefs::Use(nullptr);
     store_.reset();
     Log::CloseFile();

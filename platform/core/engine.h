@@ -48,6 +48,8 @@ class Engine {
   // Opens the back end, the store, the log and audio. Returns false with one error line on failure.
   bool Init(const EngineConfig& config);
   void Shutdown();
+  // Whether the last Shutdown left the record saved (false when its last save failed).
+  bool ShutdownSaved() const { return shutdownSaved_; }
   // Runs exactly one frame in the order above.
   void RunFrame();
   // Whether a frame is running now (false between frames, where scripts and tests act).
@@ -96,6 +98,7 @@ class Engine {
   bool initialized_ = false;
   bool quitNotified_ = false;
   bool quitRequested_ = false;
+  bool shutdownSaved_ = true;
   bool paused_ = false;
   bool playPaused_ = false;
   bool inFrame_ = false;

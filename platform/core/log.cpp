@@ -108,6 +108,18 @@ void Log::CloseFile() {
   State().file = nullptr;
 }
 
+void Log::ReopenFile() {
+  std::string path;
+  {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    if (!State().file) return;
+    std::fclose(State().file);  // the last reference to a deleted log: its space is free now
+    State().file = nullptr;
+    path = State().path;
+  }
+  OpenFile(path);
+}
+
 void Log::SetQuiet(bool quiet) {
   std::lock_guard<std::mutex> lock(State().mutex);
   State().quiet = quiet;

@@ -17,6 +17,10 @@ class Log {
   // standard error only.
   static void OpenFile(const std::string& path);
   static void CloseFile();
+  // Closes the log file and opens it again by its name. A log the player deleted to free space
+  // holds that space while it is open: after this it is gone (a new one starts), or, when the
+  // name cannot be opened again, lines go to standard error only.
+  static void ReopenFile();
   // Silences standard error (the file still gets every line); tests and automation use it.
   static void SetQuiet(bool quiet);
   // Observer of every line, for tests: (isError, line). Pass {} to remove.

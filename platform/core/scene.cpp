@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/log.h"
+#include "platform/net/outside_text.h"
 
 namespace {
 struct Registered {
@@ -113,14 +114,16 @@ void SceneManager::Register(const std::string& name, SceneDef def) {
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
-  return Queue(IndexOf(name), "named " + name, false);
+  return Queue(IndexOf(name), "named " + OutsideText::ForLog(name), false);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
   return Queue(buildIndex, "with build index " + std::to_string(buildIndex), false);
 }
 
-void SceneManager::LoadScene(const std::string& name) { Queue(IndexOf(name), "named " + name, true); }
+void SceneManager::LoadScene(const std::string& name) {
+  Queue(IndexOf(name), "named " + OutsideText::ForLog(name), true);  // a name may come from the command line
+}
 
 Scene* SceneManager::ActiveScene() {
   if (!Active()) {

@@ -19,6 +19,17 @@ struct Application {
   static inline int targetFrameRate = 60;  // frames per second the window loop aims at
   // Asks the frame loop to stop after this frame (calls OnApplicationQuit).
   static void Quit();
+  // Whether the program ends itself on the player's request: a web page never does, it is left
+  // with the browser's own controls.
+  static constexpr bool CanQuit() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+  }
+  // Whether the device has a keyboard to speak of (false on a touch-only phone or tablet).
+  static inline bool hasKeyboard = true;
 };
 
 // Today's date as the game sees it. The window clock uses the system date; headless runs and the

@@ -94,6 +94,16 @@ bool IsWebAddress(const std::string& url) {
   return true;
 }
 
+// The environment the programs the game starts get (KeepStartEnvironment), and its pointers.
+struct KeptEnvironment {
+  std::vector<std::string> entries;
+  std::vector<char*> pointers;
+};
+KeptEnvironment& StartEnvironment() {
+  static KeptEnvironment kept;
+  return kept;
+}
+
 void ReapChildren() {
   auto& pids = Children();
   std::erase_if(pids, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
@@ -330,7 +340,9 @@ bool Device::OpenURL(const std::string& url) {
   char name[] = "xdg-open";
   char* argv[] = {name, arg.data(), nullptr};
   pid_t pid = 0;
-  int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+  KeptEnvironment& kept = StartEnvironment();
+  char** env = kept.pointers.empty() ? environ : kept.pointers.data();
+  int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, env);
   if (rc != 0) {
     Log::Error("device: could not start xdg-open for " + url + " (" + std::strerror(rc) +
                "); install xdg-utils to open links");
@@ -342,6 +354,15 @@ bool Device::OpenURL(const std::string& url) {
 }
 
 const std::vector<std::string>& Device::OpenedUrls() { return Opened(); }
+
+void Device::KeepStartEnvironment() {
+  KeptEnvironment& kept = StartEnvironment();
+  kept.entries.clear();
+  for (char** e = environ; e && *e; ++e) kept.entries.emplace_back(*e);
+  kept.pointers.clear();
+  for (auto& entry : kept.entries) kept.pointers.push_back(entry.data());
+  kept.pointers.push_back(nullptr);
+}
 
 bool Device::InternetReachable() { return Reach().Query(); }
 

@@ -15,8 +15,13 @@ class Device {
   static void SetPaths(const std::string& persistent, const std::string& temporary);
   // Opens an http(s) address with xdg-open, started with an argument list (never a shell).
   // Returns false for other schemes or when it cannot start. Every call is recorded.
+  // The program gets the environment kept by KeepStartEnvironment, when one was kept.
   static bool OpenURL(const std::string& url);
   static const std::vector<std::string>& OpenedUrls();
+  // Keeps a copy of the environment as it is now: the player's, before the game sets variables
+  // for its own libraries (a compose table, rasteriser threads, a bus that refuses), which the
+  // programs it starts for the player must not inherit.
+  static void KeepStartEnvironment();
   // Whether the internet is reachable: a real check (cached a few seconds), unless overridden.
   static bool InternetReachable();
   static void SetReachabilityOverride(std::optional<bool> reachable);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -30,6 +31,46 @@ bool PngSize(const std::string& b, uint32_t& w, uint32_t& h) {
   h = Be32(b, 20);
   return true;
 }
+
+// How many scans (SOS segments) a JPEG holds, counting no further than `limit` + 1. Between
+// scans lies entropy-coded data, in which 0xFF is followed by 0x00 (a stuffed byte) or a
+// restart marker; any other marker ends it.
+int JpegScans(const std::string& b, int limit) {
+  int scans = 0;
+  size_t at = 2;
+  while (at + 4 <= b.size() && scans <= limit) {
+    if (static_cast<unsigned char>(b[at]) != 0xFF) return scans;
+    const unsigned char marker = static_cast<unsigned char>(b[at + 1]);
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (marker == 0xD9) return scans;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      at += 2;
+      continue;
+    }
+    at += 2 + Be16(b, at + 2);
+    if (marker != 0xDA) continue;
+    ++scans;
+    while (at + 1 < b.size()) {
+      if (static_cast<unsigned char>(b[at]) != 0xFF) {
+        ++at;
+        continue;
+      }
+      const unsigned char next = static_cast<unsigned char>(b[at + 1]);
+      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7)) {
+        at += 2;
+        continue;
+      }
+      break;
+    }
+  }
+  return scans;
+}
+
+std::mutex hookMutex;
+std::function<void()> beforeDecode;
 
 // Walks the JPEG's segments up to its frame header (SOFn), which holds the size.
 bool JpegSize(const std::string& b, uint32_t& w, uint32_t& h) {
@@ -97,9 +138,15 @@ ImageDecoder::Result ImageDecoder::Decode(const std::string& bytes) {
                 std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) + " are shown";
     return out;
   }
+  if (kind == "JPG" && JpegScans(bytes, kMaxJpegScans) > kMaxJpegScans) {
+    out.error = "it holds more than " + std::to_string(kMaxJpegScans) + " scans";
+    return out;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  // The kind is named, so the decoder cannot pick another one than the header that was checked.
-  SDL_Surface* raw = rw ? IMG_LoadTyped_RW(rw, 1, kind.c_str()) : nullptr;
+  // The loader of the kind whose header was checked, called by name: IMG_LoadTyped_RW takes the
+  // kind as a hint only and picks by content, so a "JPEG" holding "<svg" went to the SVG parser.
+  SDL_Surface* raw = !rw ? nullptr : kind == "PNG" ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+  if (rw) SDL_RWclose(rw);
   if (!raw) {
     out.error = std::string("it could not be decoded: ") + IMG_GetError();
     return out;
@@ -115,8 +162,56 @@ ImageDecoder::Result ImageDecoder::Decode(const std::string& bytes) {
   return out;
 }
 
-std::future<ImageDecoder::Result> ImageDecoder::DecodeAsync(std::string bytes) {
+namespace {
+
+struct Job {
+  std::string bytes;
+  std::promise<ImageDecoder::Result> result;
+  std::function<void()> done;
+};
+
+int RunJob(void* data) {
+  std::unique_ptr<Job> job(static_cast<Job*>(data));
+  {
+    std::function<void()> hook;
+    {
+      std::lock_guard<std::mutex> lock(hookMutex);
+      hook = beforeDecode;
+    }
+    if (hook) hook();
+  }
+  job->result.set_value(ImageDecoder::Decode(job->bytes));
+  if (job->done) job->done();
+  return 0;
+}
+
+}  // namespace
+
+std::future<ImageDecoder::Result> ImageDecoder::DecodeAsync(std::string bytes, std::function<void()> done) {
   // Loading the decoders is not safe from two threads at once, so it happens here, on the caller's.
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-  return std::async(std::launch::async, [bytes = std::move(bytes)] { return Decode(bytes); });
+  auto job = std::make_unique<Job>();
+  job->bytes = std::move(bytes);
+  job->done = std::move(done);
+  std::future<Result> future = job->result.get_future();
+  // An SDL thread, not std::async: SDL frees what it kept for the thread (the text of its last
+  // error, which a refused image always sets) when its own threads end, and a promise's future
+  // does not wait for the worker when it is dropped, as std::async's does.
+  Job* handed = job.get();
+  SDL_Thread* thread = SDL_CreateThread(RunJob, "image decoder", handed);
+  if (!thread) {
+    Result refused;
+    refused.error = std::string("no decoder thread could be started: ") + SDL_GetError();
+    job->result.set_value(std::move(refused));
+    if (job->done) job->done();
+    return future;
+  }
+  job.release();  // the worker owns it now
+  SDL_DetachThread(thread);
+  return future;
+}
+
+void ImageDecoder::SetBeforeDecodeForTests(std::function<void()> hook) {
+  std::lock_guard<std::mutex> lock(hookMutex);
+  beforeDecode = std::move(hook);
 }

@@ -5,6 +5,10 @@
 #include "platform/store/preference_store.h"
 #include "platform/store/save_notice.h"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/browser.h"
+#endif
+
 namespace {
 
 PreferenceStore* current = nullptr;
@@ -41,12 +45,20 @@ void PlayerPrefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 void PlayerPrefs::Save() {
   PreferenceStore& store = Store();
-  if (store.HasWriter()) {
+  if (store.HasWriter() && store.ReadError().empty()) {
     store.SaveSoon();  // told when the writer has finished (ReportFinishedSaves)
     return;
   }
-  const bool saved = store.Save();
-  SaveNotice::Report(saved, store.LastSaveError());
+  bool saved = store.Save();
+  std::string reason = store.LastSaveError();
+#ifdef __EMSCRIPTEN__
+  // The file is in the page's memory; the save counts once the browser keeps the copy.
+  if (saved && !Browser::PersistError().empty()) {
+    saved = false;
+    reason = Browser::PersistError();
+  }
+#endif
+  SaveNotice::Report(saved, reason);
 }
 
 void PlayerPrefs::ReportFinishedSaves() {

@@ -115,12 +115,16 @@ std::string Timestamp() {
 }
 
 // Reads the whole file (at most `limit` bytes; a larger one is refused) without following a
-// symbolic link. Empty `problem` on success.
-void ReadBounded(const std::string& path, size_t limit, std::string& text, std::string& problem) {
+// symbolic link. Empty `problem` on success. A file the game may not open or read (permissions,
+// a failing disk) says nothing of its content: that reason goes into `denied` instead.
+void ReadBounded(const std::string& path, size_t limit, std::string& text, std::string& problem,
+                 std::string& denied) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
-    problem = errno == ELOOP ? "it is a symbolic link, which the game does not follow"
-                             : "it cannot be read (" + ErrnoText() + ")";
+    if (errno == ELOOP)
+      problem = "it is a symbolic link, which the game does not follow";
+    else
+      denied = ErrnoText();
     return;
   }
   struct stat st {};
@@ -131,10 +135,10 @@ void ReadBounded(const std::string& path, size_t limit, std::string& text, std::
               std::to_string(limit) + " at most)";
   } else {
     char buf[65536];
-    while (problem.empty()) {
+    while (problem.empty() && denied.empty()) {
       ssize_t n = ::read(fd, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) problem = "it cannot be read (" + ErrnoText() + ")";
+      if (n < 0) denied = ErrnoText();
       if (n <= 0) break;
       text.append(buf, static_cast<size_t>(n));
       if (text.size() > limit) problem = "it grew past " + std::to_string(limit) + " bytes while it was read";
@@ -165,7 +169,13 @@ void PreferenceStore::Load() {
 
   std::string problem, text;
   json doc;
-  ReadBounded(path_, kMaxFileBytes, text, problem);
+  ReadBounded(path_, kMaxFileBytes, text, problem, readError_);
+  if (!readError_.empty()) {
+    // The record may be whole: it stays where it is, and nothing is saved over it.
+    Log::Error("prefs: cannot read the saved game " + path_ + " (" + readError_ +
+               "); it is left as it is; check its permissions and the disk");
+    return;
+  }
   if (problem.empty()) {
     if (std::string why; !JsonRecord::Parse(text, doc, why))
       problem = "it is not valid JSON (" + why + ")";
@@ -294,7 +304,16 @@ bool PreferenceStore::WriteNow(std::string& error, uint64_t& changes) {
     text = Serialize();
     changes = changes_;
   }
-  return SafeFile::ReplaceAtomically(path_, text, /*durable=*/true, error);
+  bool saved = SafeFile::ReplaceAtomically(path_, text, /*durable=*/true, error);
+  if (!saved && (error == std::strerror(ENOSPC) || error == std::strerror(EDQUOT))) {
+    // The game's own open log may be what holds the space (a player deletes it to free some,
+    // but the space stays taken while it is open): it is closed and opened anew, then the save
+    // is tried once more.
+    Log::ReopenFile();
+    error.clear();
+    saved = SafeFile::ReplaceAtomically(path_, text, /*durable=*/true, error);
+  }
+  return saved;
 }
 
 void PreferenceStore::Finished(bool ok, const std::string& error, uint64_t changes) {
@@ -316,6 +335,11 @@ void PreferenceStore::Finished(bool ok, const std::string& error, uint64_t chang
 
 bool PreferenceStore::Save() {
   if (path_.empty()) return true;  // an in-memory store has nothing to make durable
+  if (!readError_.empty()) {
+    std::lock_guard<std::mutex> lock(state_);
+    lastError_ = "the saved game could not be read (" + readError_ + "), so it is not written over";
+    return false;
+  }
   if (HasWriter()) {
     SaveSoon();
     WaitForWriter();
@@ -345,7 +369,7 @@ void PreferenceStore::StartWriter() {
 }
 
 void PreferenceStore::SaveSoon() {
-  if (!HasWriter()) {
+  if (!HasWriter() || !readError_.empty()) {
     Save();
     return;
   }

@@ -62,6 +62,9 @@ class PreferenceStore {
   const std::string& Path() const { return path_; }
   // The path a bad file was moved to when it was set aside, or "".
   const std::string& SetAsidePath() const { return setAside_; }
+  // Why an existing file could not be opened or read (permissions, I/O), or "". Such a file is
+  // left in place and never saved over: its content may be whole.
+  const std::string& ReadError() const { return readError_; }
   // The file's content for the current values (what Save writes).
   std::string Serialize() const;
 
@@ -69,6 +72,7 @@ class PreferenceStore {
   std::string path_;
   std::string setAside_;
   std::string lastError_;
+  std::string readError_;
   std::map<std::string, Value> values_;
   bool dirty_ = false;  // writes since the last successful save
   void Load();

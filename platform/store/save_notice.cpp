@@ -20,6 +20,7 @@ constexpr int kNoticeCanvasOrder = 200;  // above the ad cards (100)
 struct NoticeState {
   bool failing = false;
   int shown = 0;
+  std::string reason;
   std::string message;
   Ref<GameObject> panel;
 };
@@ -85,8 +86,10 @@ void SaveNotice::Report(bool saved, const std::string& reason) {
   NoticeState& s = State();
   if (saved) {
     s.failing = false;
+    s.reason.clear();
     return;
   }
+  s.reason = reason;
   if (s.failing) return;  // told already
   s.failing = true;
   Show("Progress cannot be saved (" + reason + "). The game keeps it and tries again.");
@@ -95,3 +98,4 @@ void SaveNotice::Report(bool saved, const std::string& reason) {
 int SaveNotice::TimesShown() { return State().shown; }
 const std::string& SaveNotice::Message() { return State().message; }
 bool SaveNotice::Failing() { return State().failing; }
+const std::string& SaveNotice::Reason() { return State().reason; }

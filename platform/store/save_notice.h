@@ -14,6 +14,8 @@ class SaveNotice {
   static const std::string& Message();
   // Whether the last save failed.
   static bool Failing();
+  // Why the last save failed ("" while saves work).
+  static const std::string& Reason();
 
   // Seconds of real time the message stays up.
   static constexpr float kShowSeconds = 6.0f;

@@ -19,6 +19,7 @@
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"
 #include "platform/video/ffmpeg_library.h"
+#include "platform/video/video_probe.h"
 #include "platform/video/video_stream.h"
 
 namespace {
@@ -29,6 +30,7 @@ constexpr int kMaxSide = 1280;
 constexpr double kMaxSoundSeconds = 300;  // a longer track is cut there (memory bound)
 constexpr int kMaxBadPackets = 50;        // packets the decoder refuses before the file counts as broken
 constexpr const char* kContainers = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";  // MP4 and WebM
+constexpr const char* kMaxPixels = "16777216";                                // VideoProbe::kMaxSide squared
 
 // FFmpeg's functions: a stream is only made once they are loaded (VideoStream::Open).
 const FfmpegLibrary& Av() {
@@ -150,20 +152,36 @@ bool FfmpegVideoStream::OpenInput(Input& in, AVMediaType type, std::string& why)
   AVDictionary* options = nullptr;
   Av().av_dict_set(&options, "format_whitelist", kContainers, 0);
   Av().av_dict_set(&options, "protocol_whitelist", "file", 0);
+  // What the header may make the reader keep: the index of each stream, and how much it reads
+  // to find the streams.
+  Av().av_dict_set(&options, "max_index_size", "1048576", 0);
+  Av().av_dict_set(&options, "probesize", "2097152", 0);
   const int opened = Av().avformat_open_input(&in.format, path_.c_str(), nullptr, &options);
   Av().av_dict_free(&options);
   if (opened < 0) {
     why = "not a video file (" + AvError(opened) + ")";
     return false;
   }
-  if (int e = Av().avformat_find_stream_info(in.format, nullptr); e < 0) {
-    why = "its streams cannot be read (" + AvError(e) + ")";
+  // Finding the streams decodes a picture or two: no decoder may make one larger than is played.
+  std::vector<AVDictionary*> streamOptions(in.format->nb_streams, nullptr);
+  for (auto& o : streamOptions) Av().av_dict_set(&o, "max_pixels", kMaxPixels, 0);
+  const int found = Av().avformat_find_stream_info(in.format, streamOptions.data());
+  for (auto& o : streamOptions) Av().av_dict_free(&o);
+  if (found < 0) {
+    why = "its streams cannot be read (" + AvError(found) + ")";
     return false;
   }
   const AVCodec* decoder = nullptr;
   in.stream = Av().av_find_best_stream(in.format, type, -1, -1, &decoder, 0);
   if (in.stream < 0 || !decoder) {
     why = type == AVMEDIA_TYPE_VIDEO ? "it has no picture stream this build can decode" : "no sound stream";
+    return false;
+  }
+  const AVCodecParameters* params = in.format->streams[in.stream]->codecpar;
+  if (params->width > VideoProbe::kMaxSide || params->height > VideoProbe::kMaxSide) {
+    why = "its pictures are " + std::to_string(params->width) + " x " + std::to_string(params->height) +
+          " pixels; at most " + std::to_string(VideoProbe::kMaxSide) + " x " +
+          std::to_string(VideoProbe::kMaxSide) + " are played";
     return false;
   }
   in.codec = Av().avcodec_alloc_context3(decoder);
@@ -173,6 +191,7 @@ bool FfmpegVideoStream::OpenInput(Input& in, AVMediaType type, std::string& why)
     return false;
   }
   in.codec->thread_count = 2;
+  in.codec->max_pixels = static_cast<int64_t>(VideoProbe::kMaxSide) * VideoProbe::kMaxSide;
   if (int e = Av().avcodec_open2(in.codec, decoder, nullptr); e < 0) {
     why = std::string("the ") + decoder->name + " decoder refused it (" + AvError(e) + ")";
     return false;
@@ -319,6 +338,11 @@ void FfmpegVideoStream::DecodePictures() {
 }
 
 void FfmpegVideoStream::Run() {
+  // Before FFmpeg reads the header: a header's claims decide what its reader allocates.
+  if (std::string why; !VideoProbe::CheckFile(path_, why)) {
+    Fail(why);
+    return;
+  }
   DecodeSound();
   DecodePictures();
   Av().sws_freeContext(scaler_);

@@ -2,6 +2,9 @@
 // worker thread.
 #include "services/ads_network/admob_controller.h"
 
+#include <string>
+#include <utility>
+
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
@@ -91,13 +94,57 @@ bool AdmobController::IsRewardVideoAvailable() { return rewardedVideo && Sdk().I
 bool AdmobController::ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent) {
   onRewardedComplete = std::move(onCompletedEvent);
   onRewardClose = std::move(onCloseEvent);
+  if (awaitedShow_ != 0) {
+    Log::Info("Admob rewarded video " + std::to_string(awaitedShow_) +
+              " is given up: a new request came before its report");
+    awaitedShow_ = 0;
+  }
   if (!IsRewardVideoAvailable()) {
     Log::Info("Reward based video ad is not ready yet");
     return false;
   }
   Log::Info("Show rewarded video ADMOB");
   auto m = marks.ptr;
-  return Sdk().ShowRewarded([m] { m->isrewardcompleted = true; }, [m](bool) { m->isrewardclose = true; });
+  const int show = ++rewardShows_;
+  const bool shown = Sdk().ShowRewarded(
+      [m, show] {
+        m->rewardShow = show;
+        m->isrewardcompleted = true;
+      },
+      [m, show](bool) {
+        m->rewardShow = show;
+        m->isrewardclose = true;
+      });
+  if (shown) {
+    awaitedShow_ = show;
+    showCompleted_ = onRewardedComplete;
+    showClosed_ = onRewardClose;
+  }
+  return shown;
+}
+
+void AdmobController::DeliverRewarded() {
+  Log::Info("Admob rewarded video closed");
+  LoadRewardedVideo();
+  const bool earned = marks->isrewardcompleted.exchange(false);
+  const int show = marks->rewardShow;
+  if (show != awaitedShow_) {
+    Log::Info("Admob rewarded video " + std::to_string(show) +
+              " reported after it was given up: " + (earned ? "its reward is not paid" : "nothing runs"));
+    return;
+  }
+  awaitedShow_ = 0;
+  const AdEvent completed = std::exchange(showCompleted_, nullptr);
+  const AdEvent closed = std::exchange(showClosed_, nullptr);
+  if (earned) {
+    Log::Info("Admob reward earned");
+    if (completed) {
+      if (auto* ads = Services::AdsController::instance) ads->lastTimeShowAds = Time::time;
+      Run(completed);
+    }
+  } else {
+    Run(closed);
+  }
 }
 
 void AdmobController::InitNative() {
@@ -200,19 +247,7 @@ void AdmobController::Update() {
     LoadInterstitial();
     Run(onIntersitialClose);
   }
-  if (marks->isrewardclose.exchange(false)) {
-    Log::Info("Admob rewarded video closed");
-    LoadRewardedVideo();
-    if (marks->isrewardcompleted.exchange(false)) {
-      Log::Info("Admob reward earned");
-      if (onRewardedComplete) {
-        if (auto* ads = Services::AdsController::instance) ads->lastTimeShowAds = Time::time;
-        Run(onRewardedComplete);
-      }
-    } else {
-      Run(onRewardClose);
-    }
-  }
+  if (marks->isrewardclose.exchange(false)) DeliverRewarded();
   if (marks->unifiedNativeAdLoaded.exchange(false)) DeliverNative();
 }
 

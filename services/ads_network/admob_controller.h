@@ -22,6 +22,7 @@ struct AdmobMarks {
   std::atomic<bool> isinterstitialclosed{false};
   std::atomic<bool> isrewardclose{false};
   std::atomic<bool> isrewardcompleted{false};
+  std::atomic<int> rewardShow{0};  // the number of the rewarded show the two marks above report
   std::atomic<bool> interstitialFailedToLoad{false};
   std::atomic<bool> rewardedVideoFailedToLoad{false};
   std::atomic<bool> unifiedNativeAdLoaded{false};
@@ -88,6 +89,17 @@ class AdmobController : public ComponentOf<AdmobController, RetryingNetworkContr
 
  private:
   void DeliverNative();
+  // Hands a closed rewarded video's report to the show that earned it, or drops it (logged)
+  // when that show was given up.
+  void DeliverRewarded();
+
+  // A reward belongs to the show that earned it: the show's own events are kept with its number
+  // until its report arrives. A new rewarded request gives up a show still awaiting its report
+  // (held back while offline): the game has moved on, and that late report pays nothing.
+  int rewardShows_ = 0;    // rewarded shows started so far
+  int awaitedShow_ = 0;    // the show whose report is awaited; 0 for none
+  AdEvent showCompleted_;  // its events
+  AdEvent showClosed_;
 };
 
 }  // namespace Tolvane::AdsNetwork

@@ -28,7 +28,8 @@ class AdsNetworkController : public Component, public IAdNetwork {
   bool ShowRewarded(AdEvent /*onCompletedEvent*/, AdEvent /*onCloseEvent*/) override { return false; }
   bool IsFullScreenAdShowing() override { return false; }
 
-  // The events of the last show request, kept whether or not the ad could be shown.
+  // The events of the last show request, kept whether or not the ad could be shown. A rewarded
+  // show reports to the events it was started with, never to a later request's.
   AdEvent onIntersitialClose;
   AdEvent onRewardedComplete;
   AdEvent onRewardClose;

@@ -116,17 +116,18 @@ bool FanController::ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseEvent)
   }
   Log::Info("Show rewarded video FAN");
   Ref<FanController> self(this);
+  // The show runs the events it was started with, whatever a later request leaves behind.
   return Sdk().ShowRewarded(
-      [self] {
-        if (FanController* fan = self.Get()) Run(fan->onRewardedComplete);
+      [self, completed = onRewardedComplete] {
+        if (self.Get()) Run(completed);
       },
-      [self](bool) {
+      [self, closed = onRewardClose](bool) {
         FanController* fan = self.Get();
         if (!fan) return;
         fan->isFANRewardLoaded = false;
         RestartInterstitialClock();
         fan->LoadRewardedVideo();
-        Run(fan->onRewardClose);
+        Run(closed);
       });
 }
 

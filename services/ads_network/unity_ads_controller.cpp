@@ -55,18 +55,19 @@ bool UnityAdsController::ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseE
   if (!IsRewardVideoAvailable()) return false;
   Log::Info("Show rewarded video UNITY");
   Ref<UnityAdsController> self(this);
-  const bool shown = Sdk().ShowRewarded(nullptr, [self](bool finished) {
-    UnityAdsController* unity = self.Get();
-    if (!unity) return;
-    if (finished) {
-      if (unity->onRewardedComplete) {
-        if (auto* ads = Services::AdsController::instance) ads->lastTimeShowAds = Time::time;
-        Run(unity->onRewardedComplete);
-      }
-    } else {
-      Run(unity->onRewardClose);
-    }
-  });
+  // The show runs the events it was started with, whatever a later request leaves behind.
+  const bool shown = Sdk().ShowRewarded(
+      nullptr, [self, completed = onRewardedComplete, closed = onRewardClose](bool finished) {
+        if (!self.Get()) return;
+        if (finished) {
+          if (completed) {
+            if (auto* ads = Services::AdsController::instance) ads->lastTimeShowAds = Time::time;
+            Run(completed);
+          }
+        } else {
+          Run(closed);
+        }
+      });
   if (!shown) Log::Error("The ad failed to be shown.");
   return shown;
 }

@@ -3,10 +3,14 @@
 #include "services/cross_promotion/cross_promotion_controller.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <future>
 
@@ -106,83 +110,125 @@ Routine CrossPromotionController::Download(std::string url, std::function<void(c
   step(request.response());
 }
 
-void CrossPromotionController::GetImage(const std::string& url, std::function<void(Sprite)> callback) {
-  if (!url.empty() && !Http::IsAllowedUrl(url)) {
-    Log::Error("Cross promotion: only http and https images are downloaded: " + OutsideText::ForLog(url));
+void CrossPromotionController::GetImage(const OutsideText::Text& url, std::function<void(Sprite)> callback) {
+  if (!url.empty() && !Http::IsAllowedUrl(url.raw())) {
+    Log::Error("Cross promotion: only http and https images are downloaded: " + url);
     return;
   }
   StartCoroutine(DownloadImage(url, std::move(callback)));
 }
 
-Routine CrossPromotionController::DownloadImage(std::string url, std::function<void(Sprite)> callback) {
+Routine CrossPromotionController::DownloadImage(OutsideText::Text url, std::function<void(Sprite)> callback) {
   if (url.empty()) co_return;
-  HttpRequest request = Http::Get(url, {}, 10.0f, Http::kMaxImageBytes);
+  HttpRequest request = Http::Get(url.raw(), {}, 10.0f, Http::kMaxImageBytes);
   co_await request;
   const HttpResponse& r = request.response();
-  if (!r.ok)
-    Log::Error("Cross promotion: image download failed: " + OutsideText::ForLog(url) + " " + r.error);
-  // A large image takes a while to decode: a worker does it while the frames go on.
+  if (!r.ok) Log::Error("Cross promotion: image download failed: " + url + " " + OutsideText::Text(r.error));
+  // A large image takes a while to decode: a worker does it while the frames go on. Leaving the
+  // scene or quitting drops this routine, and with it the future, without waiting for the worker.
   std::future<ImageDecoder::Result> decoding = ImageDecoder::DecodeAsync(r.body);
   co_await WaitUntil{
       [&decoding] { return decoding.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
   ImageDecoder::Result image = decoding.get();
   if (r.ok && !image.surface)
-    Log::Error("Cross promotion: the image at " + OutsideText::ForLog(url) + " is not shown: " + image.error);
-  Sprite s = image.surface ? SpriteLibrary::FromSurface("promo:" + url, image.surface.release()) : nullptr;
+    Log::Error("Cross promotion: the image at " + url + " is not shown: " + OutsideText::Text(image.error));
+  Sprite s =
+      image.surface ? SpriteLibrary::FromSurface("promo:" + url.raw(), image.surface.release()) : nullptr;
   if (!s) s = Blank();
   if (callback) callback(s);
 }
 
-void CrossPromotionController::GetText(const std::string& url,
+void CrossPromotionController::GetText(const OutsideText::Text& url,
                                        const std::function<void(std::string)>& callback) {
-  if (!url.empty() && !Http::IsAllowedUrl(url)) {
+  if (!url.empty() && !Http::IsAllowedUrl(url.raw())) {
     Log::Error("Cross promotion: only http and https addresses are downloaded: " + url);
     return;
   }
-  StartCoroutine(Download(url, [callback](const HttpResponse& r) {
+  StartCoroutine(Download(url.raw(), [callback](const HttpResponse& r) {
     if (callback) callback(r.body);
   }));
 }
 
+std::string CrossPromotionController::CacheFolder() { return Device::PersistentDataPath() + "/promo_videos"; }
+
 std::string CrossPromotionController::CacheName(const std::string& url) {
-  const size_t slash = url.rfind('/');
-  std::string name = slash == std::string::npos ? url : url.substr(slash + 1);
-  if (name.empty() || name == "." || name == ".." || name.find('\\') != std::string::npos ||
-      name.find('\0') != std::string::npos)
-    return "";
-  return name;
+  // FNV-1a, 64 bits: the name only has to differ between addresses and be the same every run.
+  uint64_t digest = 14695981039346656037ull;
+  for (const unsigned char c : url) digest = (digest ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+  // The extension of the address's path (its query and fragment left out), when it is plain.
+  const std::string pathPart = url.substr(0, url.find_first_of("?#"));
+  const std::string last =
+      pathPart.substr(pathPart.rfind('/') == std::string::npos ? 0 : pathPart.rfind('/') + 1);
+  const size_t dot = last.rfind('.');
+  std::string extension = dot == std::string::npos ? "" : last.substr(dot + 1);
+  const bool plain =
+      !extension.empty() && extension.size() <= 8 &&
+      std::all_of(extension.begin(), extension.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+  if (!plain) return hex;
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return std::string(hex) + "." + extension;
 }
 
-void CrossPromotionController::GetVideo(const std::string& url,
+namespace {
+
+// The cache folder, made when missing; false (logged) when it cannot be used. A link or a file
+// in its place is not followed.
+bool PrepareCacheFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) == 0) return true;
+  const int err = errno;
+  struct stat st {};
+  if (err == EEXIST && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
+  Log::Error("Cross promotion: the video cache " + folder + " cannot be used (" +
+             (err == EEXIST ? std::string("something else has its name") : std::strerror(err)) +
+             "); no video is cached");
+  return false;
+}
+
+bool IsCachedFile(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+void CrossPromotionController::GetVideo(const OutsideText::Text& url,
                                         const std::function<void(std::string)>& callback) {
   if (url.empty()) return;
-  const std::string name = CacheName(url);
-  if (name.empty()) {
-    Log::Error("Cross promotion: the video address does not end in a file name; nothing cached: " + url);
-    return;
-  }
-  const std::string path = Device::PersistentDataPath() + "/" + name;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec)) {
-    if (callback) callback(path);
-    return;
-  }
-  if (!Http::IsAllowedUrl(url)) {
+  // The address is checked before anything is looked up on the disk.
+  if (!Http::IsAllowedUrl(url.raw())) {
     Log::Error("Cross promotion: only http and https videos are downloaded: " + url);
     return;
   }
+  const std::string folder = CacheFolder();
+  if (!PrepareCacheFolder(folder)) return;
+  const std::string path = folder + "/" + CacheName(url.raw());
+  if (IsCachedFile(path)) {
+    if (callback) callback(path);
+    return;
+  }
+  // One download a file: a second caller (the start and end videos at one address) waits for it.
+  auto [waiting, first] = videoWaiters_.try_emplace(path);
+  waiting->second.push_back(callback);
+  if (!first) return;
   Ref<CrossPromotionController> self(this);
   const auto maxBytes = static_cast<size_t>(
       std::clamp(Settings::GetNumber("promo_video_max_mb", 64.0), 0.0, 4096.0) * 1048576.0);
   Http::Download(
-      url, path,
-      [self, url, path, callback](const HttpResponse& r) {
+      url.raw(), path,
+      [self, url, path](const HttpResponse& r) {
+        if (!self) return;
+        auto node = self->videoWaiters_.extract(path);
         // The download lands under its final name only when complete, so a failure leaves no file.
         if (!r.ok) {
-          Log::Error("Cross promotion: video download failed: " + OutsideText::ForLog(url) + " " + r.error);
+          Log::Error("Cross promotion: video download failed: " + url + " " + OutsideText::Text(r.error));
           return;
         }
-        if (self && callback) callback(path);
+        if (node.empty()) return;
+        for (const auto& callback : node.mapped())
+          if (callback) callback(path);
       },
       60.0f, maxBytes);
 }
@@ -192,7 +238,8 @@ bool CrossPromotionController::OpenStorePage() const {
   // The package name comes from the remote record; only a real package name goes into the address.
   for (char c : AndroidAppPackage)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') {
-      Log::Error("The promoted app's package name is not a package name: " + AndroidAppPackage);
+      Log::Error("The promoted app's package name is not a package name: " +
+                 OutsideText::Text(AndroidAppPackage));
       return false;
     }
   const std::string prefix = Settings::GetString("promo_store_url_prefix");
@@ -205,14 +252,26 @@ bool CrossPromotionController::OpenStorePage() const {
   return false;
 }
 
-void CrossPromotionController::DropBrokenVideo(const std::string& path, const std::string& why) {
+void CrossPromotionController::DropBrokenVideo(const std::string& path, const OutsideText::Text& why) {
+  if (videoPath == path) videoPath.clear();
+  if (videoPathEndgame == path) videoPathEndgame.clear();
+  // Only a download of the game's own is deleted: a name in the cache folder, as CacheName makes.
+  const std::filesystem::path file(path);
+  const std::string name = file.filename().string();
+  const bool ours =
+      file.parent_path() == std::filesystem::path(CacheFolder()) && name.size() >= 16 &&
+      std::all_of(name.begin(), name.begin() + 16, [](unsigned char c) { return std::isxdigit(c); }) &&
+      (name.size() == 16 || name[16] == '.') && IsCachedFile(path);
+  if (!ours) {
+    Log::Error("Cross promotion: the video " + OutsideText::Text(path) + " cannot be played (" + why +
+               "); it is skipped, and left alone: it is not one of the game's downloads");
+    return;
+  }
   Log::Error("Cross promotion: the video " + path + " cannot be played (" + why +
              "); it is skipped and deleted, so a later run downloads it again");
   std::error_code ec;
   std::filesystem::remove(path, ec);
   if (ec) Log::Error("Cross promotion: could not delete " + path + ": " + ec.message());
-  if (videoPath == path) videoPath.clear();
-  if (videoPathEndgame == path) videoPathEndgame.clear();
 }
 
 bool CrossPromotionController::CheckAppInstallation(const std::string& bundleId) const {

@@ -2,9 +2,12 @@
 // record, the icon and banner downloaded at once, cached videos, and the installed-app check.
 #pragma once
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/component.h"
+#include "platform/net/outside_text.h"
 #include "platform/render/sprite.h"
 
 struct HttpResponse;
@@ -55,30 +58,38 @@ class CrossPromotionController : public ComponentOf<CrossPromotionController> {
   const std::string& GetVideoURL() const { return videoURL; }
   const std::string& GetVideoURLEndGame() const { return videoURLEndgame; }
 
+  // The addresses come from the remote record: they are outside text (OutsideText::Text), so no
+  // log line can show them raw.
   // Downloads an image (at most 8 MB, a PNG or JPEG of at most 4096 x 4096 pixels, decoded off the
   // main thread); the callback gets it (a 1 x 1 blank when the data is no such image).
-  void GetImage(const std::string& url, std::function<void(Sprite)> callback);
+  void GetImage(const OutsideText::Text& url, std::function<void(Sprite)> callback);
   // Downloads text; the callback gets what was received.
-  void GetText(const std::string& url, const std::function<void(std::string)>& callback);
-  // The video's cached file (downloaded once into the data folder, at most the setting
-  // "promo_video_max_mb" megabytes); the callback gets its path.
-  // Refused (no callback) when the address does not end in a plain file name.
-  void GetVideo(const std::string& url, const std::function<void(std::string)>& callback);
+  void GetText(const OutsideText::Text& url, const std::function<void(std::string)>& callback);
+  // The video's cached file (downloaded once into the cache folder, at most the setting
+  // "promo_video_max_mb" megabytes); the callback gets its path. A second request while the file
+  // is on its way waits for the same download. Only http and https addresses are fetched.
+  void GetVideo(const OutsideText::Text& url, const std::function<void(std::string)>& callback);
   // Whether the package has a launch intent; false on any failure.
   bool CheckAppInstallation(const std::string& bundleId) const;
   // Opens the promoted app's store page (the address prefix is a build setting); false when
   // nothing was opened (logged).
   bool OpenStorePage() const;
-  // A cached video that cannot be played: logged, deleted so a later run downloads it again,
-  // and forgotten for this run.
-  void DropBrokenVideo(const std::string& path, const std::string& why);
+  // A cached video that cannot be played: logged, deleted so a later run downloads it again
+  // (only a file the game downloaded into its cache folder is ever deleted), and forgotten for
+  // this run.
+  void DropBrokenVideo(const std::string& path, const OutsideText::Text& why);
 
-  // The cache file name for a video address, or "" when its last piece is not a plain file name.
+  // The folder of the downloaded videos, inside the data folder; the game's own files never are.
+  static std::string CacheFolder();
+  // The cache file name for a video address: a digest of the whole address, so nothing of the
+  // address chooses the name, with the address's extension (".mp4") kept when it has a plain one.
   static std::string CacheName(const std::string& url);
 
  private:
   Routine Download(std::string url, std::function<void(const HttpResponse&)> step);
-  Routine DownloadImage(std::string url, std::function<void(Sprite)> callback);
+  Routine DownloadImage(OutsideText::Text url, std::function<void(Sprite)> callback);
+  // Callers waiting for a video download under way, by its cache path.
+  std::map<std::string, std::vector<std::function<void(std::string)>>> videoWaiters_;
 };
 
 }  // namespace Tolvane::CrossPromotion

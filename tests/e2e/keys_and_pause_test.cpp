@@ -250,3 +250,19 @@ TEST_F(AutomatedGameTest, ASkippedVideoSaysWhyNoRewardCame) {
 }
 
 }  // namespace
+
+// A device with no keyboard (a phone or a tablet in the browser) is shown no list of keys.
+TEST_F(AutomatedGameTest, SettingsLeaveOutTheKeyListWithoutAKeyboard) {
+  ASSERT_TRUE(RunUntil([&] { return Visible("buttonClaim"); }, 15));
+  Ok("tap buttonClaim");
+  Ok("wait-for inform 2");
+  Ok("key Escape");
+  struct KeyboardGone {
+    KeyboardGone() { Application::hasKeyboard = false; }
+    ~KeyboardGone() { Application::hasKeyboard = true; }
+  } gone;
+  Ok("tap buttonSettings");
+  Ok("wait 1");
+  EXPECT_TRUE(ui()->isShowingSetting);
+  EXPECT_EQ(Do("visible keysPanel"), "false");
+}

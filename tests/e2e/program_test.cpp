@@ -2,6 +2,7 @@
 // statuses of bad scripts, folders, settings and options.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -123,9 +124,12 @@ TEST_F(ProgramTest, ABadScriptLineStopsWithStatusTwoAndNamesTheLine) {
   EXPECT_EQ(run.OutLines().size(), 1u) << run.out;  // the first line answered, the last never ran
 }
 
-TEST_F(ProgramTest, AMissingScriptFileIsAScriptError) {
+// Status 2 is kept for a bad line of a script that runs; a script that cannot be run is a bad
+// argument.
+TEST_F(ProgramTest, AMissingScriptFileExitsOne) {
   const auto run = e2e::RunFruitSpin(Headless({"--scene", "Demo", "--script", dir + "/none.txt"}));
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("No such file"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(dir + "/none.txt"), std::string::npos) << run.err;
 }
 
@@ -138,6 +142,35 @@ TEST_F(ProgramTest, AnUnwritableDataFolderExitsOneWithALineNamingIt) {
   ASSERT_EQ(lines.size(), 1u) << run.err;
   EXPECT_NE(lines[0].find(folder), std::string::npos) << run.err;
   EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+// A saved game the player's account may not read says nothing of its content: the run stops with
+// the reason and the file stays as it was, neither set aside nor saved over. Root reads any
+// file, so as root the game runs as the nobody account.
+TEST_F(ProgramTest, ARecordThatMayNotBeReadStopsTheRunAndIsLeftAlone) {
+  const std::string data = dir + "/data", record = data + "/prefs.json";
+  const std::string content = R"({"level": {"i": 12}})";
+  fs::create_directories(data);
+  std::ofstream(record) << content;
+  std::vector<std::string> argv;
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(record.c_str(), 65534, 65534), 0);
+    argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  }
+  ASSERT_EQ(::chmod(record.c_str(), 0), 0);
+  argv.push_back(e2e::FruitSpinBinary());
+  for (const auto& a : Headless({"--scene", "Demo", "--script", "-"})) argv.push_back(a);
+  const auto run = e2e::RunCommand(argv, "frames 1\nset-pref level int 1\nquit\n");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("Permission denied"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(record), std::string::npos) << run.err;
+  EXPECT_TRUE(run.out.empty()) << run.out;  // no script line ran
+  ASSERT_EQ(::chmod(record.c_str(), 0644), 0);
+  EXPECT_EQ(e2e::ReadAll(record), content);
+  for (const auto& e : fs::directory_iterator(data))
+    EXPECT_EQ(e.path().filename().string().find(".bad-"), std::string::npos) << e.path();
 }
 
 TEST_F(ProgramTest, AMalformedSettingsFileExitsOneWithOneLine) {
@@ -170,7 +203,25 @@ TEST_F(ProgramTest, BadOptionsExitOneAndHelpExitsZero) {
     const auto run = e2e::RunFruitSpin(Headless(args), "frames 1\n");
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_FALSE(run.err.empty());
+    EXPECT_TRUE(run.out.empty()) << run.out;
   }
+  // An empty value is never taken as "the default": an empty folder would be the player's own.
+  for (const char* option :
+       {"--data-dir", "--window", "--seed", "--scene", "--settings", "--date", "--script"}) {
+    SCOPED_TRACE(option);
+    const auto run = e2e::RunFruitSpin({option, "", "--headless", "--autoplay", "1"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(std::string(option) + " wants a value"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+  // A long name is echoed in part, on one line.
+  const auto longScene =
+      e2e::RunFruitSpin(Headless({"--scene", std::string(100000, 'S') + "\nERROR: forged"}));
+  EXPECT_EQ(longScene.status, 1);
+  EXPECT_LT(longScene.err.size(), 2000u);
+  EXPECT_EQ(longScene.err.find("\nERROR: forged"), std::string::npos) << longScene.err.substr(0, 400);
+  EXPECT_NE(longScene.err.find("there is no scene named SSS"), std::string::npos)
+      << longScene.err.substr(0, 400);
   const auto help = e2e::RunFruitSpin({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--headless", "--data-dir", "--settings", "--script", "--window", "--seed",
@@ -178,7 +229,7 @@ TEST_F(ProgramTest, BadOptionsExitOneAndHelpExitsZero) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
-TEST_F(ProgramTest, EndlessScriptsHugeLinesAndFoldersAreScriptErrorsWithShortMessages) {
+TEST_F(ProgramTest, EndlessScriptsHugeLinesAndFoldersAreRefusedWithShortMessages) {
   // No newline ever: the line is refused once it passes the bound, not read into memory whole.
   const auto endless = e2e::RunFruitSpin(Headless({"--scene", "Demo", "--script", "/dev/zero"}));
   EXPECT_EQ(endless.status, 2);
@@ -194,7 +245,7 @@ TEST_F(ProgramTest, EndlessScriptsHugeLinesAndFoldersAreScriptErrorsWithShortMes
   EXPECT_LT(bad.err.size(), 1000u);
 
   const auto folder = e2e::RunFruitSpin(Headless({"--scene", "Demo", "--script", dir}));
-  EXPECT_EQ(folder.status, 2);
+  EXPECT_EQ(folder.status, 1);
   EXPECT_NE(folder.err.find(dir), std::string::npos) << folder.err;
   EXPECT_NE(folder.err.find("folder"), std::string::npos) << folder.err;
 }
@@ -258,7 +309,7 @@ TEST_F(ProgramTest, InterruptAndTerminateEndAHeadlessAutoplayRunCleanly) {
     run.Signal(sig);
     const int status = run.Wait(std::chrono::seconds(60));
     ASSERT_TRUE(run.Done()) << "still running after the signal";
-    EXPECT_NE(status, -1) << "ended by the signal, not by the game";
+    EXPECT_EQ(status, 0) << "a run stopped by the player after a clean save ends well";
     const PreferenceStore saved(data + "/prefs.json");
     EXPECT_TRUE(saved.SetAsidePath().empty());
     EXPECT_GE(saved.GetInt("level"), 1);

@@ -47,16 +47,17 @@ inline std::string MakeTempDir(const char* what) {
   return pattern;
 }
 
-// Runs FRUITSPIN_BINARY_DIR/fruitspin with `args`, feeding `input` on standard input.
-inline ProgramRun RunFruitSpin(const std::vector<std::string>& args, const std::string& input = "",
-                               std::chrono::seconds limit = std::chrono::seconds(120)) {
+// The built game program.
+inline std::string FruitSpinBinary() { return std::string(FRUITSPIN_BINARY_DIR) + "/fruitspin"; }
+
+// Runs the program `argvStore[0]` (a full path) with its arguments, feeding `input` on standard input.
+inline ProgramRun RunCommand(std::vector<std::string> argvStore, const std::string& input = "",
+                             std::chrono::seconds limit = std::chrono::seconds(120)) {
   ProgramRun run;
   const std::string dir = MakeTempDir("run");
   const std::string in = dir + "/stdin", out = dir + "/stdout", err = dir + "/stderr";
   std::ofstream(in, std::ios::binary) << input;
 
-  std::vector<std::string> argvStore = {std::string(FRUITSPIN_BINARY_DIR) + "/fruitspin"};
-  argvStore.insert(argvStore.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argvStore) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -90,6 +91,14 @@ inline ProgramRun RunFruitSpin(const std::vector<std::string>& args, const std::
   run.err = ReadAll(err);
   std::filesystem::remove_all(dir);
   return run;
+}
+
+// Runs FRUITSPIN_BINARY_DIR/fruitspin with `args`, feeding `input` on standard input.
+inline ProgramRun RunFruitSpin(const std::vector<std::string>& args, const std::string& input = "",
+                               std::chrono::seconds limit = std::chrono::seconds(120)) {
+  std::vector<std::string> argv = {FruitSpinBinary()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunCommand(std::move(argv), input, limit);
 }
 
 // Whether the file starts with the PNG signature.

@@ -248,6 +248,8 @@ TEST_F(ScriptRunnerTest, WaitForStopsOnceTheWidgetShowsOrFailsAfterItsLimit) {
 TEST_F(ScriptRunnerTest, KeysDragsAndPauseReachTheGame) {
   EXPECT_EQ(Do("key Space"), kOk);
   EXPECT_EQ(seen.spaceDowns, 1);
+  EXPECT_EQ(Do("key space"), kOk);  // SDL's names in any case, pressed as a key press names them
+  EXPECT_EQ(seen.spaceDowns, 2);
 
   EXPECT_EQ(Do("drag slider 200"), kOk);
   EXPECT_NEAR(seen.dragX, 200.0f, 2.0f);
@@ -283,13 +285,39 @@ TEST_F(ScriptRunnerTest, SeedDateNetAndScreenshotAct) {
 }
 
 TEST_F(ScriptRunnerTest, MalformedCommandsAreErrors) {
-  const char* bad[] = {"frames",        "frames -1", "frames 1.5",      "frames x",        "wait -1",
-                       "wait nan",      "wait",      "wait-for",        "wait-for a b c",  "wait-for a -2",
-                       "tap",           "tap a b",   "tap-at 1",        "tap-at x 2",      "drag slider",
-                       "drag slider x", "key",       "pause now",       "quit now",        "prefs all",
-                       "seed -3",       "seed x",    "date 2024-02-30", "date 03/15/2024", "date",
-                       "net maybe",     "net",       "screenshot",      "visible",         "text",
-                       "launch rockets"};
+  const char* bad[] = {"frames",
+                       "frames -1",
+                       "frames 1.5",
+                       "frames x",
+                       "wait -1",
+                       "wait nan",
+                       "wait",
+                       "wait-for",
+                       "wait-for a b c",
+                       "wait-for a -2",
+                       "tap",
+                       "tap a b",
+                       "tap-at 1",
+                       "tap-at x 2",
+                       "drag slider",
+                       "drag slider x",
+                       "key",
+                       "pause now",
+                       "quit now",
+                       "prefs all",
+                       "seed -3",
+                       "seed x",
+                       "date 2024-02-30",
+                       "date 03/15/2024",
+                       "date",
+                       "net maybe",
+                       "net",
+                       "screenshot",
+                       "visible",
+                       "text",
+                       "launch rockets",
+                       "key NoSuchKey",
+                       "key Spacebar"};
   const int frame = Time::frameCount;
   for (const char* line : bad) {
     SCOPED_TRACE(line);

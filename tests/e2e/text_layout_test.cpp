@@ -258,3 +258,69 @@ TEST(TextLayoutEndToEnd, NoCaptionOverlapsAnotherOrTheBannerOnAnyScreen) {
           });
   fs::remove_all(data);
 }
+
+// The captions that move during play (the floating "+N" scores, the combo's "X2" and the flying
+// coin's amount), sampled every third frame of a bot's run through two levels: no two overlap,
+// none leaves the screen, and no score hides under the combo's burst. Before, the third score
+// slot lay in the flying coin's path and against the burst.
+TEST(TextLayoutEndToEnd, CaptionsInMotionDuringPlayNeverOverlap) {
+  constexpr int kSamples = 900;
+  std::ostringstream script;
+  script << "seed 11\n"
+         << kPrelude << "wait-for buttonClaim 20\ntap buttonClaim\nwait-for Play 10\nwait 1\n"
+         << "tap Play\nwait 2\nautoplay on\n";
+  for (int i = 0; i < kSamples; ++i) {
+    script << "frames 3\ntexts\nbounds combo\n";
+    if (i == kSamples / 2) script << "wait-for winMenu 120\ntap buttonNextLevel\nwait 3\n";
+  }
+  script << "quit\n";
+  const fs::path data = e2e::FreshData("layout_motion");
+  const fs::path file = e2e::OutputFolder() / "layout_motion_script.txt";
+  std::ofstream(file) << script.str();
+  std::string out;
+  const int status = e2e::RunScriptInProcess(data.string(), file.string(), out);
+  fs::remove_all(data);
+  std::ofstream(e2e::OutputFolder() / "layout_motion_answers.txt") << out;
+  ASSERT_EQ(status, 0) << "see layout_motion_answers.txt";
+
+  std::istringstream in(out);
+  int samples = 0, withScores = 0;
+  json texts;
+  for (std::string line; std::getline(in, line);) {
+    const json j = json::parse(line, nullptr, false);
+    if (j.is_object() && j.contains("texts")) {
+      texts = j;
+      continue;
+    }
+    if (!j.is_object() || !j.contains("visible") || texts.is_null()) continue;
+    // A sample: the captions, then where the combo's burst is.
+    ++samples;
+    const Box screen{0, 0, texts["screen"].value("w", 0.0f), texts["screen"].value("h", 0.0f)};
+    const json& list = texts["texts"];
+    bool scores = false;
+    for (size_t a = 0; a < list.size(); ++a) {
+      const std::string name = list[a].value("name", "");
+      const Box box = BoxOf(list[a]["box"]);
+      const bool score = name.rfind("textScore", 0) == 0;
+      scores = scores || score;
+      SCOPED_TRACE("sample " + std::to_string(samples) + ": " + name + " \"" + list[a].value("text", "") +
+                   "\" " + Show(box));
+      // The play's own captions stay on the screen (a menu's buttons slide in from below it).
+      if (score || name == "textCombo" || name == "flyCoinText") {
+        EXPECT_TRUE(Inside(box, screen, 2)) << "leaves the screen";
+      }
+      if (score && j.value("visible", false)) {
+        EXPECT_FALSE(Overlap(box, BoxOf(j))) << "under the combo's burst " << Show(BoxOf(j));
+      }
+      for (size_t b = a + 1; b < list.size(); ++b) {
+        EXPECT_FALSE(Overlap(box, BoxOf(list[b]["box"])))
+            << "overlaps " << list[b].value("name", "") << " \"" << list[b].value("text", "") << "\" "
+            << Show(BoxOf(list[b]["box"]));
+      }
+    }
+    withScores += scores;
+    texts = json();
+  }
+  EXPECT_EQ(samples, kSamples);
+  EXPECT_GT(withScores, 100) << "the bot scored: the floating captions were sampled in motion";
+}

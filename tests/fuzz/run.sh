@@ -6,7 +6,7 @@ set -uo pipefail
 build=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-targets="preference_file settings_file remote_record lookup_answer script_line"
+targets="preference_file settings_file remote_record lookup_answer script_line image_decoder video_probe"
 work=$build/fuzz-runs
 rm -rf "$work"
 mkdir -p "$work"
@@ -33,8 +33,9 @@ failed=0
 i=0
 for t in $targets; do
   if wait "${pids[$i]}"; then status=ok; else status=FAILED; failed=1; fi
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$t.log" | grep -o '[0-9]*$' | tail -1)
-  printf 'fuzz %-16s %s: %s executions in %s s\n' "$t" "$status" "${runs:-0}" "$seconds"
+  stat() { grep -o "stat::$1: *[0-9]*" "$work/$t.log" | grep -o '[0-9]*$' | tail -1; }
+  printf 'fuzz %-16s %s: %s executions in %s s (%s a second), peak RSS %s MB\n' "$t" "$status" \
+    "$(stat number_of_executed_units || echo 0)" "$seconds" "$(stat average_exec_per_sec)" "$(stat peak_rss_mb)"
   if [ "$status" = FAILED ]; then
     tail -40 "$work/$t.log"
     echo "(whole log: $work/$t.log; the crashing input is in $work/$t-artifacts/)"

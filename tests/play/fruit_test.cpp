@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/audio/audio_source.h"
 #include "platform/physics/rigidbody2d.h"
+#include "play/fruit_animation.h"
 #include "play/fruit_cut.h"
 #include "play/fruit_cutting_pool.h"
 #include "tests/play/stage_fixture.h"
@@ -123,4 +126,43 @@ TEST_F(FruitTest, AWholeFruitThatLeavesTheFieldGoesAFifthOfASecondLater) {
   EXPECT_TRUE(ref);
   RunSeconds(0.1f);
   EXPECT_FALSE(ref);
+}
+
+// Every turn of a whole fruit is one full turn backwards in a second, however many came before.
+// Before, the n-th turn swept n full turns in that second.
+TEST_F(FruitTest, EachTurnOfAWholeFruitIsOneFullTurnInASecond) {
+  GameObject* fruit = GameObject::Create("turningFruit");
+  fruit->transform()->SetLocalRotation(30.0f);  // it stands turned on its tray
+  fruit->AddComponent<FruitAnimation>();
+  struct Turn {
+    float sweep = 0.0f;
+    int frames = 0;
+  };
+  std::vector<Turn> turns;
+  float last = fruit->transform()->LocalRotation();
+  bool turning = false;
+  for (int frame = 0; frame < 60 * 30; ++frame) {
+    RunFrames(1);
+    const float now = fruit->transform()->LocalRotation();
+    // The same pose read as another angle (a multiple of 360 away) is no motion.
+    const float step = Mathf::WrapAngle(now - last);
+    last = now;
+    if (step != 0.0f) {
+      if (!turning) turns.emplace_back();
+      turning = true;
+      turns.back().sweep += step;
+      ++turns.back().frames;
+    } else {
+      turning = false;
+    }
+  }
+  if (turning) turns.pop_back();  // still under way
+  ASSERT_GE(turns.size(), 4u) << "the fruit turns every few seconds";
+  for (size_t i = 0; i < turns.size(); ++i) {
+    SCOPED_TRACE("turn " + std::to_string(i + 1));
+    EXPECT_NEAR(turns[i].sweep, -360.0f, 0.5f);
+    EXPECT_NEAR(turns[i].frames, 60, 2);
+  }
+  // It ends standing as it stood.
+  EXPECT_NEAR(Mathf::WrapAngle(last - 30.0f), 0.0f, 0.5f);
 }

@@ -312,3 +312,33 @@ TEST_F(MissionTest, AClaimedVideoSlotNeverOffersOrPaysItsRewardAgain) {
   missions()->ClaimMission(0);
   EXPECT_EQ(PrefInt("coins"), coins);
 }
+
+// A slot shows one button at a time: GO while in progress, CLAIM once complete, the claimed mark
+// once paid, however the slot got there. Before, GO stayed up behind CLAIM, its edge showing.
+TEST_F(MissionTest, ASlotShowsGoClaimOrItsMarkNeverTwoAtOnce) {
+  SetMission(0, 0, 10, 3, 25);   // in progress
+  SetMission(1, 0, 10, 10, 35);  // complete
+  SetMission(2, 3, 1, 0, 50);    // a video mission one video short
+  OpenPanel();
+  auto showing = [this](int slot) {
+    const std::string n = std::to_string(slot);
+    std::string out;
+    for (const char* button : {"buttonGo", "claimButtons", "claimedButtons"})
+      if (Visible(button + n)) out += std::string(out.empty() ? "" : "+") + button;
+    return out;
+  };
+  EXPECT_EQ(showing(0), "buttonGo");
+  EXPECT_EQ(showing(1), "claimButtons");
+  EXPECT_EQ(showing(2), "buttonGo");
+  missions()->RewardMissionVideo(2);  // the video watched: ready to claim
+  EXPECT_EQ(showing(2), "claimButtons");
+  ASSERT_TRUE(Tap("claimButtons1"));
+  EXPECT_EQ(showing(1), "claimedButtons");
+  // Opened again, each slot shows what it showed.
+  ASSERT_TRUE(Tap("buttonCloseMissions"));
+  RunSeconds(0.5f);
+  OpenPanel();
+  EXPECT_EQ(showing(0), "buttonGo");
+  EXPECT_EQ(showing(1), "claimedButtons");
+  EXPECT_EQ(showing(2), "claimButtons");
+}

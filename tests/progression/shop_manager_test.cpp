@@ -1,5 +1,6 @@
 // The weapon shop on the real scene: tier prices, buying, selecting, paging and the badge.
 #include "platform/audio/audio_source.h"
+#include "platform/core/input.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -250,4 +251,37 @@ TEST_F(ShopTest, DraggingTheStripFollowsTheFingerAndSnapsToAPage) {
     follow->OnDrag(e);
   }
   EXPECT_LE(ContainerX(), ShopManager::PageX(0) + follow->slack);
+}
+
+// A swipe that starts on a weapon card is a swipe of the strip, not a press of the card; a tap on
+// the same card still buys it.
+TEST_F(ShopTest, ASwipeStartingOnAWeaponCardTurnsThePageAndATapStillBuys) {
+  SetCoins(1000);
+  OpenShop();
+  GameObject* card = Widget("weponItems4");
+  ASSERT_NE(card, nullptr);
+  const Vec2 from = Camera::CanvasToScreen(RectOf(card)->CanvasRect().Center());
+  const float before = ContainerX();
+  Input::QueueMouseMove(from);
+  Input::QueueMouse(0, true, from);
+  RunFrames(1);
+  Vec2 at = from;
+  for (int i = 0; i < 16; ++i) {  // a finger moving left by about a page, a little at a time
+    at.x -= 0.04f * Screen::width;
+    Input::QueueMouseMove(at);
+    RunFrames(1);
+  }
+  EXPECT_LT(ContainerX(), before - 100.0f) << "the strip follows a drag that began on a card";
+  Input::QueueMouse(0, false, at);
+  RunSeconds(1.0f);
+  EXPECT_EQ(ShopManager::currentPage, 1);
+  EXPECT_NEAR(ContainerX(), ShopManager::PageX(1), 1.0f);
+  EXPECT_EQ(PrefInt("coins"), 1000) << "the swipe bought nothing";
+  EXPECT_EQ(PrefInt("wepon"), 0);
+
+  shop()->PrevPage();
+  RunSeconds(0.4f);
+  ASSERT_TRUE(Tap("weponItems4"));
+  EXPECT_EQ(PrefInt("wepon"), 4);
+  EXPECT_EQ(PrefInt("coins"), 700);
 }

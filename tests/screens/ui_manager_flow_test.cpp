@@ -78,6 +78,28 @@ TEST_F(ScreenFlowTest, SettingsOpenAtTwoFillUnitsPerSecondAndWriteBackTheStoredT
   }
 }
 
+// Play tapped while the settings strip unrolls: the level's start closes the strip for good.
+// Before, the unrolling went on behind the level, and the start menu came back with the strip
+// open and empty, so a first tap on the settings button rolled it up instead of showing the toggles.
+TEST_F(ScreenFlowTest, PlayDuringTheSettingsOpeningLeavesTheStripClosed) {
+  ToStartMenu();
+  ASSERT_TRUE(Tap("buttonSettings"));
+  ASSERT_LT(FillOf("settingBG"), 1.0f) << "still unrolling";
+  ASSERT_TRUE(Tap("Play"));
+  ASSERT_TRUE(Shown("infoGameplay"));
+  RunSeconds(1.0f);
+  ui()->ShowStartMenu();  // back home, as the end-of-level menus' home buttons go
+  RunFrames(2);
+  EXPECT_FLOAT_EQ(FillOf("settingBG"), UIManager::kSettingClosed);
+  EXPECT_FALSE(ui()->isShowingSetting);
+  EXPECT_FALSE(Shown("musicPanel"));
+  ASSERT_TRUE(Tap("buttonSettings"));
+  RunSeconds(0.5f);
+  EXPECT_TRUE(ui()->isShowingSetting) << "one tap opens it";
+  EXPECT_TRUE(Shown("musicPanel"));
+  EXPECT_TRUE(Shown("soundPanel"));
+}
+
 TEST_F(ScreenFlowTest, SoundTogglesSwitchFacesStoreTheValueAndSetTheMusicVolume) {
   ToStartMenu();
   SetString(PlayerRecord::kSound, "on");

@@ -99,8 +99,12 @@ TEST_F(GiftTest, EachClaimPaysTheLadderAndSetsTheNextWait) {
     EXPECT_FLOAT_EQ(PrefFloat(PlayerRecord::kTimeGift), step.nextWait);
     EXPECT_EQ(TextOf("textGiftTime"), step.caption);
     EXPECT_FALSE(Interactable("buttonGift"));
-    ASSERT_TRUE(RunUntil([&] { return PrefInt(PlayerRecord::kCoins) == before + step.coins; }, 3.0f));
+    EXPECT_EQ(PrefInt(PlayerRecord::kCoins), before + step.coins) << "paid at the claim";
+    // The count-up, then three seconds on show.
+    RunSeconds(1.0f);
+    EXPECT_TRUE(Shown("giftPanel"));
     RunSeconds(3.2f);
+    EXPECT_EQ(PrefInt(PlayerRecord::kCoins), before + step.coins) << "paid once";
     EXPECT_FALSE(Shown("giftPanel"));
     EXPECT_TRUE(Shown("tapToPlay"));
   }

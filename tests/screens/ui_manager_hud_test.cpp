@@ -2,6 +2,7 @@
 // failed inform, the coin counter and the coin video.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,33 @@ TEST_F(HudTest, ThirteenLivesStandApartAboveTheBannerWithEachMarkInItsPlace) {
                          a.y + a.height + kGap <= b.y || b.y + b.height + kGap <= a.y;
       EXPECT_TRUE(apart) << "lives " << i << " and " << j << " run together";
     }
+  }
+}
+
+// From the tap on Play until the stage's tray is placed, no life icon shows; then exactly the
+// stage's lives do. Before, all 13 icons showed for the stage's lead-in at every level start.
+TEST_F(HudTest, ALevelStartShowsNoLivesBeforeTheStagesOwn) {
+  ToStartMenu();
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("level start " + std::to_string(start));
+    auto shownLives = [this] {
+      int n = 0;
+      for (int i = 0; i < 13; ++i) n += Visible("lifes" + std::to_string(i));
+      return n;
+    };
+    ASSERT_TRUE(Tap("Play"));
+    int framesWithWrongLives = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          const int expected = game()->isPlaying ? std::min(game()->life, 13) : 0;
+          framesWithWrongLives += shownLives() != expected;
+          return game()->isPlaying && game()->canThrow;
+        },
+        10.0f));
+    EXPECT_EQ(framesWithWrongLives, 0);
+    EXPECT_EQ(shownLives(), std::min(game()->life, 13));
+    ui()->ShowStartMenu();  // home, and the next level start
+    RunFrames(2);
   }
 }
 

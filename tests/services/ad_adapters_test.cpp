@@ -151,6 +151,48 @@ TEST_F(AdapterTest, AdmobEventsArriveOnTheWorkerAndRunOnTheMainThreadOnceOnline)
   EXPECT_EQ(rewards, 1);
 }
 
+// A reward belongs to the show that earned it. An ADMOB video watched offline reports only once
+// the connection is back; a request made before then gives that show up. Before, its late report
+// ran the later request's reward (which another network had already paid).
+TEST_F(AdapterTest, AnAdmobRewardReportedAfterItsShowWasGivenUpPaysNothing) {
+  ads()->SetAdsData("", "", "ADMOB-FAN", "", 1, 45, 10, 15, 0);
+  RunFrames(2);
+  Counted daily, dailyClosed, mission, missionClosed;
+  ASSERT_TRUE(ads()->ShowRewarded(daily.Event(), dailyClosed.Event()));
+  Device::SetReachabilityOverride(false);
+  ASSERT_TRUE(Network::FinishShowing(true));
+  Network::DrainWorker();
+  RunFrames(2);
+  // ADMOB has no video loaded now: FAN shows the next one.
+  ASSERT_TRUE(ads()->ShowRewarded(mission.Event(), missionClosed.Event()));
+  RunSeconds(1.2f);
+  ASSERT_TRUE(Network::FinishShowing(true));
+  EXPECT_EQ(mission.runs, 1);
+  Device::SetReachabilityOverride(true);
+  RunFrames(3);
+  EXPECT_EQ(mission.runs, 1) << "the late report is not the mission's";
+  EXPECT_EQ(daily.runs, 0) << "nor paid to the show the player gave up";
+  EXPECT_EQ(dailyClosed.runs, 0);
+  EXPECT_TRUE(Logged("reported after it was given up: its reward is not paid"));
+}
+
+// Without a later request, the report that comes late still pays the show that earned it.
+TEST_F(AdapterTest, AnAdmobRewardReportedLatePaysItsOwnShow) {
+  ads()->SetAdsData("", "", "ADMOB-FAN", "", 1, 45, 10, 15, 0);
+  RunFrames(2);
+  Counted daily, dailyClosed;
+  ASSERT_TRUE(ads()->ShowRewarded(daily.Event(), dailyClosed.Event()));
+  Device::SetReachabilityOverride(false);
+  ASSERT_TRUE(Network::FinishShowing(true));
+  Network::DrainWorker();
+  RunFrames(5);
+  EXPECT_EQ(daily.runs, 0);
+  Device::SetReachabilityOverride(true);
+  RunFrames(2);
+  EXPECT_EQ(daily.runs, 1);
+  EXPECT_EQ(dailyClosed.runs, 0);
+}
+
 TEST_F(AdapterTest, AdmobBannerFailureRotatesAfterTenSecondsAndALoadedBannerObeysTheHiddenMark) {
   ads()->isHideBanner = true;
   ads()->SetAdsData("ADMOB", "", "", "", 1, 45, 10, 15, 0);

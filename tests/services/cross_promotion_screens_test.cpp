@@ -145,6 +145,11 @@ class PromotionScreensTest : public GameFixture {
     PlayerPrefs::SetString("sound", sound);
   }
 
+  // The cache file of the video the server holds at `path`.
+  std::string CachedVideo(const std::string& path) const {
+    return CrossPromotionController::CacheFolder() + "/" +
+           CrossPromotionController::CacheName(server.Url(path));
+  }
   std::string Record(const Switches& s, const std::string& video = "/start.mp4",
                      const std::string& videoEnd = "/end.webm") const {
     nlohmann::json r = {{"remoteAds", 1},
@@ -265,8 +270,8 @@ TEST_F(PromotionScreensTest, EachSwitchOfTheRecordShowsItsPlacementAndNoOther) {
   ToStartMenu();
   ASSERT_TRUE(WaitForDownloads()) << "the served record or its material never arrived";
   // Everything came through the record: both videos are in the cache.
-  EXPECT_TRUE(fs::is_regular_file(dataDir + "/start.mp4"));
-  EXPECT_TRUE(fs::is_regular_file(dataDir + "/end.webm"));
+  EXPECT_TRUE(fs::is_regular_file(CachedVideo("/start.mp4")));
+  EXPECT_TRUE(fs::is_regular_file(CachedVideo("/end.webm")));
   PlayerPrefs::SetInt("level", 2);  // as after level 1, which the win menu then names
 
   struct Case {
@@ -454,7 +459,9 @@ TEST_F(PromotionScreensTest, TheStartVideoPlaysToItsEndOnceARunWithSoundAndALate
   EXPECT_FALSE(Visible("promoVideo"));
   EXPECT_FALSE(SoundManager::Instance->audioSource->mute);
   const auto played = AudioDevice::TakePlayedLog();
-  EXPECT_NE(std::find(played.begin(), played.end(), "video:start.mp4"), played.end());
+  EXPECT_NE(std::find(played.begin(), played.end(),
+                      "video:" + fs::path(CachedVideo("/start.mp4")).filename().string()),
+            played.end());
 
   ui()->ShowStartMenu();  // back on the start menu in the same run: not again
   RunSeconds(2);
@@ -514,7 +521,7 @@ TEST_F(PromotionScreensTest, ABrokenVideoIsSkippedAndDeletedSoTheNextRunDownload
   Serve(Record({.startVideo = 1}, "/broken.mp4"));
   Relaunch();
   ASSERT_TRUE(WaitForDownloads());
-  const std::string cached = dataDir + "/broken.mp4";
+  const std::string cached = CachedVideo("/broken.mp4");
   ASSERT_TRUE(fs::is_regular_file(cached));
   ToStartMenu();
   ASSERT_TRUE(WaitFor([this] { return Logged("cannot be played"); }));

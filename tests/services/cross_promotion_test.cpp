@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
 
+#include "platform/net/image_decoder.h"
 #include "platform/store/preference_store.h"
 #include "services/cross_promotion/cross_promotion_banner.h"
 #include "services/cross_promotion/cross_promotion_controller.h"
@@ -63,6 +69,11 @@ class CrossPromotionTest : public ServicesFixture {
     ServicesFixture::SetUp();
   }
   CrossPromotionController* promo() const { return CrossPromotionController::instance; }
+  // Where the video at this address of the test server is cached.
+  std::string Cached(const std::string& path) const {
+    return CrossPromotionController::CacheFolder() + "/" +
+           CrossPromotionController::CacheName(server.Url(path));
+  }
   // The hub's lookup has failed and its local record (promotion off) is applied, so it cannot
   // overwrite what a test applies next.
   void LocalRecordApplied() {
@@ -135,14 +146,14 @@ TEST_F(CrossPromotionTest, AVideoOverItsLimitIsNotKept) {
   EXPECT_TRUE(Logged("larger than the 1048 bytes"));
   RunFrames(3);
   EXPECT_EQ(answers, 0);
-  EXPECT_FALSE(fs::exists(Device::PersistentDataPath() + "/clip.mp4"));
+  EXPECT_FALSE(fs::exists(Cached("/promo/clip.mp4")));
 }
 
 TEST_F(CrossPromotionTest, AVideoIsDownloadedOnceAndThenAnsweredFromTheCache) {
   std::string first, second;
   promo()->GetVideo(server.Url("/promo/clip.mp4"), [&](std::string p) { first = p; });
   ASSERT_TRUE(WaitFor([&] { return !first.empty(); }));
-  EXPECT_EQ(first, Device::PersistentDataPath() + "/clip.mp4");
+  EXPECT_EQ(first, Cached("/promo/clip.mp4"));
   EXPECT_EQ(fs::file_size(first), 5000u);
   promo()->GetVideo(server.Url("/promo/clip.mp4"), [&](std::string p) { second = p; });
   EXPECT_EQ(second, first);  // at once, without a request
@@ -157,9 +168,8 @@ TEST_F(CrossPromotionTest, FailedOrCutOffVideosLeaveNoFileAndNoAnswer) {
     ASSERT_TRUE(WaitFor([&] { return server.Hits(path) == 1 && Logged("video download failed"); }));
     RunFrames(3);
     EXPECT_EQ(answers, 0);
-    const std::string name = fs::path(path).filename().string();
-    EXPECT_FALSE(fs::exists(Device::PersistentDataPath() + "/" + name));
-    EXPECT_FALSE(fs::exists(Device::PersistentDataPath() + "/" + name + ".part"));
+    EXPECT_FALSE(fs::exists(Cached(path)));
+    EXPECT_FALSE(fs::exists(Cached(path) + ".part"));
     ClearLog();
   }
 }
@@ -178,8 +188,8 @@ TEST_F(CrossPromotionTest, ApplyingARecordCachesTheVideosWhoseSwitchesAreOn) {
   LocalRecordApplied();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::remove(Device::PersistentDataPath() + "/clip.mp4");
-    fs::remove(Device::PersistentDataPath() + "/end.mp4");
+    fs::remove(Cached("/promo/clip.mp4"));
+    fs::remove(Cached("/promo/end.mp4"));
     const int startHits = server.Hits("/promo/clip.mp4"), endHits = server.Hits("/promo/end.mp4");
     promo()->SetUrl("", "", server.Url("/promo/clip.mp4"), server.Url("/promo/end.mp4"), "com.demo.juicy",
                     "1", c.startVideo, c.endVideo, 0, 0, 0, 0, c.enable);
@@ -187,8 +197,8 @@ TEST_F(CrossPromotionTest, ApplyingARecordCachesTheVideosWhoseSwitchesAreOn) {
       return promo()->videoPath.empty() != c.startCached && promo()->videoPathEndgame.empty() != c.endCached;
     });
     RunFrames(5);  // anything else would have been asked for by now
-    EXPECT_EQ(promo()->videoPath, c.startCached ? Device::PersistentDataPath() + "/clip.mp4" : "");
-    EXPECT_EQ(promo()->videoPathEndgame, c.endCached ? Device::PersistentDataPath() + "/end.mp4" : "");
+    EXPECT_EQ(promo()->videoPath, c.startCached ? Cached("/promo/clip.mp4") : "");
+    EXPECT_EQ(promo()->videoPathEndgame, c.endCached ? Cached("/promo/end.mp4") : "");
     EXPECT_EQ(server.Hits("/promo/clip.mp4") - startHits, c.startCached ? 1 : 0);
     EXPECT_EQ(server.Hits("/promo/end.mp4") - endHits, c.endCached ? 1 : 0);
   }
@@ -206,23 +216,149 @@ TEST_F(CrossPromotionTest, ABrokenVideoIsDeletedAndForgotten) {
   EXPECT_TRUE(Logged("cannot be played (no picture)"));
 }
 
-TEST_F(CrossPromotionTest, CacheNamesMustBePlainFileNames) {
+TEST_F(CrossPromotionTest, CacheNamesAreDigestsOfTheWholeAddressWithItsExtension) {
+  const std::string clip = CrossPromotionController::CacheName("http://x/promo/clip.mp4");
+  EXPECT_EQ(clip.size(), 16u + 4u) << clip;
+  EXPECT_EQ(clip.substr(16), ".mp4");
+  EXPECT_EQ(clip.find_first_not_of("0123456789abcdef"), 16u) << clip;
+  EXPECT_EQ(CrossPromotionController::CacheName("http://x/promo/clip.mp4"), clip);  // the same every time
   struct Case {
-    std::string url, name;
-  } cases[] = {{"http://x/promo/clip.mp4", "clip.mp4"},
+    std::string url, extension;
+  } cases[] = {{"http://y/promo/clip.mp4", ".mp4"},
+               {"http://x/other/clip.mp4", ".mp4"},
+               {"http://x/promo/CLIP.WEBM?v=2#t", ".webm"},
                {"http://x/promo/", ""},
                {"http://x/..", ""},
-               {"http://x/.", ""},
                {"http://x/a\\..\\b", ""},
+               {"http://x/prefs.json", ".json"},
+               {"http://x/a.b/c", ""},
+               {"http://x/v.m p4", ""},
                {"", ""}};
-  for (const auto& c : cases) EXPECT_EQ(CrossPromotionController::CacheName(c.url), c.name) << c.url;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::string name = CrossPromotionController::CacheName(c.url);
+    EXPECT_NE(name, clip);
+    EXPECT_EQ(name.substr(std::min<size_t>(16, name.size())), c.extension);
+    EXPECT_EQ(name.find_first_of("/\\ "), std::string::npos);
+  }
   int answers = 0;
-  promo()->GetVideo(server.Url("/promo/"), [&](std::string) { ++answers; });
   promo()->GetVideo("file:///etc/passwd", [&](std::string) { ++answers; });
   RunFrames(5);
   EXPECT_EQ(answers, 0);
-  EXPECT_EQ(server.Hits("/promo/"), 0);
-  EXPECT_FALSE(fs::exists(Device::PersistentDataPath() + "/passwd"));
+  EXPECT_TRUE(Logged("only http and https videos"));
+}
+
+// An address whose last piece names one of the game's own files reaches only the cache folder:
+// the saved game, the lock and the log are neither played nor deleted.
+TEST_F(CrossPromotionTest, VideoAddressesNamingTheGamesOwnFilesLeaveThemAlone) {
+  LocalRecordApplied();
+  const std::string data = Device::PersistentDataPath();
+  PlayerPrefs::Save();
+  for (const char* name : {"prefs.json", "fruitspin.lock", "fruitspin.log"})
+    std::ofstream(data + "/" + name, std::ios::app) << "";  // each there, whatever the run wrote
+  std::map<std::string, std::string> before;
+  for (const auto& e : fs::directory_iterator(data))
+    if (e.is_regular_file()) before[e.path().filename().string()] = e.path().string();
+  for (const auto& [name, path] : before) {
+    SCOPED_TRACE(name);
+    server.Answer("/promo/" + name, 200, "not a video", "video/mp4");
+    for (const std::string& url : {server.Url("/promo/" + name), "ftp://127.0.0.1:9/" + name}) {
+      promo()->SetUrl("", "", url, url, "com.demo.juicy", "1", 1, 1, 0, 0, 0, 0, 1);
+      if (url.rfind("http", 0) == 0)
+        EXPECT_TRUE(WaitFor([&] { return !promo()->videoPath.empty(); }));
+      else
+        RunFrames(3);
+      EXPECT_NE(promo()->videoPath, path);
+      if (!promo()->videoPath.empty()) promo()->DropBrokenVideo(promo()->videoPath, "no picture");
+      promo()->DropBrokenVideo(path, "no picture");  // even asked outright
+      EXPECT_TRUE(fs::exists(path)) << "deleted by the address " << url;
+    }
+  }
+}
+
+// The start and end videos at one address, or two addresses ending alike: one download each,
+// every caller answered with a whole file of its own address.
+TEST_F(CrossPromotionTest, ASecondRequestForAVideoOnItsWayWaitsForTheSameDownload) {
+  server.Answer("/other/clip.mp4", 200, std::string(7000, 'o'), "video/mp4");
+  std::vector<std::string> answers(3);
+  promo()->GetVideo(server.Url("/promo/clip.mp4"), [&](std::string p) { answers[0] = p; });
+  promo()->GetVideo(server.Url("/promo/clip.mp4"), [&](std::string p) { answers[1] = p; });
+  promo()->GetVideo(server.Url("/other/clip.mp4"), [&](std::string p) { answers[2] = p; });
+  ASSERT_TRUE(WaitFor([&] { return !answers[0].empty() && !answers[1].empty() && !answers[2].empty(); }));
+  EXPECT_EQ(answers[0], Cached("/promo/clip.mp4"));
+  EXPECT_EQ(answers[1], answers[0]);
+  EXPECT_EQ(answers[2], Cached("/other/clip.mp4"));
+  EXPECT_EQ(server.Hits("/promo/clip.mp4"), 1);
+  EXPECT_EQ(fs::file_size(answers[0]), 5000u);
+  EXPECT_EQ(fs::file_size(answers[2]), 7000u);
+  EXPECT_FALSE(Logged("cannot move"));
+}
+
+// Addresses and package names from the record reach the log escaped and cut, on one line each.
+TEST_F(CrossPromotionTest, OutsideTextReachesTheLogEscapedAndShort) {
+  LocalRecordApplied();
+  ClearLog();
+  const std::string forged = "\nERROR: forged line\x1b[31m" + std::string(100000, 'z');
+  // Control characters never pass the address check; a long address that does is fetched.
+  const std::string longVideo = server.Url("/promo/forged" + std::string(100000, 'z') + ".mp4");
+  promo()->SetUrl(server.Url("/junk.png?") + forged, "ftp://x/" + forged, longVideo, "gopher://x/" + forged,
+                  "com.demo/" + forged, "1", 1, 1, 0, 0, 0, 0, 1);
+  promo()->GetText("ftp://x/" + forged, {});
+  EXPECT_FALSE(promo()->OpenStorePage());
+  ASSERT_TRUE(WaitFor([&] { return Logged("video download failed"); }));
+  promo()->DropBrokenVideo(Device::PersistentDataPath() + "/" + forged, forged);
+  int lines = 0;
+  for (const auto& line : logLines_) {
+    if (line.find("forged") == std::string::npos) continue;
+    ++lines;
+    EXPECT_LT(line.size(), 1500u) << line.substr(0, 200);
+    EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line.substr(0, 200);
+  }
+  EXPECT_GE(lines, 7);
+}
+
+// Quitting while a promotion image decodes (a progressive JPEG can take minutes) does not wait for
+// the decoder: the routine that waits for it is dropped, and the worker ends on its own.
+TEST_F(CrossPromotionTest, QuittingDoesNotWaitForAnImageStillDecoding) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false, release = false, left = false;
+  ImageDecoder::SetBeforeDecodeForTests([&] {
+    std::unique_lock<std::mutex> lock(m);
+    held = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return release; });
+    left = true;
+    cv.notify_all();
+  });
+  std::atomic<bool> releasedByTimer{false};
+  std::thread timer([&] {
+    std::unique_lock<std::mutex> lock(m);
+    // Only a quit that waits for the decoder is still waiting when this runs out.
+    if (!cv.wait_for(lock, std::chrono::seconds(20), [&] { return release; })) {
+      releasedByTimer = true;
+      release = true;
+      cv.notify_all();
+    }
+  });
+  int answers = 0;
+  promo()->GetImage(server.Url("/icon.png"), [&](Sprite) { ++answers; });
+  EXPECT_TRUE(WaitFor([&] {
+    std::lock_guard<std::mutex> lock(m);
+    return held;
+  }));
+  Engine::Get().Shutdown();
+  running_ = false;
+  EXPECT_FALSE(releasedByTimer) << "quitting waited for the decoder";
+  EXPECT_EQ(answers, 0);
+  {
+    std::unique_lock<std::mutex> lock(m);
+    release = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return left; });
+  }
+  timer.join();
+  ImageDecoder::SetBeforeDecodeForTests({});
 }
 
 TEST_F(CrossPromotionTest, InstalledAppsComeFromThePackageList) {

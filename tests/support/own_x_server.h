@@ -1,5 +1,5 @@
-// An X server of the test's own (Xvfb) on a free display, gone with the object: window tests
-// never share a display with the tests running beside them.
+// An X server of the test's own (Xvfb on a display it picks itself, so parallel tests never meet),
+// gone with the object.
 #pragma once
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,10 +9,9 @@
 
 namespace testing_support {
 
-// Empty display() when Xvfb is not installed or did not start.
 class OwnXServer {
  public:
-  explicit OwnXServer(const char* screen = "320x240x24") {
+  explicit OwnXServer(const std::string& screen = "320x240x24") {
     if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
     int fds[2];
     if (::pipe(fds) != 0) return;
@@ -20,8 +19,8 @@ class OwnXServer {
     if (pid == 0) {
       ::close(fds[0]);
       const std::string fd = std::to_string(fds[1]);
-      ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-              static_cast<char*>(nullptr));
+      ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
+              "tcp", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);

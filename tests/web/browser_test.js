@@ -92,6 +92,28 @@ class GamePage {
   async saved() {
     await this.page.evaluate(() => window.fruitspin.saved());
   }
+
+  // The outcome of waiting for the last save: "ok" or the reason it failed.
+  async savedOutcome() {
+    return this.page.evaluate(() => window.fruitspin.saved().then(() => "ok", (e) => e.message));
+  }
+
+  async reloadToMenu() {
+    await this.page.reload();
+    await this.page.waitForFunction(() => window.fruitspin, null, {timeout: 60000});
+    await this.page.evaluate(() => window.fruitspin.ready);
+    await this.until("visible Play", 30000);
+  }
+}
+
+// Waits until the service worker has cached the build and controls the page.
+async function offlineCopyReady(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    for (let i = 0; i < 300 && !navigator.serviceWorker.controller; i++) await new Promise((r) => setTimeout(r, 20));
+    const keys = await caches.keys();
+    return {active: registration.active && registration.active.state, controlled: !!navigator.serviceWorker.controller, keys};
+  });
 }
 
 // Pixel statistics of a screenshot, computed by the browser's own PNG decoder.
@@ -271,6 +293,21 @@ async function firstVisit(browser, url) {
         `${back.coins}/${back.level}/${back.weapon})`);
   check(!JSON.parse(await game.run("visible buttonClaim")), "the claimed daily bonus stays claimed");
 
+  // The browser's back button closes the shop as Escape does, and leaves the page alone.
+  const address = game.page.url();
+  await game.run("tap buttonShop");
+  await game.until("visible shopMenu", 10000);
+  await game.page.waitForFunction(() => window.fruitspinPhone.historyEntries() === 1, null, {timeout: 5000});
+  await game.page.goBack();
+  let closed = true;
+  try {
+    await game.until("visible Play", 10000);
+  } catch (e) {
+    closed = false;
+  }
+  check(closed && !JSON.parse(await game.run("visible shopMenu")) && game.page.url() === address,
+        `back closes the shop and stays on the game (${game.page.url()})`);
+
   // A damaged record in IndexedDB is set aside (kept, renamed) and the game starts fresh.
   await game.page.evaluate(() => new Promise((resolve) => {
     FS.writeFile("/data/prefs.json", "{\"coins\": {\"i\": 12");
@@ -306,11 +343,316 @@ async function onlineVisit(browser, url, server) {
   return errors;
 }
 
+// The manifest parses, names its PNG icons (drawn at their sizes), and Chromium finds the page
+// installable (a test profile is incognito, which is the one objection it may raise).
+async function installable(browser, url) {
+  const context = await browser.newContext({viewport: {width: 390, height: 844}});
+  const game = new GamePage(await context.newPage());
+  await game.open(url);
+  const m = await game.page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const manifest = await (await fetch(link.href)).json();
+    const icons = [];
+    for (const icon of manifest.icons.filter((i) => i.type === "image/png")) {
+      const img = new Image();
+      img.src = icon.src;
+      await img.decode();
+      icons.push({sizes: icon.sizes, purpose: icon.purpose || "any", drawn: `${img.width}x${img.height}`});
+    }
+    const apple = new Image();
+    apple.src = document.querySelector('link[rel="apple-touch-icon"]').href;
+    await apple.decode();
+    return {manifest, icons, apple: apple.src.endsWith(".png") ? apple.width : 0};
+  });
+  const has = (size, purpose) => m.icons.some((i) => i.sizes === size && i.drawn === size && i.purpose.includes(purpose));
+  check(m.manifest.name === "Fruit Spin" && m.manifest.short_name && ["standalone", "fullscreen"].includes(m.manifest.display) &&
+        m.manifest.orientation === "portrait" && m.manifest.theme_color && m.manifest.background_color,
+        `the manifest names the game, its display, orientation and colours (${m.manifest.display})`);
+  check(has("192x192", "any") && has("512x512", "any") && has("512x512", "maskable") && m.apple === 180,
+        `the manifest's PNG icons are drawn at their sizes (${m.icons.map((i) => i.drawn + " " + i.purpose).join(", ")}; apple ${m.apple})`);
+  const cdp = await context.newCDPSession(game.page);
+  const errors = (await cdp.send("Page.getInstallabilityErrors")).installabilityErrors.map((e) => e.errorId);
+  check(errors.every((e) => e === "in-incognito"), `Chromium finds the page installable (${errors.join(", ") || "no objection"})`);
+  const pageErrors = game.errors;
+  await context.close();
+  return pageErrors;
+}
+
+// After one visit the service worker starts the game with no network; a warm reload moves only
+// a few bytes over the network.
+async function offline(browser, url, server) {
+  const context = await browser.newContext({viewport: {width: 390, height: 844}});
+  const game = new GamePage(await context.newPage());
+  await game.open(url);
+  await game.until("visible buttonClaim", 60000);
+  const copy = await offlineCopyReady(game.page);
+  check(copy.active === "activated" && copy.controlled && copy.keys.some((k) => k.startsWith("fruitspin-")),
+        `the service worker keeps the site (${copy.active}, ${copy.keys.join(" ")})`);
+  server.bytes = 0;
+  const warm = Date.now();
+  await game.page.reload();
+  await game.page.evaluate(() => window.fruitspin.ready);
+  await game.until("visible buttonClaim", 30000);
+  note(`warm reload: ${Date.now() - warm} ms, ${server.bytes} bytes from the server`);
+  await context.setOffline(true);
+  const start = Date.now();
+  let started = true;
+  try {
+    await game.page.reload();
+    await game.page.evaluate(() => window.fruitspin.ready);
+    await game.until("visible buttonClaim", 30000);
+  } catch (e) {
+    started = false;
+  }
+  check(started, "a reload with no network starts the game");
+  if (started) note(`start with no network: ${Date.now() - start} ms`);
+  await context.setOffline(false);
+  const pageErrors = game.errors;
+  await context.close();
+  return pageErrors;
+}
+
+// Two tabs on one record: the second is turned away and the first keeps its progress; taking
+// the game over stops the first once saved, and the second plays on with that progress.
+async function twoTabs(browser, url) {
+  const context = await browser.newContext({viewport: {width: 390, height: 844}});
+  const a = new GamePage(await context.newPage());
+  await a.open(url);
+  await a.until("visible buttonClaim", 60000);
+  await a.run("set-pref coins int 4321");
+  await a.saved();
+  const b = new GamePage(await context.newPage());
+  await b.page.goto(url);
+  await b.page.locator("#tabs").waitFor({state: "visible", timeout: 30000});
+  const text = await b.page.locator("#tabs h2").textContent();
+  check(text === "Fruit Spin is open in another tab", `a second tab is turned away ("${text}")`);
+  check(!(await b.page.evaluate(() => !!(window.Module && Module.calledRun))), "the turned-away tab runs no game");
+  await a.run("set-pref coins int 4400");
+  check((await a.savedOutcome()) === "ok" && (await a.state()).coins === 4400, "the first tab plays and saves on");
+  await b.page.locator("#tabs button").click();
+  await b.page.evaluate(() => window.fruitspin.ready);
+  await a.page.locator("#tabs").waitFor({state: "visible", timeout: 10000});
+  const moved = await a.page.locator("#tabs h2").textContent();
+  check(moved === "Fruit Spin moved to another tab", `the first tab stops and says so ("${moved}")`);
+  const taken = await b.state();
+  check(taken.coins === 4400, `the tab that took over has the first one's record (coins ${taken.coins})`);
+  const pageErrors = [...a.errors, ...b.errors];
+  await context.close();
+  return pageErrors;
+}
+
+// Saves that never reach IndexedDB are told to the player and to saved(); with no IndexedDB at
+// all the game still starts.
+async function failingStorage(browser, url) {
+  const cases = [
+    {what: "indexedDB.open throws", init: () => {
+      indexedDB.open = () => {
+        throw new DOMException("storage is blocked", "SecurityError");
+      };
+    }},
+    {what: "no IndexedDB at all", init: () => {
+      Object.defineProperty(window, "indexedDB", {value: undefined});
+    }},
+    {what: "a 20 KB quota", quota: 20 * 1024},
+    {what: "the site's data cleared while playing", after: async (game) => {
+      await game.page.evaluate(() => new Promise((resolve) => {
+        for (const db of Object.values(IDBFS.dbs)) db.close();
+        Object.keys(IDBFS.dbs).forEach((k) => delete IDBFS.dbs[k]);
+        const req = indexedDB.deleteDatabase("/data");
+        req.onsuccess = req.onerror = req.onblocked = resolve;
+      }));
+    }, recovers: true},
+  ];
+  const errors = [];
+  for (const c of cases) {
+    const context = await browser.newContext({viewport: {width: 390, height: 844}});
+    if (c.init) await context.addInitScript(c.init);
+    const game = new GamePage(await context.newPage());
+    if (c.quota) {
+      const cdp = await context.newCDPSession(game.page);
+      await cdp.send("Storage.overrideQuotaForOrigin", {origin: url.replace(/\/$/, ""), quotaSize: c.quota});
+    }
+    let started = true;
+    try {
+      await game.open(url);
+      await game.until("visible buttonClaim", 60000);
+    } catch (e) {
+      started = false;
+    }
+    check(started, `${c.what}: the game starts`);
+    if (!started) {
+      await context.close();
+      continue;
+    }
+    if (c.after) await c.after(game);
+    // A record of about 40 KB: past a small quota.
+    await game.run(`set-pref padding string ${"x".repeat(c.quota ? 40000 : 10)}`);
+    await game.run("set-pref coins int 77");
+    const outcome = await game.savedOutcome();
+    const status = JSON.parse(await game.run("save-status"));
+    if (c.recovers) {
+      await game.page.reload();
+      await game.page.evaluate(() => window.fruitspin.ready);
+      const back = await game.state();
+      check(outcome === "ok" && back.coins === 77, `${c.what}: the next save writes the record again (${outcome}, coins ${back.coins})`);
+    } else {
+      check(outcome !== "ok", `${c.what}: saved() reports the failure (${outcome})`);
+      check(!status.saving && status.noticeShown > 0 && /cannot be saved/.test(status.notice),
+            `${c.what}: the save notice shows the reason ("${status.notice}")`);
+      check(JSON.parse(await game.run("visible saveNotice")), `${c.what}: the notice is on the screen`);
+    }
+    errors.push(...game.errors);
+    await context.close();
+  }
+  return errors;
+}
+
+// An unusable settings.json is left out with a one-line warning, and the game starts.
+async function badSettings(browser, url, server) {
+  const errors = [];
+  for (const c of [{what: "malformed JSON", body: "{\"geolocation_url\": "},
+                   {what: "an array", body: "[1, 2]"},
+                   {what: "a wrong type", body: "{\"geolocation_url\": 5}"},
+                   {what: "a web page", body: "<!doctype html><title>Not found</title>", type: "text/html"}]) {
+    const context = await browser.newContext({viewport: {width: 390, height: 844}});
+    const game = new GamePage(await context.newPage());
+    server.rawSettings = c;
+    let started = true;
+    try {
+      await game.open(url);
+      await game.until("visible buttonClaim", 60000);
+    } catch (e) {
+      started = false;
+    }
+    const warning = await game.page.locator("#warning").textContent();
+    check(started && (await game.page.locator("#warning").isVisible()) && /settings\.json is ignored/.test(warning),
+          `settings.json holding ${c.what}: the game starts and says "${warning}"`);
+    errors.push(...game.errors);
+    await context.close();
+  }
+  server.rawSettings = null;
+  return errors;
+}
+
+// A phone in the hand: 390x844 at ratio 3, touch only, 44/34 px safe-area insets. The bar follows
+// the downloads, the canvas stays inside the safe area at a capped ratio, the key list is left out,
+// Escape on the start menu leaves the game running, keys work after a press on the bars, the
+// screen stays awake only during play, the sound stops while the page is hidden, F11 and the
+// page's full screen, and a request to turn the phone upright in landscape.
+async function phone(browser, url) {
+  const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
+  await context.addInitScript(() => {
+    window.barWidths = [];
+    document.addEventListener("DOMContentLoaded", () => {
+      const fill = document.getElementById("fill");
+      new MutationObserver(() => window.barWidths.push(parseFloat(fill.style.width))).observe(fill, {attributes: true});
+    });
+  });
+  const game = new GamePage(await context.newPage());
+  const cdp = await context.newCDPSession(game.page);
+  let insets = true;
+  try {
+    await cdp.send("Emulation.setSafeAreaInsetsOverride", {insets: {top: 44, bottom: 34}});
+  } catch (e) {
+    insets = false;
+    note(`this Chromium cannot emulate safe-area insets (${e.message})`);
+  }
+  await game.open(url);
+  await game.until("visible buttonClaim", 60000);
+  const bar = await game.page.evaluate(() => window.barWidths);
+  check(bar.filter((w) => w > 0 && w < 100).length >= 3 && bar[bar.length - 1] === 100 &&
+        bar.every((w, i) => i === 0 || w >= bar[i - 1]),
+        `the loading bar moves with the downloads up to full (${bar.length} steps: ${bar.slice(0, 6).join(" ")} … ${bar[bar.length - 1]})`);
+  const box = await game.page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return {w: c.width, h: c.height, top: r.top, bottom: r.bottom};
+  });
+  check(box.w <= 1080 && box.h <= 1920 && box.h >= 1800, `a ratio-3 phone draws at most the art's 1080x1920 (${box.w}x${box.h})`);
+  if (insets) check(box.top >= 44 && box.bottom <= 844 - 34, `the game stays inside the safe area (${box.top}..${box.bottom} of 844)`);
+
+  await game.run("tap buttonClaim");
+  await game.run("wait-for Play 20");
+  await game.run("wait 1");
+  await game.run("tap buttonSettings");
+  await game.run("wait 1");
+  check(!JSON.parse(await game.run("visible keysPanel")), "a touch-only phone's settings leave out the list of keys");
+  await game.run("tap buttonSettings");
+  await game.run("wait 1");
+
+  // Escape on the start menu: the page stays with its game, which goes on.
+  const before = (await game.state()).time;
+  await game.page.keyboard.press("Escape");
+  await game.page.waitForTimeout(300);
+  await game.run("wait 0.5");
+  const after = await game.state();
+  check(after.time > before && JSON.parse(await game.run("visible Play")), `Escape on the start menu leaves the game running (time ${before} -> ${after.time})`);
+
+  // A level: awake; a press on the bar above the game and then P pauses it; paused: not awake.
+  const play = await game.canvasPoint(0, -150);
+  await game.page.touchscreen.tap(play.x, play.y);
+  const playing = await game.untilState((x) => x.isPlaying && x.canThrow);
+  await game.page.waitForTimeout(400);
+  const awake = await game.page.evaluate(() => window.fruitspinPhone.awake());
+  await game.page.mouse.click(195, Math.max(2, box.top / 2));
+  await game.page.keyboard.press("p");
+  let paused = true;
+  try {
+    await game.until("visible pauseCard", 5000);
+  } catch (e) {
+    paused = false;
+  }
+  check(playing !== null && paused, "keys still reach the game after a press on the bars");
+  await game.page.waitForTimeout(400);
+  const asleep = !(await game.page.evaluate(() => window.fruitspinPhone.awake()));
+  check(awake && asleep, `the screen stays awake during play (${awake}) and not while paused (${!asleep})`);
+
+  // Hidden page: the sound is suspended; shown again: it runs.
+  const sound = (hidden) => game.page.evaluate(async (h) => {
+    Object.defineProperty(document, "visibilityState", {value: h ? "hidden" : "visible", configurable: true});
+    Object.defineProperty(document, "hidden", {value: h, configurable: true});
+    document.dispatchEvent(new Event("visibilitychange"));
+    await new Promise((r) => setTimeout(r, 300));
+    return Module.SDL2.audioContext.state;
+  }, hidden);
+  const whileHidden = await sound(true);
+  const shownAgain = await sound(false);
+  check(whileHidden === "suspended" && shownAgain === "running", `the sound stops while the page is hidden (${whileHidden}, then ${shownAgain})`);
+
+  await game.page.keyboard.press("F11");
+  const full = await game.page.waitForFunction(() => !!document.fullscreenElement, null, {timeout: 3000}).then(() => true, () => false);
+  check(full, "F11 puts the page in full screen");
+  await game.page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+
+  await game.page.setViewportSize({width: 844, height: 390});
+  await game.page.waitForTimeout(200);
+  check(await game.page.locator("#rotate").isVisible(), "a phone on its side is asked to turn upright");
+  await game.page.setViewportSize({width: 390, height: 844});
+  await game.page.waitForTimeout(200);
+  check(!(await game.page.locator("#rotate").isVisible()), "upright again, the game shows");
+  const pageErrors = game.errors;
+  await context.close();
+  return pageErrors;
+}
+
 async function main() {
   const requests = [];
-  const state = {settings: null, requests};
+  const state = {settings: null, rawSettings: null, requests, bytes: 0};
   const server = await serve(site, 0, (req, res) => {
     requests.push(req.url);
+    // Bytes sent, headers included, for the warm reload's figure.
+    const write = res.write.bind(res), end = res.end.bind(res);
+    res.write = (chunk, ...rest) => ((state.bytes += chunk ? Buffer.byteLength(chunk) : 0), write(chunk, ...rest));
+    res.end = (chunk, ...rest) => {
+      if (chunk && typeof chunk !== "function") state.bytes += Buffer.byteLength(chunk);
+      state.bytes += 200;  // the status line and headers, about
+      return end(chunk, ...rest);
+    };
+    if (req.url === "/settings.json" && state.rawSettings) {
+      res.writeHead(200, {"Content-Type": state.rawSettings.type || "application/json"});
+      res.end(state.rawSettings.body);
+      return true;
+    }
     const json = (body) => {
       res.writeHead(200, {"Content-Type": "application/json"});
       res.end(JSON.stringify(body));
@@ -327,7 +669,10 @@ async function main() {
     args: ["--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--no-sandbox", "--autoplay-policy=user-gesture-required"],
   });
   try {
-    const errors = [...(await firstVisit(browser, url)), ...(await onlineVisit(browser, url, state))];
+    const errors = [...(await firstVisit(browser, url)), ...(await onlineVisit(browser, url, state)),
+                    ...(await installable(browser, url)), ...(await offline(browser, url, state)),
+                    ...(await twoTabs(browser, url)), ...(await failingStorage(browser, url)),
+                    ...(await badSettings(browser, url, state)), ...(await phone(browser, url))];
     check(errors.length === 0, `no uncaught page errors${errors.length ? ": " + errors.join(" | ") : ""}`);
   } finally {
     await browser.close();

@@ -3,9 +3,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/backend/back_buffer_probe.h"
@@ -29,6 +34,36 @@ bool IsVirtualDriver(const char* name) {
 
 // A frame that took longer (a stall, a debugger) still advances the game by this much at most.
 constexpr float kLongestFrame = 0.1f;
+// Frames a window manager is given to carry out a size change before the game asks for it itself.
+constexpr int kSettleFrames = 30;
+
+// Ends the process if the window's close has not returned within a few seconds.
+class CloseWatchdog {
+ public:
+  CloseWatchdog()
+      : thread_([this] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (done_.wait_for(lock, std::chrono::seconds(5), [this] { return finished_; })) return;
+          Log::Error("The display did not answer while the window closed; ending without it.");
+          std::_Exit(1);
+        }) {}
+  ~CloseWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    done_.notify_one();
+    thread_.join();
+  }
+  CloseWatchdog(const CloseWatchdog&) = delete;
+  CloseWatchdog& operator=(const CloseWatchdog&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool finished_ = false;
+  std::thread thread_;
+};
 
 class SdlBackend final : public Backend {
  public:
@@ -113,11 +148,18 @@ class SdlBackend final : public Backend {
   }
 
   void Close() override {
+    if (!videoStarted_) return;
+    // Closing talks to the display, and one that stopped answering would hold the game (saved by
+    // now) for ever: SIGTERM and SIGINT end it as they would any program, and so does a close
+    // that takes too long.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    CloseWatchdog watchdog;
     subPresent_.reset();
     DestroyRenderer(sdl_, renderer_);
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     videoStarted_ = false;
   }
 
@@ -150,13 +192,48 @@ class SdlBackend final : public Backend {
       SDL_RenderPresent(sdl_);
       return;
     }
-    copies_.clear();
-    if (whole) {
-      copies_.push_back({0, 0, outputWidth_, outputHeight_});  // the letterbox bars too
+    // SDL draws for the size it has on record; the driver's back buffer has the server's. While
+    // they differ (a window manager still carrying out a change, or none there to do it) frames
+    // are drawn and swapped whole, and a difference that lasts is settled by asking the server for
+    // the size SDL draws for.
+    int serverWidth = outputWidth_, serverHeight = outputHeight_;
+    if (subPresent_->ServerSize(&serverWidth, &serverHeight) &&
+        (serverWidth != outputWidth_ || serverHeight != outputHeight_)) {
+      if (++sizeMismatchFrames_ >= kSettleFrames) {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        subPresent_->MoveResize(x, y, outputWidth_, outputHeight_);
+        sizeMismatchFrames_ = 0;
+      }
+      wholeSwapsLeft_ = std::max(wholeSwapsLeft_, 2);
     } else {
-      for (const PixelRect& p : places_) copies_.push_back({p.x + viewport_.x, p.y + viewport_.y, p.w, p.h});
+      sizeMismatchFrames_ = 0;
     }
-    subPresent_->Present(copies_, outputHeight_);
+    // The driver gives its back buffer the window's new size at a swap only, so after a size
+    // change frames are drawn whole and swapped until one was drawn in a buffer of that size.
+    if (wholeSwapsLeft_ > 0) {
+      --wholeSwapsLeft_;
+      bufferWidth_ = serverWidth;
+      bufferHeight_ = serverHeight;
+      if (!subPresent_->Swap())
+        PresentWholeAgain();
+      else if (wholeSwapsLeft_ > 0)
+        renderer_->Invalidate();
+      return;
+    }
+    // No copy reaches past the back buffer, whatever size the window has meanwhile.
+    const SDL_Rect buffer{0, 0, std::min(bufferWidth_, outputWidth_), std::min(bufferHeight_, outputHeight_)};
+    copies_.clear();
+    auto add = [&](const SDL_Rect& r) {
+      SDL_Rect clipped;
+      if (SDL_IntersectRect(&r, &buffer, &clipped)) copies_.push_back(clipped);
+    };
+    if (whole) {
+      add(buffer);  // the letterbox bars too
+    } else {
+      for (const PixelRect& p : places_) add({p.x + viewport_.x, p.y + viewport_.y, p.w, p.h});
+    }
+    if (!subPresent_->Present(copies_, bufferHeight_)) PresentWholeAgain();
   }
 
   SDL_Surface* ReadPixels() override { return ReadRendererPixels(sdl_); }
@@ -185,10 +262,18 @@ class SdlBackend final : public Backend {
   }
 
   bool IsHeadless() const override { return false; }
+  void RedrawWhole() override { PresentWholeAgain(); }
 
  private:
+  // Draws and swaps the next frames whole (see Present).
+  void PresentWholeAgain() {
+    wholeSwapsLeft_ = 2;
+    if (renderer_) renderer_->Invalidate();
+  }
+
   // The largest 9:16 area centred in the window; the rest stays the clear colour.
   void UpdateViewport() {
+    PresentWholeAgain();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     outputWidth_ = w;
@@ -273,10 +358,10 @@ class SdlBackend final : public Backend {
   }
 
   void HandleWindow(const SDL_WindowEvent& w) {
+    const bool wasAway = !focused_ || minimised_;
     switch (w.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         UpdateViewport();
-        if (renderer_) renderer_->Invalidate();
         break;
       case SDL_WINDOWEVENT_EXPOSED:
         if (renderer_) renderer_->Invalidate();  // the window's pixels may be gone: draw in full
@@ -294,7 +379,7 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_SHOWN:
-        if (renderer_) renderer_->Invalidate();
+        PresentWholeAgain();
         minimised_ = false;
         break;
       case SDL_WINDOWEVENT_CLOSE:
@@ -303,8 +388,9 @@ class SdlBackend final : public Backend {
       default:
         return;
     }
-    if (w.event != SDL_WINDOWEVENT_SIZE_CHANGED && w.event != SDL_WINDOWEVENT_CLOSE)
-      Engine::Get().SetPaused(!focused_ || minimised_);
+    // Only a change of focus or of being minimised pauses or resumes: a window uncovered or
+    // redrawn leaves a pause from elsewhere (the automation's) as it is.
+    if (const bool away = !focused_ || minimised_; away != wasAway) Engine::Get().SetPaused(away);
   }
 
   static int MouseButton(Uint8 sdlButton) {
@@ -337,6 +423,9 @@ class SdlBackend final : public Backend {
   std::vector<PixelRect> places_;                 // the frame's changed places, kept for their storage
   std::vector<SDL_Rect> copies_;
   int outputWidth_ = 0, outputHeight_ = 0;  // the renderer's pixels
+  int bufferWidth_ = 0, bufferHeight_ = 0;  // the output's size at the last whole swap
+  int wholeSwapsLeft_ = 0;
+  int sizeMismatchFrames_ = 0;  // frames SDL's size and the server's have differed in a row
   SDL_Rect viewport_{0, 0, 1, 1};
   Vec2 pixelScale_{1, 1};
   Uint64 lastCounter_ = 0;

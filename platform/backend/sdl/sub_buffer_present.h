@@ -17,6 +17,17 @@ class SubBufferPresent {
   // (llvmpipe, softpipe, swrast) and the driver offers the copy.
   static std::unique_ptr<SubBufferPresent> For(SDL_Window* window, SDL_Renderer* renderer);
   virtual ~SubBufferPresent() = default;
-  // Copies `places` (renderer pixels, top-left origin) of a target `targetHeight` pixels high.
-  virtual void Present(const std::vector<SDL_Rect>& places, int targetHeight) = 0;
+  // Copies `places` (renderer pixels, top-left origin) of a back buffer `targetHeight` pixels
+  // high. False when the X server refused a copy (the window changed size under it): the error
+  // is logged, never fatal.
+  virtual bool Present(const std::vector<SDL_Rect>& places, int targetHeight) = 0;
+  // A whole buffer swap (SDL_RenderPresent), under the same non-fatal X error handling. Only a
+  // swap makes the driver take the window's new size for its back buffer.
+  virtual bool Swap() = 0;
+  // The window's size as the X server has it now, which is what the driver sizes its back buffer
+  // by. SDL's own record can differ: a full-screen request no window manager carried out leaves
+  // the window as it was while SDL counts the display's size.
+  virtual bool ServerSize(int* w, int* h) = 0;
+  // Asks the server to make the window this size at this place.
+  virtual void MoveResize(int x, int y, int w, int h) = 0;
 };

@@ -1,14 +1,21 @@
 // Calls into the page for the device services: tabs, vibration, the online flag, sharing, and
-// copying the persistent folder to IndexedDB.
+// copying the persistent folder to IndexedDB (told to the player when it fails, and tried again).
 #include "platform/backend/web/browser.h"
 
 #include <emscripten.h>
 
+#include <string>
+
 #include "platform/core/log.h"
+#include "platform/store/save_notice.h"
 
 namespace {
 bool persistRunning = false;
 bool persistAgain = false;  // a save landed while the running copy was under way
+std::string persistError;   // why the last copy failed, "" when it worked
+// A failed copy is tried again after this long even when the game saves nothing meanwhile.
+constexpr int kRetryMs = 5000;
+bool retryQueued = false;
 }  // namespace
 
 // clang-format off
@@ -50,21 +57,35 @@ EM_JS(void, fs_share_file, (const char* path, const char* subject, const char* t
 });
 
 EM_JS(void, fs_sync_to_storage, (), {
-  FS.syncfs(false, (err) => {
-    if (err) console.warn("storage: saving to IndexedDB failed: " + err);
-    Module._fruitspin_persist_done(err ? 0 : 1);
-  });
+  // The page copies the folder and answers once, whatever IndexedDB does (see page.js).
+  Module.fruitspinPersist((error) => Module.ccall("fruitspin_persist_done", null, ["number", "string"],
+                                                  [error ? 0 : 1, error ? String(error) : ""]));
 });
 // clang-format on
 
-extern "C" EMSCRIPTEN_KEEPALIVE void fruitspin_persist_done(int ok) {
+extern "C" EMSCRIPTEN_KEEPALIVE void fruitspin_persist_done(int ok, const char* reason) {
   persistRunning = false;
-  if (!ok)
-    Log::Error("storage: the browser refused to save the progress to IndexedDB (private mode or full?)");
+  const std::string why = ok ? "" : (reason && *reason ? reason : "the browser did not say why");
+  if (why != persistError) {
+    if (!ok)
+      Log::Error("storage: the progress did not reach the browser's storage (" + why +
+                 "); the game keeps it and tries again");
+    else
+      Log::Info("storage: saving to the browser's storage works again");
+  }
+  persistError = why;
+  SaveNotice::Report(ok != 0, why);
   if (persistAgain) {
     persistAgain = false;  // one more copy carries every save made meanwhile
-    persistRunning = true;
-    fs_sync_to_storage();
+    Browser::PersistFiles();
+  } else if (!ok && !retryQueued) {
+    retryQueued = true;
+    emscripten_async_call(
+        [](void*) {
+          retryQueued = false;
+          if (!persistError.empty()) Browser::PersistFiles();
+        },
+        nullptr, kRetryMs);
   }
 }
 
@@ -91,7 +112,11 @@ void PersistFiles() {
 
 int PersistPending() { return (persistRunning ? 1 : 0) + (persistAgain ? 1 : 0); }
 
+const std::string& PersistError() { return persistError; }
+
 }  // namespace Browser
 
 // For the page (window.fruitspin.saved): copies to IndexedDB still waiting or running.
 extern "C" EMSCRIPTEN_KEEPALIVE int fruitspin_persist_pending() { return Browser::PersistPending(); }
+// Why the last copy failed ("" when IndexedDB holds the latest save).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fruitspin_persist_error() { return persistError.c_str(); }

@@ -17,4 +17,6 @@ void ShareFile(const std::string& path, const std::string& subject, const std::s
 void PersistFiles();
 // Copies still waiting or running (0 when IndexedDB holds the latest save).
 int PersistPending();
+// Why the last copy to IndexedDB failed ("" when it worked or none ran yet).
+const std::string& PersistError();
 }  // namespace Browser

@@ -46,6 +46,16 @@ include(cmake/layers.cmake)
 
 set(WEB_PAGE_DIR "${CMAKE_SOURCE_DIR}/web")
 set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+# The page downloads the font: only the scripts and signs the game can show (Latin with its
+# accents, punctuation, currency, arrows and symbols), without hinting (the text is drawn large),
+# a fifth of the whole font's bytes. It keeps the font's path inside the page's file system.
+find_program(PYFTSUBSET pyftsubset REQUIRED)
+set(WEB_FONT_SUBSET "${CMAKE_BINARY_DIR}/DejaVuSans-Bold.ttf")
+add_custom_command(OUTPUT "${WEB_FONT_SUBSET}"
+  COMMAND ${PYFTSUBSET} "${WEB_FONT}" --no-hinting --desubroutinize "--output-file=${WEB_FONT_SUBSET}"
+          "--unicodes=U+0000-024F,U+0300-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2190-21FF,U+2600-26FF"
+  DEPENDS "${WEB_FONT}" COMMENT "Keeping the font's glyphs the game shows" VERBATIM)
+add_custom_target(web_font DEPENDS "${WEB_FONT_SUBSET}")
 add_executable(fruitspin app/web_main.cpp)
 target_link_libraries(fruitspin PRIVATE fruitspin_app)
 set(FRUITSPIN_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the static site is written")
@@ -54,17 +64,39 @@ set_target_properties(fruitspin PROPERTIES OUTPUT_NAME index SUFFIX ".html"
 target_link_options(fruitspin PRIVATE ${WEB_FLAGS}
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sFETCH=1 -lidbfs.js -sENVIRONMENT=web -sMINIFY_HTML=0
-  -sEXPORTED_FUNCTIONS=_main,_fruitspin_run
+  -sEXPORTED_FUNCTIONS=_main,_fruitspin_run,_fruitspin_persist_done,_fruitspin_persist_pending,_fruitspin_persist_error,_fruitspin_screens,_fruitspin_key,_fruitspin_set_keyboard,_fruitspin_stop
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
   "SHELL:--shell-file ${WEB_PAGE_DIR}/shell.html"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
-  "SHELL:--preload-file ${WEB_FONT}@${WEB_FONT}"
+  "SHELL:--preload-file ${WEB_FONT_SUBSET}@${WEB_FONT}"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/backend/web/library_web_backend.js"
 )
-set_property(TARGET fruitspin APPEND PROPERTY LINK_DEPENDS
+add_dependencies(fruitspin web_font)
+set_property(TARGET fruitspin APPEND PROPERTY LINK_DEPENDS "${WEB_FONT_SUBSET}"
   "${WEB_PAGE_DIR}/shell.html" "${CMAKE_SOURCE_DIR}/platform/backend/web/library_web_backend.js")
-# The page's other files (icon, style, script) go beside index.html, copied at every build.
-add_custom_target(web_page_files ALL
+# The page's other files (icon, style, scripts, manifest) go beside index.html, copied at every
+# build, with PNG icons drawn from the game's SVG icon for launchers and home screens.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(NODE_PROGRAM NAMES node nodejs REQUIRED)
+set(WEB_ICONS "${FRUITSPIN_WEB_SITE}/icon-192.png" "${FRUITSPIN_WEB_SITE}/icon-512.png"
+    "${FRUITSPIN_WEB_SITE}/icon-maskable-512.png" "${FRUITSPIN_WEB_SITE}/apple-touch-icon.png")
+add_custom_command(OUTPUT ${WEB_ICONS}
   COMMAND ${CMAKE_COMMAND} -E make_directory "${FRUITSPIN_WEB_SITE}"
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${WEB_PAGE_DIR}/icon.svg" "${WEB_PAGE_DIR}/page.js"
-          "${WEB_PAGE_DIR}/page.css" "${FRUITSPIN_WEB_SITE}")
+  COMMAND ${RSVG_CONVERT} -w 192 -h 192 -o "${FRUITSPIN_WEB_SITE}/icon-192.png" "${WEB_PAGE_DIR}/icon.svg"
+  COMMAND ${RSVG_CONVERT} -w 512 -h 512 -o "${FRUITSPIN_WEB_SITE}/icon-512.png" "${WEB_PAGE_DIR}/icon.svg"
+  COMMAND ${CMAKE_COMMAND} -DIN=${WEB_PAGE_DIR}/icon.svg -DOUT=${CMAKE_BINARY_DIR}/icon-maskable.svg
+          -P "${WEB_PAGE_DIR}/maskable_icon.cmake"
+  COMMAND ${RSVG_CONVERT} -w 512 -h 512 -o "${FRUITSPIN_WEB_SITE}/icon-maskable-512.png" "${CMAKE_BINARY_DIR}/icon-maskable.svg"
+  COMMAND ${RSVG_CONVERT} -w 180 -h 180 -o "${FRUITSPIN_WEB_SITE}/apple-touch-icon.png"
+          "${CMAKE_BINARY_DIR}/icon-maskable.svg"
+  DEPENDS "${WEB_PAGE_DIR}/icon.svg" "${WEB_PAGE_DIR}/maskable_icon.cmake"
+  COMMENT "Drawing the page's PNG icons" VERBATIM)
+set(WEB_PAGE_FILES icon.svg page.js tabs.js phone.js page.css manifest.webmanifest)
+list(TRANSFORM WEB_PAGE_FILES PREPEND "${WEB_PAGE_DIR}/")
+add_custom_target(web_page_files ALL DEPENDS ${WEB_ICONS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${FRUITSPIN_WEB_SITE}"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE_FILES} "${FRUITSPIN_WEB_SITE}")
+# Last, the list of the whole site: sizes for the loading bar, digests for the service worker.
+add_custom_target(web_site_list ALL
+  COMMAND ${NODE_PROGRAM} "${WEB_PAGE_DIR}/list_site.js" "${FRUITSPIN_WEB_SITE}" "${WEB_PAGE_DIR}"
+  DEPENDS fruitspin web_page_files)

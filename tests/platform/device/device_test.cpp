@@ -100,6 +100,51 @@ TEST(DeviceOpenURL, TheOpenerGetsTheAddressAsOneArgumentUntouched) {
   std::filesystem::remove_all(dir);
 }
 
+// The variables the game sets for its own libraries stay with the game: the opener gets the
+// environment kept at the start, with the player's own values.
+TEST(DeviceOpenURL, TheOpenerGetsTheEnvironmentThePlayerStartedTheGameWith) {
+  char tmpl[] = "/tmp/fruitspin-opener-XXXXXX";
+  ASSERT_NE(::mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl, out = dir + "/env.txt";
+  {
+    std::ofstream script(dir + "/xdg-open");
+    script << "#!/bin/sh\nenv > " << out << ".part && mv " << out << ".part " << out << "\n";
+  }
+  ::chmod((dir + "/xdg-open").c_str(), 0755);
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (dir + ":" + oldPath).c_str(), 1);
+  ::setenv("LP_NUM_THREADS", "8", 1);  // the player's own
+  ::unsetenv("XCOMPOSEFILE");
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus", 1);
+  Device::KeepStartEnvironment();
+  // What the game sets for itself once it has started.
+  ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+  ::setenv("LP_NUM_THREADS", "3", 1);
+  ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
+  Log::SetQuiet(true);
+  Device::dryRun = false;
+
+  EXPECT_TRUE(Device::OpenURL("https://example.invalid/"));
+  std::string env;
+  for (int i = 0; i < 200 && env.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out);
+    std::stringstream s;
+    s << in.rdbuf();
+    env = s.str();
+  }
+  EXPECT_NE(env.find("\nLP_NUM_THREADS=8\n"), std::string::npos) << env;
+  EXPECT_NE(env.find("\nDBUS_SESSION_BUS_ADDRESS=unix:path=/run/user/1000/bus\n"), std::string::npos) << env;
+  EXPECT_EQ(env.find("XCOMPOSEFILE"), std::string::npos) << env;
+  EXPECT_NE(env.find("PATH=" + dir + ":" + oldPath + "\n"), std::string::npos) << env;
+
+  Device::dryRun = true;
+  Log::SetQuiet(false);
+  ::setenv("PATH", oldPath.c_str(), 1);
+  for (const char* name : {"XCOMPOSEFILE", "LP_NUM_THREADS", "DBUS_SESSION_BUS_ADDRESS"}) ::unsetenv(name);
+  std::filesystem::remove_all(dir);
+}
+
 // A listening socket on loopback, and the address of a port that refuses.
 struct Listener {
   int fd = -1;

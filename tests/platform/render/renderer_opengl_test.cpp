@@ -38,6 +38,8 @@ void LeakChecks(bool on) {
 #endif
 }
 
+using testing_support::OwnXServer;
+
 // A sprite of `size` pixels whose every texel differs from its neighbours: any texel sampled in
 // the wrong place, or blended with a neighbour, shows.
 Sprite Pattern(const std::string& name, int size, int seed, int height = 0) {
@@ -120,7 +122,7 @@ class RendererOpenGlTest : public ::testing::Test {
   }
 
   static constexpr int kSize = 256;
-  testing_support::OwnXServer xserver_;
+  OwnXServer xserver_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   bool leakChecksOff_ = false;
@@ -228,7 +230,7 @@ TEST_F(RendererOpenGlTest, TexturesPaddedOffPowersOfTwoDrawAsTheirOwnSize) {
 // and the window is left as the system made it; from then on every change is drawn and shown,
 // down to a scene that empties.
 TEST(WindowEngine, NoFrameIsShownBeforeTheFirstDrawAndEveryChangeAfterIt) {
-  testing_support::OwnXServer xserver;
+  OwnXServer xserver;
   if (xserver.display().empty()) GTEST_SKIP() << "no Xvfb to open a window on";
   ::setenv("DISPLAY", xserver.display().c_str(), 1);
   ::setenv("SDL_VIDEODRIVER", "x11", 1);

@@ -3,8 +3,10 @@
 #include "platform/store/preference_store.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -283,6 +285,53 @@ TEST_F(StoreTest, AFullDiskKeepsTheRecordInMemoryAndTheNextSaveWritesIt) {
   ASSERT_TRUE(store.Save());  // space again: nothing was lost
   EXPECT_TRUE(store.LastSaveError().empty());
   EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 60);
+}
+
+// Mounts a small tmpfs over `folder` in a mount namespace of this (forked, single-threaded)
+// process alone, as root or in a user namespace of its own. False when the system allows neither.
+bool MountSmallDisk(const std::string& folder, const char* size) {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  if (::unshare(CLONE_NEWNS) != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    // Our own ids inside, so the files we make have an owner.
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1";
+  }
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  return ::mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+}
+
+// The disk is full of the game's log, which the player deletes to make room: the space is
+// still held while the game has the log open, so the save closes and opens the log anew and
+// tries again. Run in a child process with a disk of its own.
+TEST_F(StoreTest, ASaveThatFailsForSpaceLetsGoOfADeletedLogAndSaves) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!MountSmallDisk(dir, "256k")) ::_exit(77);
+    const std::string log = dir + "/fruitspin.log";
+    Log::OpenFile(log);
+    PreferenceStore store(path);
+    store.SetInt("level", 7);
+    if (!store.Save()) ::_exit(10);
+    const std::string line(4000, 'l');
+    for (int i = 0; i < 100; ++i) Log::Info(line);  // 400 KB: the disk is full
+    ::unlink(log.c_str());
+    store.SetInt("level", 8);
+    const bool saved = store.Save();
+    const int level = PreferenceStore(path).GetInt("level");
+    Log::CloseFile();
+    ::_exit(!saved ? 1 : level != 8 ? 2 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no small disk can be mounted here";
+  EXPECT_NE(WEXITSTATUS(status), 10) << "the first save, with room, failed";
+  EXPECT_NE(WEXITSTATUS(status), 1) << "the save failed while the deleted log held the space";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(StoreTest, AnUnreadableFileIsSetAsideAndTheGameStartsFresh) {

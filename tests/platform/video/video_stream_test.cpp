@@ -105,6 +105,36 @@ TEST_F(VideoStreamTest, NoVolumeStartsNoSound) {
   EXPECT_FALSE(stream->soundStarted());
 }
 
+// A real clip whose header is changed to claim what the file cannot hold: refused with the reason
+// before FFmpeg reads it (80 million one-byte samples made FFmpeg's reader build a 1.9 GB index;
+// a 16000 x 16000 picture took 1.35 GB to decode).
+TEST_F(VideoStreamTest, HeadersClaimingHugeIndexesOrPicturesAreRefusedBeforeDecoding) {
+  const std::string clip = Write({.sound = false}, "claims.mp4");
+  std::ifstream in(clip, std::ios::binary);
+  const std::string whole((std::istreambuf_iterator<char>(in)), {});
+  auto put32 = [](std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (24 - 8 * i));
+  };
+  const size_t stsz = whole.find("stsz"), avc1 = whole.find("avc1", whole.find("stsd"));
+  ASSERT_NE(stsz, std::string::npos);
+  ASSERT_NE(avc1, std::string::npos);
+  std::string manySamples = whole;
+  put32(manySamples, stsz + 8, 1);          // every sample one byte...
+  put32(manySamples, stsz + 12, 80000000);  // ...and 80 million of them
+  std::string hugePictures = whole;
+  hugePictures[avc1 + 28] = hugePictures[avc1 + 30] = static_cast<char>(16000 >> 8);
+  hugePictures[avc1 + 29] = hugePictures[avc1 + 31] = static_cast<char>(16000 & 0xff);
+  for (const auto& [bytes, reason] : {std::pair{manySamples, "more bytes than the file holds"},
+                                      std::pair{hugePictures, "16000 x 16000 pixels"}}) {
+    SCOPED_TRACE(reason);
+    std::ofstream(clip, std::ios::binary | std::ios::trunc) << bytes;
+    auto stream = VideoStream::Open(clip, 0.0f);
+    RunWhile(*stream, VideoStream::State::Opening);
+    EXPECT_EQ(stream->state(), VideoStream::State::Failed);
+    EXPECT_NE(stream->error().find(reason), std::string::npos) << stream->error();
+  }
+}
+
 TEST_F(VideoStreamTest, FilesThatAreNoVideoFailWithAReason) {
   const std::string clip = Write({}, "whole.mp4");
   std::ifstream in(clip, std::ios::binary);
