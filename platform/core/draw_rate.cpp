@@ -26,7 +26,7 @@ bool DrawRate::DrawThisFrame(bool input, double now) {
   State& s = S();
   if (s.hidden) return false;
   if (input || s.lastInput < 0.0) s.lastInput = now;
-  const bool playing = s.playing && s.playing();
+  const bool playing = !s.playing || s.playing();  // no game's test: nothing is known to be still
   const bool still = !playing && now - s.lastInput >= kStillSeconds && (!s.smooth || s.reducedMotion);
   if (!still) {
     s.drewLast = false;

@@ -10,7 +10,8 @@ class DrawRate {
  public:
   static constexpr double kStillSeconds = 1.0;  // of real time without input
 
-  // Whether play is under way (the game's own test; none: never).
+  // Whether play is under way (the game's own test). Without one every frame is drawn: only the
+  // game knows that its screens show nothing but ambient motion.
   static void SetPlaying(std::function<bool()> playing);
   // The player's "smooth menus": still screens are drawn every frame too.
   static void SetSmoothMenus(bool on);

@@ -23,6 +23,7 @@ class DrawRateTest : public ::testing::Test {
 };
 
 TEST_F(DrawRateTest, AStillScreenRestsEveryOtherFrameUntilTheNextInput) {
+  DrawRate::SetPlaying([] { return false; });
   double now = 10.0;
   EXPECT_EQ(Frames(now, 59), std::string(59, '1')) << "the first second after the start is drawn whole";
   EXPECT_EQ(Frames(now, 6), "101010");
@@ -50,6 +51,11 @@ TEST_F(DrawRateTest, PlaySmoothMenusAndReducedMotionDecideTheStillScreens) {
     EXPECT_EQ(Frames(now, 4), c.rests ? "1010" : "1111");
     RunContext::End();
   }
+}
+
+TEST_F(DrawRateTest, WithoutTheGamesTestOfPlayEveryFrameIsDrawn) {
+  double now = 0.0;
+  EXPECT_EQ(Frames(now, 80), std::string(80, '1'));
 }
 
 TEST_F(DrawRateTest, PlayStartingDrawsEveryFrameAtOnceAndAHiddenPageNone) {
