@@ -37,6 +37,8 @@ class Renderer {
   void EnsureDrawn();
   // Whether the back buffer holds the current frame (false after a skipped headless frame).
   bool FrameDrawn() const { return drawn_; }
+  // The draws of the last frame recorded (EnsureDrawn records one that was skipped).
+  const DrawList& LastDrawList() const { return list_; }
   // Forgets what is shown, so the next frame is drawn in full (the window was exposed or resized).
   void Invalidate();
   // Whether pixels were drawn since the last call: a window presents only then. A window that
