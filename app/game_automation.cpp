@@ -6,11 +6,12 @@
 #include <iostream>
 #include <limits>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/core/run_local.h"
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/physics/collider2d.h"
@@ -78,7 +79,7 @@ json State() {
   j["fruitsOnTray"] = FruitOnField();
   j["screens"] = VisibleScreenNames();
   j["cat"] = ShownCat();
-  j["time"] = Time::time;
+  j["time"] = Time::time.get();
   if (gc && gc->tray && gc->tray->transform()->ChildCount() > 0)
     j["trayRotation"] = gc->tray->transform()->GetChild(0)->Rotation();
   const Engine& engine = Engine::Get();
@@ -101,9 +102,9 @@ void Extent(const Collider2D& c, float& lo, float& hi) {
 // (GameController.Play, as a tap on "TouchArea" does) when the aim is right for its mode.
 class AutoplayBot : public ComponentOf<AutoplayBot> {
  public:
-  static inline BotMode mode = BotMode::Off;
-  static inline bool driveMenus = false;   // --autoplay: also taps through the menus
-  static inline bool printStages = false;  // --autoplay: one line per finished stage
+  static inline RunLocal<BotMode> mode{BotMode::Off};
+  static inline RunLocal<bool> driveMenus{false};   // --autoplay: also taps through the menus
+  static inline RunLocal<bool> printStages{false};  // --autoplay: one line per finished stage
 
   void Update() override {
     GameController* gc = GameController::Instance;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -142,7 +142,9 @@ json Texts() {
   json labels = json::array();
   for (const Gui::DrawnLabel& l : Gui::LastPassLabels())
     labels.push_back({{"text", l.text}, {"box", Box(l.box)}});
-  return {{"screen", {{"w", Screen::width}, {"h", Screen::height}}}, {"texts", texts}, {"labels", labels}};
+  return {{"screen", {{"w", Screen::width.get()}, {"h", Screen::height.get()}}},
+          {"texts", texts},
+          {"labels", labels}};
 }
 
 // A sprite's name as a Lua string: the game's art names, anything else made plain.

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "app/automation.h"
 #include "app/demo_scene.h"
+#include "app/script_runner.h"
 #include "app/session_bus.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

@@ -1,5 +1,5 @@
 // The services' automation: `ads fill|nofill|complete|skip` and the `ads` object of `state`.
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "services/services/ads_monitor.h"
 
 void RegisterServicesAutomation() { Tolvane::Services::RegisterAdsAutomation(); }

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/automation.h"
 #include "app/command_line.h"
 #include "app/program.h"
+#include "app/script_runner.h"
 #include "platform/backend/web/web_backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 
 class GameObject;
 
@@ -15,7 +16,7 @@ class FruitCuttingPool : public ComponentOf<FruitCuttingPool> {
   static constexpr int kKinds = 10;
   static constexpr int kPrepared = 10;  // copies of each kind made when the pool is set up
 
-  static inline FruitCuttingPool* Instance = nullptr;
+  static inline RunLocal<FruitCuttingPool*> Instance{nullptr};
   std::vector<GameObject*> fruitCuttingTemplates;  // cut-fruit templates, index = kind
   GameObject* objectPoolParent = nullptr;          // parent of every pooled copy
   std::array<std::deque<GameObject*>, kKinds> fruitCuttings;

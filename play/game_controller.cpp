@@ -54,18 +54,18 @@ void GameController::Start() {
   tray = GameObject::FindWithTag("Tray");
   isCombo = false;
   bonusPoint = 0;
-  fruitOwned.clear();
+  fruitOwned->clear();
   initialization = GetComponent<Initialization>();
   uiManager = GetComponent<UIManager>();
   PR::ResetRangeLog();
 
   if (PlayerPrefs::HasKey(PR::kLevel)) {
     for (int i = 0; i < PR::kFruitKinds; ++i)
-      if (PlayerPrefs::GetString(PR::FruitStatusKey(i)) == PR::kOwned) fruitOwned.push_back(i);
-    if (fruitOwned.empty()) {
+      if (PlayerPrefs::GetString(PR::FruitStatusKey(i)) == PR::kOwned) fruitOwned->push_back(i);
+    if (fruitOwned->empty()) {
       // A record that owns no fruit could not make a level; every kind is owned from the start.
       Log::Error("The player record owns no fruit kind (\"fruit_status0\"..9); playing with all ten");
-      for (int i = 0; i < PR::kFruitKinds; ++i) fruitOwned.push_back(i);
+      for (int i = 0; i < PR::kFruitKinds; ++i) fruitOwned->push_back(i);
     }
     // A recipe entry the game could not have written (lost with a damaged entry, edited) may
     // leave a stage without lives or motion, and the recipe is redrawn only when the level is
@@ -95,9 +95,9 @@ void GameController::SetupStartingData() {
   PlayerPrefs::SetInt(PR::kGems, 0);
   for (int i = 1; i < PR::kWeponCount; ++i) PlayerPrefs::SetString(PR::WeponStatusKey(i), PR::kNotOwned);
   PlayerPrefs::SetString(PR::WeponStatusKey(0), PR::kOwned);
-  fruitOwned.clear();
+  fruitOwned->clear();
   for (int i = 0; i < PR::kFruitKinds; ++i) {
-    fruitOwned.push_back(i);
+    fruitOwned->push_back(i);
     PlayerPrefs::SetString(PR::FruitStatusKey(i), PR::kOwned);
   }
   if (initialization) initialization->CreateLevel(1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 #include "play/spin_limits.h"
 
 class GameObject;
@@ -17,9 +18,9 @@ class Mover;
 class GameController : public ComponentOf<GameController> {
  public:
   // The single controller of the game scene (set in Awake, cleared in OnDestroy).
-  static inline GameController* Instance = nullptr;
+  static inline RunLocal<GameController*> Instance{nullptr};
   // Fruit kinds the player owns, rebuilt at every start of the game scene.
-  static inline std::vector<int> fruitOwned;
+  static inline RunLocal<std::vector<int>> fruitOwned;
 
   // Run-time state.
   bool isPlaying = false;

@@ -14,6 +14,7 @@
 #include "play/fruit_creation.h"
 #include "play/game_controller.h"
 #include "play/player_record.h"
+#include "play/spin_patterns.h"
 #include "play/trajectory_creation.h"
 #include "progression/fly_coin_animation.h"
 #include "screens/ui_manager.h"
@@ -21,25 +22,12 @@
 namespace PR = PlayerRecord;
 
 namespace {
-constexpr int kStagesPerLevel = 5;
 // Levels up to this one keep stages 1 to 3 on the steady pattern.
 constexpr int kGentleLevels = 5;
 // Coins paid for a cleared tray, both ends included; the coin counter refreshes after the flight.
 constexpr int kStageCoinsMin = 2;
 constexpr int kStageCoinsMax = 15;
 constexpr float kStageCoinsDelay = 0.7f;
-
-struct PatternChoice {
-  int pattern;
-  int minSpeed;
-  int maxSpeed;
-};
-// The pattern and speed range drawn by b = 0..10.
-constexpr PatternChoice kByDraw[11] = {
-    {0, 4, 6},  {1, 5, 9},  {2, 7, 13}, {3, 7, 13}, {4, 8, 15}, {1, 5, 9},
-    {2, 7, 13}, {3, 7, 13}, {4, 8, 15}, {5, 4, 6},  {5, 4, 6},
-};
-constexpr PatternChoice kSteady = {0, 4, 6};
 
 struct LivesRow {
   int lastLevel;  // the row applies up to this level
@@ -64,19 +52,19 @@ void Initialization::Start() {
 
 void Initialization::CreateLevel(int level) {
   totalFruits = 0;
-  int owned = static_cast<int>(GameController::fruitOwned.size());
+  int owned = static_cast<int>(GameController::fruitOwned->size());
   if (owned <= 0) owned = PR::kFruitKinds;  // never draw from an empty list
   int kinds = std::max(1, static_cast<int>(candidates.size()));
-  for (int i = 0; i < kStagesPerLevel; ++i) {
+  for (int i = 0; i < PR::kStages; ++i) {
     int t = Random::RangeInt(0, kinds - 1);
     PlayerPrefs::SetInt(PR::Key(PR::kTray, i), t);
     // Drawn for every stage, used only where the table applies.
-    int b = Random::RangeInt(0, static_cast<int>(std::size(kByDraw)) - 1);
-    bool useTable = i == kStagesPerLevel - 1 || (i >= 1 && level > kGentleLevels);
-    const PatternChoice& choice = useTable ? kByDraw[b] : kSteady;
+    int b = Random::RangeInt(0, kRecipeDraws - 1);
+    bool useTable = i == PR::kStages - 1 || (i >= 1 && level > kGentleLevels);
+    const SpinPattern& choice = kSpinPatterns[useTable ? PatternDrawnBy(b) : kSteadyPattern];
     int s = Random::RangeInt(choice.minSpeed, choice.maxSpeed);
     PlayerPrefs::SetFloat(PR::Key(PR::kSpeed, i), static_cast<float>(s));
-    PlayerPrefs::SetInt(PR::Key(PR::kTrajectory, i), choice.pattern);
+    PlayerPrefs::SetInt(PR::Key(PR::kTrajectory, i), choice.id);
     for (int j = 0; j < PR::kFruitGroups; ++j)
       PlayerPrefs::SetInt(PR::FruitKey(i, j), Random::RangeInt(0, owned - 1));
     int slots = amount[std::clamp(t, 0, static_cast<int>(amount.size()) - 1)];
@@ -141,7 +129,7 @@ void Initialization::Update() {
 Routine Initialization::Show() {
   canShow = false;
   GameController* gc = GameController::Instance;
-  if (current >= kStagesPerLevel) {
+  if (current >= PR::kStages) {
     if (gc) gc->NextLevel();
     co_return;
   }
@@ -156,7 +144,7 @@ Routine Initialization::Show() {
   GameObject* placed = Instantiate(candidates[kind], target);
   if (auto* motion = placed->GetComponent<TrajectoryCreation>())
     motion->CreateTrajectory(PR::StagePattern(c), PR::StageSpeed(c));
-  const int owned = static_cast<int>(GameController::fruitOwned.size());
+  const int owned = static_cast<int>(GameController::fruitOwned->size());
   std::vector<int> fruit;
   fruit.reserve(PR::kFruitGroups);
   for (int j = 0; j < PR::kFruitGroups; ++j)

@@ -8,18 +8,20 @@
 #include <set>
 
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/store/preference_store.h"
+#include "play/spin_patterns.h"
 
 namespace PlayerRecord {
 namespace {
-std::set<std::string>& LoggedKeys() {
-  static std::set<std::string> keys;
-  return keys;
-}
+// The keys whose stored value was reported out of range in this run.
+struct LoggedKeysState {
+  std::set<std::string> keys;
+};
+std::set<std::string>& LoggedKeys() { return RunContext::Get<LoggedKeysState>().keys; }
 // Ranges of the recipe values (the recipe writer keeps within them).
-constexpr float kMinSpeed = 4.0f;
-constexpr float kMaxSpeed = 15.0f;
-constexpr int kPatterns = 6;
+constexpr float kMinSpeed = kMinStageSpeed;
+constexpr float kMaxSpeed = kMaxStageSpeed;
 constexpr int kMinLives = 3;
 constexpr int kMaxLives = 12;
 
@@ -75,12 +77,13 @@ float StageSpeed(int stage) {
   if (used != stored) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(stored));
-    LogOnce(key, text, "4-15", std::to_string(static_cast<int>(used)));
+    LogOnce(key, text, std::to_string(kMinStageSpeed) + "-" + std::to_string(kMaxStageSpeed),
+            std::to_string(static_cast<int>(used)));
   }
   return used;
 }
 
-int StagePattern(int stage) { return CheckedInt(Key(kTrajectory, stage), 0, kPatterns - 1); }
+int StagePattern(int stage) { return CheckedInt(Key(kTrajectory, stage), 0, kPatternCount - 1); }
 
 int StageFruit(int stage, int group, int owned) {
   return CheckedInt(FruitKey(stage, group), 0, std::max(owned, 1) - 1);
@@ -109,7 +112,7 @@ std::string UnsoundRecipeKey(int trayKinds) {
     if (std::string key = Key(kTray, stage); !intIn(key, 0, std::max(trayKinds, 1) - 1)) return key;
     const float speed = PlayerPrefs::GetFloat(Key(kSpeed, stage), 0.0f);
     if (!(speed >= kMinSpeed && speed <= kMaxSpeed)) return Key(kSpeed, stage);  // NaN fails both
-    if (std::string key = Key(kTrajectory, stage); !intIn(key, 0, kPatterns - 1)) return key;
+    if (std::string key = Key(kTrajectory, stage); !intIn(key, 0, kPatternCount - 1)) return key;
     if (std::string key = Key(kLife, stage); !intIn(key, kMinLives, kMaxLives)) return key;
     // The owned kinds may change after the draw; any stored index is read within them.
     for (int group = 0; group < kFruitGroups; ++group)

@@ -101,8 +101,8 @@ int SelectedWepon();
 // that is not a finite number) is taken as the nearest valid one and logged once per run; an
 // absent key reads as 0, as the recipe's readers expect.
 int StageTray(int stage, int trayKinds);          // 0..trayKinds-1
-float StageSpeed(int stage);                      // 4..15 degrees per frame
-int StagePattern(int stage);                      // 0..5
+float StageSpeed(int stage);                      // kMinStageSpeed..kMaxStageSpeed degrees per frame
+int StagePattern(int stage);                      // a row of kSpinPatterns
 int StageFruit(int stage, int group, int owned);  // an index into the owned kinds, 0..owned-1
 int StageLives(int stage);                        // 3..12
 int TotalFruits();  // 1 or more; 0 (logged) for a stored total that is not positive

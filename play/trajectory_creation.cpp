@@ -1,10 +1,11 @@
-// The six spin patterns of a tray. Speeds are degrees per frame; each phase tests its limit
-// before each one-frame step, so it ends one step past the limit.
+// The spin patterns of a tray (their table: play/spin_patterns.h). Speeds are degrees per frame; each phase
+// tests its limit before each one-frame step, so it ends one step past the limit.
 #include "play/trajectory_creation.h"
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "play/game_controller.h"
+#include "play/spin_patterns.h"
 
 void TrajectoryCreation::Awake() {
   gameController = nullptr;
@@ -20,42 +21,16 @@ void TrajectoryCreation::Update() { transform()->Rotate(speed); }
 
 void TrajectoryCreation::UpdateSpeed() {
   if (!gameController) return;
-  speedAround = gameController->speedAround;
-  acceleration = gameController->acceleration;
-  maxSpeedFS = gameController->maxSpeedFS;
-  maxSpeedTO = gameController->maxSpeedTO;
-  maxSpeedFB = gameController->maxSpeedFB;
-  maxSpeedFS2 = gameController->maxSpeedFS2;
+  for (const SpinTuningField& field : kSpinTuning) this->*field.tray = gameController->*field.controller;
 }
 
 void TrajectoryCreation::CreateTrajectory(int order, float speedValue) {
   StopCoroutine(pattern_);
-  switch (order) {
-    case 0:
-      speedAround = speedValue;
-      pattern_ = StartCoroutine(SpinAround());
-      break;
-    case 1:
-      maxSpeedFS = speedValue;
-      pattern_ = StartCoroutine(SpinFastSlow());
-      break;
-    case 2:
-      maxSpeedTO = speedValue;
-      pattern_ = StartCoroutine(SpinTwoOne());
-      break;
-    case 3:
-      maxSpeedFB = speedValue;
-      pattern_ = StartCoroutine(SpinForwardBack());
-      break;
-    case 4:
-      maxSpeedFS2 = speedValue;
-      pattern_ = StartCoroutine(SpinFastSlow2());
-      break;
-    default:
-      maxSpeedFB = speedValue;
-      pattern_ = StartCoroutine(SpinForwardBack2());
-      break;
-  }
+  const bool known = order >= 0 && order < kPatternCount;
+  const SpinPattern& row = kSpinPatterns[known ? order : kFallbackPattern];
+  pattern = row.id;
+  this->*row.limit = speedValue;
+  pattern_ = StartCoroutine((this->*row.routine)());
 }
 
 Routine TrajectoryCreation::SpinAround() {

@@ -1,5 +1,5 @@
-// A tray's spin: a current speed applied every frame, and one of six endless spin patterns that
-// raise and lower it between limits with pauses.
+// A tray's spin: a current speed applied every frame, and one of the endless spin patterns
+// (play/spin_patterns.h) that raise and lower it between limits with pauses.
 #pragma once
 #include <cstddef>
 
@@ -20,6 +20,7 @@ class TrajectoryCreation : public ComponentOf<TrajectoryCreation> {
   float maxSpeedFS2 = kSpinLimits.maxSpeedFS2;
   float timeWait = 1.0f;  // seconds of the pause ending a phase
   GameController* gameController = nullptr;
+  int pattern = -1;  // the row of kSpinPatterns playing; -1 before CreateTrajectory
 
   // Seconds a pattern 5 tray holds its top speed in each direction.
   static constexpr float kHoldSeconds = 3.0f;
@@ -32,7 +33,8 @@ class TrajectoryCreation : public ComponentOf<TrajectoryCreation> {
 
   // Copies the shared tuning from the controller.
   void UpdateSpeed();
-  // Gives the stage's speed to pattern `order` and starts it (unknown orders run pattern 5).
+  // Gives the stage's speed to pattern `order` and starts it (an order outside the table runs
+  // kFallbackPattern).
   void CreateTrajectory(int order, float speedValue);
 
   Routine SpinAround();

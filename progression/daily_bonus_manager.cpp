@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/button.h"
@@ -36,9 +37,11 @@ Transform* Child(Transform* t, int index) { return t ? t->GetChild(index) : null
 
 // A stored date that does not read as "MM/dd/yyyy" starts a fresh cycle; say so once per run.
 bool ReadDate(const char* key, Clock::Date& out) {
-  static bool logged = false;
+  struct Logged {
+    bool once = false;
+  };
   if (Clock::ParseDate(PlayerPrefs::GetString(key), out)) return true;
-  if (!logged) {
+  if (bool& logged = RunContext::Get<Logged>().once; !logged) {
     logged = true;
     Log::Error(std::string("DailyBonusManager: \"") + key + "\" = \"" + PlayerPrefs::GetString(key) +
                "\" is not a MM/dd/yyyy date; starting a fresh check-in cycle");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 
 class GameObject;
 class RectTransform;
@@ -16,7 +17,7 @@ class ShopManager : public ComponentOf<ShopManager> {
   static constexpr int kPerPage = 9;
 
   // The page shown, 0 to 5; one value for the whole program, also written by the shop's drag.
-  static inline int currentPage = 0;
+  static inline RunLocal<int> currentPage{0};
   // Pause between the reveal waves of the item widgets, seconds of real time.
   float timeItemAnim = 0.04f;
 

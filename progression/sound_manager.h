@@ -4,13 +4,14 @@
 
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 
 class AudioSource;
 
 class SoundManager : public ComponentOf<SoundManager> {
  public:
   // The one instance, set in Awake, cleared in OnDestroy.
-  static inline SoundManager* Instance = nullptr;
+  static inline RunLocal<SoundManager*> Instance{nullptr};
 
   // Clips, assigned by the scene.
   std::vector<AudioClipRef> soundFruits;  // cut sound by fruit sound index

@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/ref.h"
+#include "platform/core/run_context.h"
 #include "platform/core/scene.h"
 #include "platform/render/sprite.h"
 #include "platform/ui/button.h"
@@ -27,10 +28,11 @@ constexpr size_t kArtPerStep = 6;
 // Long enough for the first screen's frames, short next to a player's first tap.
 constexpr float kWarmAfterSeconds = 0.25f;
 
-std::vector<Ref<GameObject>>& ListedScreens() {
-  static std::vector<Ref<GameObject>> screens;
-  return screens;
-}
+// The screens of this run's game scene.
+struct ListedScreensState {
+  std::vector<Ref<GameObject>> screens;
+};
+std::vector<Ref<GameObject>>& ListedScreens() { return RunContext::Get<ListedScreensState>().screens; }
 
 // Rasterising is most of a headless start's work and each sprite is independent, so worker threads
 // draw them while the loading frames hand the finished ones to the sprite library in list order (a

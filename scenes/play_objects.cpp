@@ -26,6 +26,7 @@
 #include "play/play_layers.h"
 #include "play/player_record.h"
 #include "play/revolving.h"
+#include "play/spin_patterns.h"
 #include "play/spinner.h"
 #include "play/trajectory_creation.h"
 #include "play/tray_animation.h"
@@ -303,12 +304,7 @@ void BuildPlayObjects(GameSceneRefs& refs) {
   refs.gameController = gc;
   refs.initialization = init;
   refs.spinner = spinner;
-  gc->speedAround = kMotion.spin.speedAround;
-  gc->acceleration = kMotion.spin.acceleration;
-  gc->maxSpeedFS = kMotion.spin.maxSpeedFS;
-  gc->maxSpeedTO = kMotion.spin.maxSpeedTO;
-  gc->maxSpeedFB = kMotion.spin.maxSpeedFB;
-  gc->maxSpeedFS2 = kMotion.spin.maxSpeedFS2;
+  for (const SpinTuningField& field : kSpinTuning) gc->*field.controller = kMotion.spin.*field.value;
   gc->timeWaitToContinue = kMotion.timeWaitToContinue;
 
   GameObject* anchor = MakeObject("TrayAnchor", world, kField.trayAnchor, true, "Tray");

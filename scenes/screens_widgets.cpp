@@ -96,7 +96,7 @@ Button* MakeButton(const std::string& name, Transform* parent, const Place& plac
   button->targetGraphic = face;
   o->AddComponent<EventTriggerEx>();
   button->onClick.AddListener([] {
-    if (auto* sound = SoundManager::Instance) sound->PlayButtonSound();
+    if (auto* sound = SoundManager::Instance.get()) sound->PlayButtonSound();
   });
   if (onClick) button->onClick.AddListener(std::move(onClick));
   return button;

@@ -334,7 +334,7 @@ void UIManager::HideWinMenu() {
 }
 
 void UIManager::ShowRatePanel() {
-  auto* bridge = BridgeController::instance;
+  auto* bridge = BridgeController::instance.get();
   Show(rateRewardText, bridge && bridge->IsRewardRateGame());
   Show(ratePanel, true);
   Show(btnRate, true);
@@ -352,7 +352,7 @@ void UIManager::HideRatePanel() {
 }
 
 void UIManager::ClaimRateReward() {
-  auto* bridge = BridgeController::instance;
+  auto* bridge = BridgeController::instance.get();
   if (bridge && bridge->IsRewardRateGame()) {
     if (auto* gc = Controller()) gc->ReceiveCoin(500, 0.0f);
   }

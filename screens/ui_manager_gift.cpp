@@ -136,7 +136,7 @@ void UIManager::ClaimGift() {
   Show(giftClaimEffect, true);
   StartCoroutine(ShowReward(coinGiftReward[landmark]));
   ResetCountDownGift(false);
-  if (auto* s = SoundManager::Instance) s->PlayGiftSound();
+  if (auto* s = SoundManager::Instance.get()) s->PlayGiftSound();
 }
 
 Routine UIManager::ShowReward(int rewardValue) {
@@ -197,7 +197,7 @@ void UIManager::ShowCompleteLevel(bool canSpin) {
 Routine UIManager::ShowInformComplete(bool canSpin) {
   Show(textInform, true);
   ScaleTo(textInform, 1.0f, 0.3f);
-  if (auto* s = SoundManager::Instance) s->PlayHappySound();
+  if (auto* s = SoundManager::Instance.get()) s->PlayHappySound();
   co_await WaitForSecondsRealtime{1.0f};
   RandomWeponReward(PlayerRecord::Level() - 1);
   if (canSpin) {

@@ -152,7 +152,7 @@ void UIManager::StartCoinAdsMotion() {
 }
 
 void UIManager::WatchAdToClaimCoin() {
-  auto* bridge = BridgeController::instance;
+  auto* bridge = BridgeController::instance.get();
   if (!bridge) return;
   Ref<UIManager> self(this);
   bridge->ShowRewardedAd(MakeEvent([self] {
@@ -222,6 +222,6 @@ Routine UIManager::StartCoinAdsEffect() {
 
 Routine UIManager::PlayCoinSound(int coinAmount) {
   co_await WaitForSecondsRealtime{0.5f};
-  if (auto* s = SoundManager::Instance) s->PlayCoinSound();
+  if (auto* s = SoundManager::Instance.get()) s->PlayCoinSound();
   if (auto* gc = Controller()) gc->ReceiveCoin(coinAmount, 0.0f);
 }

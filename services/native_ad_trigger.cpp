@@ -8,7 +8,7 @@ void NativeAdTrigger::OnEnable() { pending_ = true; }
 void NativeAdTrigger::Update() {
   if (!pending_) return;
   pending_ = false;
-  if (auto* bridge = BridgeController::instance) {
+  if (auto* bridge = BridgeController::instance.get()) {
     bridge->LoadNative(idNative);
     bridge->ShowNative();
   }

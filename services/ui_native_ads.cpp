@@ -17,7 +17,7 @@ void Activate(GameObject* o) {
 }  // namespace
 
 void UINativeAds::Start() {
-  auto* bridge = BridgeController::instance;
+  auto* bridge = BridgeController::instance.get();
   Log::Info(std::string("BridgeController   : ") + (bridge ? bridge->gameObject()->name : "null"));
   if (!bridge) return;
   // The bridge's lists have no unsubscribe, so a destroyed panel is skipped instead.
@@ -40,7 +40,7 @@ void UINativeAds::LoadNative(int id) {
     return;
   }
   if (success) return;
-  auto* hub = Tolvane::Services::ServiceController::instance;
+  auto* hub = Tolvane::Services::ServiceController::instance.get();
   auto* ads = hub ? hub->Advertisement() : nullptr;
   if (!ads) return;
   Ref<UINativeAds> self(this);

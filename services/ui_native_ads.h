@@ -3,13 +3,14 @@
 #pragma once
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/run_local.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "services/services/native_ads_model.h"
 
 class UINativeAds : public ComponentOf<UINativeAds> {
  public:
-  static inline UINativeAds* instance = nullptr;  // never set; kept for scenes that name it
+  static inline RunLocal<UINativeAds*> instance{nullptr};  // never set; kept for scenes that name it
 
   int idNative = 0;
   bool isBannerShape = false;

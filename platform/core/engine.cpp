@@ -26,6 +26,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/device/gamepad.h"
 #include "platform/net/http.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
@@ -75,17 +76,6 @@ void FollowWindowSize() {
   }
 }
 
-void ResetTime() {
-  Time::deltaTime = 0.0f;
-  Time::unscaledDeltaTime = 0.0f;
-  Time::time = 0.0f;
-  Time::unscaledTime = 0.0f;
-  Time::realtimeSinceStartup = 0.0;
-  Time::frameCount = 0;
-  Time::inFixedStep = false;
-  Lifecycle::gameClock = 0.0;
-  Lifecycle::realClock = 0.0;
-}
 }  // namespace
 
 Engine::Engine() = default;
@@ -120,7 +110,6 @@ bool Engine::Init(const EngineConfig& config) {
   Device::SetPaths(config_.dataDir, tempDir_);
   Log::OpenFile((fs::path(config_.dataDir) / "fruitspin.log").string());
 
-  ResetTime();
   Input::Reset();
   frameTime_ = 1.0f / 60.0f;
   fixedAccumulator_ = 0.0;
@@ -208,12 +197,11 @@ void Engine::Shutdown() {
     tempDir_.clear();
   }
   Input::Reset();
-  ResetTime();
-  SceneManager::stepBudgetSeconds = 0.0;
   SpriteLibrary::SetArtScale(1.0f);
   SpriteLibrary::SetReleasePixels(false);
   // Last: what the subsystems above kept for this run (queued answers, due timers, waiting ads,
-  // registered commands, settings) ends with it.
+  // registered commands, settings) ends with it, and every RunLocal (the clocks, the screen's
+  // size, the components' instances) goes back to its first value.
   RunContext::End();
   initialized_ = false;
   quitRequested_ = false;
@@ -253,6 +241,7 @@ void Engine::RunFrame() {
 
   // 1. Input.
   if (backend_) backend_->PollEvents();
+  Gamepads::Poll();
   FollowWindowSize();
   Input::BeginFrame();
   ToggleFullScreenOnKey();
@@ -314,6 +303,7 @@ void Engine::RunFrozenFrame() {
   Time::deltaTime = 0.0f;
   Time::unscaledDeltaTime = 0.0f;
   if (backend_) backend_->PollEvents();
+  Gamepads::Poll();
   FollowWindowSize();
   Input::BeginFrame();
   if (!paused_) {

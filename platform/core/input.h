@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/run_local.h"
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {
@@ -42,14 +43,14 @@ class Input {
 
 // The screen (window viewport or offscreen surface) in pixels.
 struct Screen {
-  static inline int width = 540;
-  static inline int height = 960;
+  static inline RunLocal<int> width{540};
+  static inline RunLocal<int> height{960};
 };
 
 // The orthographic world camera: 10 world units high, centred at the origin.
 class Camera {
  public:
-  static inline float orthographicSize = 5.0f;  // half the visible height in world units
+  static inline RunLocal<float> orthographicSize{5.0f};  // half the visible height in world units
   static Vec2 WorldToScreen(Vec2 world);
   static Vec2 ScreenToWorld(Vec2 screen);
   // Canvas reference units: origin at the canvas centre, y up (1080 x 1920 at 9:16).

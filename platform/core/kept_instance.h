@@ -2,11 +2,14 @@
 // to wake keeps `instance` and survives loads; a copy brought by a scene loaded again destroys its
 // own object.
 #pragma once
+#include <type_traits>
+
 #include "platform/core/game_object.h"
 
 // In Awake: true when `self` is now the kept instance, false when it is a copy (already destroyed).
+// `instance` may be a plain pointer or a RunLocal one (its type is taken from `self`).
 template <class T>
-bool KeepInstance(T*& instance, T* self) {
+bool KeepInstance(std::type_identity_t<T*>& instance, T* self) {
   if (instance && instance != self) {
     Destroy(self->gameObject());
     return false;
@@ -18,6 +21,6 @@ bool KeepInstance(T*& instance, T* self) {
 
 // In OnDestroy: the kept instance lets go of `instance`; a copy leaves it alone.
 template <class T>
-void ForgetInstance(T*& instance, const T* self) {
+void ForgetInstance(std::type_identity_t<T*>& instance, const T* self) {
   if (instance == self) instance = nullptr;
 }

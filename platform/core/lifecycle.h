@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/run_local.h"
+
 class Component;
 class GameObject;
 class Scene;
@@ -14,8 +16,8 @@ class Scene;
 class Lifecycle {
  public:
   // The clocks in double precision (Time holds float copies); seconds since Engine::Init.
-  static inline double gameClock = 0.0;
-  static inline double realClock = 0.0;
+  static inline RunLocal<double> gameClock{0.0};
+  static inline RunLocal<double> realClock{0.0};
   // Tolerance when comparing a clock with a due time, so frame lengths that do not add up exactly
   // (1/60 s) still reach a due time on the frame that should.
   static constexpr double kClockEpsilon = 1e-6;

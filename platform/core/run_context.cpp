@@ -19,6 +19,7 @@ struct Store {
   std::atomic<void*> slots[RunContext::kMaxStates] = {};
   std::atomic<size_t> nextId{0};
   std::atomic<unsigned> generation{0};
+  std::vector<std::function<void()>> atEnd;  // guarded by mutex
 };
 
 Store& TheStore() {
@@ -62,7 +63,19 @@ void RunContext::End() {
     m.state.reset();
     s.slots[m.id].store(nullptr, std::memory_order_release);
   }
+  std::vector<std::function<void()>> resets;
+  {
+    std::lock_guard lock(s.mutex);
+    resets = s.atEnd;
+  }
+  for (const auto& reset : resets) reset();
   s.generation.fetch_add(1);
+}
+
+void RunContext::AtEnd(std::function<void()> reset) {
+  Store& s = TheStore();
+  std::lock_guard lock(s.mutex);
+  s.atEnd.push_back(std::move(reset));
 }
 
 unsigned RunContext::Generation() { return TheStore().generation.load(); }

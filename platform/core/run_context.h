@@ -5,6 +5,7 @@
 #pragma once
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 class RunContext {
@@ -22,6 +23,10 @@ class RunContext {
   // before it while it goes), and the next use of any of them starts a fresh run. The engine calls
   // it at shutdown, after its subsystems have stopped their threads.
   static void End();
+
+  // Runs `reset` at the end of every run, after the states are destroyed: how a RunLocal
+  // (platform/core/run_local.h) goes back to its first value. Registered once, at static start.
+  static void AtEnd(std::function<void()> reset);
 
   // Counts ended runs: what was started in one run can tell that its run is over.
   static unsigned Generation();

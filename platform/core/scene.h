@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/run_local.h"
+
 class GameObject;
 
 class Scene {
@@ -55,5 +57,5 @@ class SceneManager {
   // Real seconds an asynchronous load may spend on its steps in one frame: 0 runs one step a
   // frame (headless runs, where frames are game time and must stay repeatable); a window runs as
   // many as fit, so a warm start does not wait a frame per step.
-  static inline double stepBudgetSeconds = 0.0;
+  static inline RunLocal<double> stepBudgetSeconds{0.0};
 };

@@ -3,16 +3,18 @@
 #include <ctime>
 #include <string>
 
+#include "platform/core/run_local.h"
+
 struct Time {
-  static inline float deltaTime = 0.0f;             // seconds of game time this frame (scaled)
-  static inline float unscaledDeltaTime = 0.0f;     // seconds of real time this frame
-  static inline float fixedDeltaTime = 0.02f;       // the fixed physics step, seconds
-  static inline float time = 0.0f;                  // game clock, seconds since start
-  static inline float unscaledTime = 0.0f;          // unscaled game clock
-  static inline double realtimeSinceStartup = 0.0;  // real clock, seconds since start
-  static inline float timeScale = 1.0f;             // stays 1 in this game
-  static inline int frameCount = 0;                 // frames run since start
-  static inline bool inFixedStep = false;           // true while FixedUpdate and physics run
+  static inline RunLocal<float> deltaTime{0.0f};             // seconds of game time this frame (scaled)
+  static inline RunLocal<float> unscaledDeltaTime{0.0f};     // seconds of real time this frame
+  static inline RunLocal<float> fixedDeltaTime{0.02f};       // the fixed physics step, seconds
+  static inline RunLocal<float> time{0.0f};                  // game clock, seconds since start
+  static inline RunLocal<float> unscaledTime{0.0f};          // unscaled game clock
+  static inline RunLocal<double> realtimeSinceStartup{0.0};  // real clock, seconds since start
+  static inline RunLocal<float> timeScale{1.0f};             // stays 1 in this game
+  static inline RunLocal<int> frameCount{0};                 // frames run since start
+  static inline RunLocal<bool> inFixedStep{false};           // true while FixedUpdate and physics run
 };
 
 struct Application {

@@ -25,7 +25,8 @@ class Device {
   // Whether the internet is reachable: a real check (cached a few seconds), unless overridden.
   static bool InternetReachable();
   static void SetReachabilityOverride(std::optional<bool> reachable);
-  // Vibrates once: SDL haptic when present, otherwise a short shake of the view.
+  // Vibrates once: the open gamepads rumble; without one SDL haptic when present, otherwise a
+  // short shake of the view.
   static void Vibrate();
   static int VibrationCount();
   // Current shake offset of the view in pixels (the renderer applies it).

@@ -30,7 +30,7 @@ bool Analytics::LogEvent(const std::string& name, const nlohmann::json& params) 
     Log::Error("Analytics: cannot append to " + path + " (" + std::strerror(errno) + ")");
     return false;
   }
-  nlohmann::json line{{"event", name}, {"time", Time::time}, {"params", params}};
+  nlohmann::json line{{"event", name}, {"time", Time::time.get()}, {"params", params}};
   std::string error;
   const bool written = SafeFile::WriteAll(
       fd, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", error);

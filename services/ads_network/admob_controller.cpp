@@ -139,7 +139,7 @@ void AdmobController::DeliverRewarded() {
   if (earned) {
     Log::Info("Admob reward earned");
     if (completed) {
-      if (auto* ads = Services::AdsController::instance) ads->lastTimeShowAds = Time::time;
+      if (auto* ads = Services::AdsController::instance.get()) ads->lastTimeShowAds = Time::time;
       Run(completed);
     }
   } else {
@@ -212,7 +212,7 @@ void AdmobController::Update() {
     Log::Info("Admob banner loaded");
     currentRetryBanner = 0;
     bannerLoaded = true;
-    if (auto* ads = Services::AdsController::instance; ads && ads->isHideBanner) HideBanner();
+    if (auto* ads = Services::AdsController::instance.get(); ads && ads->isHideBanner) HideBanner();
   }
   if (marks->bannerFailedMark.exchange(false)) {
     bannerLoaded = false;

@@ -6,7 +6,7 @@
 namespace Tolvane::AdsNetwork {
 
 void AdsNetworkController::BannerLoadError() {
-  if (auto* ads = Services::AdsController::instance) ads->BannerLoadFail();
+  if (auto* ads = Services::AdsController::instance.get()) ads->BannerLoadFail();
 }
 
 }  // namespace Tolvane::AdsNetwork

@@ -11,7 +11,7 @@ using DemoAds::Format;
 
 namespace {
 void RestartInterstitialClock() {
-  if (auto* ads = Services::AdsController::instance) ads->lastTimeShowAds = Time::time;
+  if (auto* ads = Services::AdsController::instance.get()) ads->lastTimeShowAds = Time::time;
 }
 }  // namespace
 

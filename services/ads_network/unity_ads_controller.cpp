@@ -61,7 +61,7 @@ bool UnityAdsController::ShowRewarded(AdEvent onCompletedEvent, AdEvent onCloseE
         if (!self.Get()) return;
         if (finished) {
           if (completed) {
-            if (auto* ads = Services::AdsController::instance) ads->lastTimeShowAds = Time::time;
+            if (auto* ads = Services::AdsController::instance.get()) ads->lastTimeShowAds = Time::time;
             Run(completed);
           }
         } else {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 #include "platform/ui/button.h"
 #include "platform/ui/unity_event.h"
 
@@ -28,7 +29,7 @@ class Multicast {
 
 class BridgeController : public ComponentOf<BridgeController> {
  public:
-  static inline BridgeController* instance = nullptr;
+  static inline RunLocal<BridgeController*> instance{nullptr};
 
   Multicast<> ACTION_SHOW_NATIVE;
   Multicast<> ACTION_HIDE_NATIVE;

@@ -7,7 +7,7 @@
 namespace Tolvane::CrossPromotion {
 
 void CrossPromotionBanner::Update() {
-  auto* promo = CrossPromotionController::instance;
+  auto* promo = CrossPromotionController::instance.get();
   const int allowed = onEndgame ? CrossPromotionController::EnableBannerOnEndGame()
                                 : CrossPromotionController::EnableBannerOnSetting();
   const bool show = promo && promo->EnableCrossPromotion && allowed == 1 && promo->appBanner &&
@@ -17,7 +17,7 @@ void CrossPromotionBanner::Update() {
 }
 
 void CrossPromotionBanner::Open() {
-  if (auto* promo = CrossPromotionController::instance) promo->OpenStorePage();
+  if (auto* promo = CrossPromotionController::instance.get()) promo->OpenStorePage();
 }
 
 }  // namespace Tolvane::CrossPromotion

@@ -68,36 +68,32 @@ void CrossPromotionController::Awake() { KeepInstance(instance, this); }
 
 void CrossPromotionController::OnDestroy() { ForgetInstance(instance, this); }
 
-void CrossPromotionController::SetUrl(const std::string& icon, const std::string& banner,
-                                      const std::string& video, const std::string& videoEnd,
-                                      const std::string& android, const std::string& ios, int startVideo,
-                                      int endVideo, int menuIcon, int endIcon, int settingBanner,
-                                      int endgameBanner, int enable) {
-  iconURL = icon;
-  bannerURL = banner;
-  videoURL = video;
-  videoURLEndgame = videoEnd;
-  AndroidAppPackage = android;
-  IOSAppID = ios;
-  SetEnableVideoOnStart(startVideo);
-  SetEnableVideoOnEndgame(endVideo);
-  SetEnableIconOnMenu(menuIcon);
-  SetEnableIconOnEndgame(endIcon);
-  SetEnableBannerOnSetting(settingBanner);
-  SetEnableBannerOnEndGame(endgameBanner);
+void CrossPromotionController::SetUrl(const PromotionConfig& config) {
+  iconURL = config.iconUrl;
+  bannerURL = config.bannerUrl;
+  videoURL = config.videoUrl;
+  videoURLEndgame = config.videoUrlEndGame;
+  AndroidAppPackage = config.androidApp;
+  IOSAppID = config.iosApp;
+  SetEnableVideoOnStart(config.startVideo);
+  SetEnableVideoOnEndgame(config.endVideo);
+  SetEnableIconOnMenu(config.menuIcon);
+  SetEnableIconOnEndgame(config.endIcon);
+  SetEnableBannerOnSetting(config.settingBanner);
+  SetEnableBannerOnEndGame(config.endgameBanner);
   PlayerPrefs::Save();
   GetImage(iconURL, [this](Sprite s) { appIcon = std::move(s); });
   GetImage(bannerURL, [this](Sprite s) { appBanner = std::move(s); });
-  EnableCrossPromotion = enable == 1;
+  EnableCrossPromotion = config.enable == 1;
   // Only the videos a placement may show are fetched; a cached one answers at once.
   videoPath.clear();
   videoPathEndgame.clear();
   if (!EnableCrossPromotion) return;
-  if (startVideo == 1)
+  if (config.startVideo == 1)
     GetVideo(videoURL, [this, url = videoURL](std::string path) {
       if (url == videoURL) videoPath = std::move(path);
     });
-  if (endVideo == 1)
+  if (config.endVideo == 1)
     GetVideo(videoURLEndgame, [this, url = videoURLEndgame](std::string path) {
       if (url == videoURLEndgame) videoPathEndgame = std::move(path);
     });

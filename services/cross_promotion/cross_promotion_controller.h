@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 #include "platform/net/outside_text.h"
 #include "platform/render/sprite.h"
+#include "services/cross_promotion/promotion_config.h"
 
 struct HttpResponse;
 
@@ -16,7 +18,7 @@ namespace Tolvane::CrossPromotion {
 
 class CrossPromotionController : public ComponentOf<CrossPromotionController> {
  public:
-  static inline CrossPromotionController* instance = nullptr;
+  static inline RunLocal<CrossPromotionController*> instance{nullptr};
 
   std::string iconURL;
   std::string bannerURL;
@@ -52,9 +54,8 @@ class CrossPromotionController : public ComponentOf<CrossPromotionController> {
   void Awake() override;
   void OnDestroy() override;
 
-  void SetUrl(const std::string& icon, const std::string& banner, const std::string& video,
-              const std::string& videoEnd, const std::string& android, const std::string& ios, int startVideo,
-              int endVideo, int menuIcon, int endIcon, int settingBanner, int endgameBanner, int enable);
+  // Stores the switches, fetches the art and the videos the placements may show.
+  void SetUrl(const PromotionConfig& config);
   const std::string& GetVideoURL() const { return videoURL; }
   const std::string& GetVideoURLEndGame() const { return videoURLEndgame; }
 

@@ -7,7 +7,7 @@
 namespace Tolvane::CrossPromotion {
 
 void CrossPromotionIcon::Update() {
-  auto* promo = CrossPromotionController::instance;
+  auto* promo = CrossPromotionController::instance.get();
   const int allowed = onEndgame ? CrossPromotionController::EnableIconOnEndgame()
                                 : CrossPromotionController::EnableIconOnMenu();
   const bool show = promo && promo->EnableCrossPromotion && allowed == 1 && promo->appIcon &&
@@ -17,7 +17,7 @@ void CrossPromotionIcon::Update() {
 }
 
 void CrossPromotionIcon::Open() {
-  if (auto* promo = CrossPromotionController::instance) promo->OpenStorePage();
+  if (auto* promo = CrossPromotionController::instance.get()) promo->OpenStorePage();
 }
 
 }  // namespace Tolvane::CrossPromotion

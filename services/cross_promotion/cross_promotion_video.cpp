@@ -50,7 +50,7 @@ void CrossPromotionVideo::Update() {
   if (Shown(infoGameplay)) startWindowOver_ = true;
   startMenuFor_ = Shown(startMenu) && !adUp ? startMenuFor_ + dt : 0;
   endMenuFor_ = (Shown(winMenu) || Shown(loseMenu)) && !adUp ? endMenuFor_ + dt : 0;
-  auto* promo = CrossPromotionController::instance;
+  auto* promo = CrossPromotionController::instance.get();
   if (!promo || !promo->EnableCrossPromotion) return;
   if (!startWindowOver_ && startMenuFor_ >= menuDelay && !promo->shownVideoOnStart &&
       CrossPromotionController::EnableVideoOnStart() == 1 && !promo->videoPath.empty()) {
@@ -90,7 +90,7 @@ void CrossPromotionVideo::Step() {
   if (stream_->state() == VideoStream::State::Failed) {
     const std::string path = path_, why = stream_->error();
     Close();
-    if (auto* promo = CrossPromotionController::instance) promo->DropBrokenVideo(path, why);
+    if (auto* promo = CrossPromotionController::instance.get()) promo->DropBrokenVideo(path, why);
     return;
   }
   shownFor_ += Time::unscaledDeltaTime;
@@ -136,7 +136,7 @@ void CrossPromotionVideo::Stop() {
 }
 
 void CrossPromotionVideo::OpenStore() {
-  if (auto* promo = CrossPromotionController::instance) promo->OpenStorePage();
+  if (auto* promo = CrossPromotionController::instance.get()) promo->OpenStorePage();
 }
 
 void CrossPromotionVideo::OnDisable() { Stop(); }

@@ -37,15 +37,23 @@ AdsController::AdType AdsController::GetType(const std::string& input) {
   return AdType::Off;
 }
 
-int AdsController::OpenAdsOnAwake() { return PlayerPrefs::GetInt("OpenAdsOnAwake", 0); }
+int AdsController::OpenAdsOnAwake() {
+  return PlayerPrefs::GetInt("OpenAdsOnAwake", AdsConfig{}.openAdsOnAwake);
+}
 void AdsController::SetOpenAdsOnAwake(int v) { PlayerPrefs::SetInt("OpenAdsOnAwake", v); }
-float AdsController::TimeShowAdDefault() { return PlayerPrefs::GetFloat("TimeShowAdDefault", 45.0f); }
+float AdsController::TimeShowAdDefault() {
+  return PlayerPrefs::GetFloat("TimeShowAdDefault", AdsConfig{}.timeIntersitialDefault);
+}
 void AdsController::SetTimeShowAdDefault(float v) { PlayerPrefs::SetFloat("TimeShowAdDefault", v); }
-float AdsController::TimeShowAdNext() { return PlayerPrefs::GetFloat("TimeShowAdNext", 10.0f); }
+float AdsController::TimeShowAdNext() {
+  return PlayerPrefs::GetFloat("TimeShowAdNext", AdsConfig{}.timeShowAdsNext);
+}
 void AdsController::SetTimeShowAdNext(float v) { PlayerPrefs::SetFloat("TimeShowAdNext", v); }
-float AdsController::TimeShowAdReplay() { return PlayerPrefs::GetFloat("TimeShowAdReplay", 15.0f); }
+float AdsController::TimeShowAdReplay() {
+  return PlayerPrefs::GetFloat("TimeShowAdReplay", AdsConfig{}.timeShowAdsReplay);
+}
 void AdsController::SetTimeShowAdReplay(float v) { PlayerPrefs::SetFloat("TimeShowAdReplay", v); }
-int AdsController::RemoteAds() { return PlayerPrefs::GetInt("RemoteAds", 1); }
+int AdsController::RemoteAds() { return PlayerPrefs::GetInt("RemoteAds", AdsConfig{}.remoteAds); }
 void AdsController::SetRemoteAds(int v) { PlayerPrefs::SetInt("RemoteAds", v); }
 
 bool AdsController::IsFullScreenAdShowing() const {
@@ -70,10 +78,6 @@ void AdsController::Awake() {
   bannerAdsLit.clear();
   intersitialAds.clear();
   rewardedAds.clear();
-  // Each run starts its banner countdown afresh (the statics outlive an engine run in tests).
-  timeWaitShowBanner = 5.0f;
-  isBannerShowed = false;
-  bannerAds = nullptr;
 }
 
 void AdsController::OnDestroy() {
@@ -109,15 +113,16 @@ std::vector<AdsNetworkController*> AdsController::BuildList(const std::string& v
   return list;
 }
 
-void AdsController::SetAdsData(const std::string& bannerValue, const std::string& interValue,
-                               const std::string& rewardValue, const std::string& nativeValue, int remoteAds,
-                               float timeIntersitialDefault, float timeShowAdsNext, float timeShowAdsReplay,
-                               int openAdsOnAwake) {
-  SetRemoteAds(remoteAds);
-  SetTimeShowAdDefault(timeIntersitialDefault);
-  SetTimeShowAdNext(timeShowAdsNext);
-  SetTimeShowAdReplay(timeShowAdsReplay);
-  SetOpenAdsOnAwake(openAdsOnAwake);
+void AdsController::SetAdsData(const AdsConfig& config) {
+  const std::string& bannerValue = config.banner;
+  const std::string& interValue = config.inter;
+  const std::string& rewardValue = config.reward;
+  const std::string& nativeValue = config.native;
+  SetRemoteAds(config.remoteAds);
+  SetTimeShowAdDefault(config.timeIntersitialDefault);
+  SetTimeShowAdNext(config.timeShowAdsNext);
+  SetTimeShowAdReplay(config.timeShowAdsReplay);
+  SetOpenAdsOnAwake(config.openAdsOnAwake);
   PlayerPrefs::Save();
   lastTimeShowAds = Time::time;
   bannerAdsLit.clear();

@@ -10,7 +10,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/run_local.h"
 #include "services/ads_network/ads_network_controller.h"
+#include "services/services/ads_config.h"
 #include "services/services/native_ads_model.h"
 
 namespace Tolvane::AdsNetwork {
@@ -37,7 +39,7 @@ class AdsController : public ComponentOf<AdsController> {
     std::string reason;
   };
 
-  static inline AdsController* instance = nullptr;
+  static inline RunLocal<AdsController*> instance{nullptr};
 
   float timeShowAdsFinal = 0;
   float lastTimeShowAds = 0;
@@ -46,10 +48,12 @@ class AdsController : public ComponentOf<AdsController> {
   std::vector<AdsNetworkController*> intersitialAds;
   std::vector<AdsNetworkController*> rewardedAds;
   std::string nativeAdsValue;
-  static inline AdsNetworkController* bannerAds = nullptr;
+  static inline RunLocal<AdsNetworkController*> bannerAds{nullptr};
   bool isLoadAdsFail = false;
-  static inline float timeWaitShowBanner = 5.0f;
-  static inline bool isBannerShowed = false;
+  // Seconds before the first banner is asked for, counted afresh by each run.
+  static constexpr float kBannerWait = 5.0f;
+  static inline RunLocal<float> timeWaitShowBanner{kBannerWait};
+  static inline RunLocal<bool> isBannerShowed{false};
   bool isHideBanner = false;
   bool bannerisLoad = false;
   int index = 0;
@@ -78,10 +82,8 @@ class AdsController : public ComponentOf<AdsController> {
   void OnDestroy() override;
   void Update() override;
 
-  void SetAdsData(const std::string& bannerValue, const std::string& interValue,
-                  const std::string& rewardValue, const std::string& nativeValue, int remoteAds,
-                  float timeIntersitialDefault, float timeShowAdsNext, float timeShowAdsReplay,
-                  int openAdsOnAwake);
+  // Stores the timings and builds the network lists of `config` (an empty list keeps the old one).
+  void SetAdsData(const AdsConfig& config);
   bool ShowIntersitial(bool isNext, const AdEvent& onClosed);
   bool ShowRewarded(const AdEvent& onCompletedEvent, const AdEvent& onClosed);
   void CallShowBanner();

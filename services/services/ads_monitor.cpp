@@ -8,6 +8,7 @@
 #include "platform/core/input.h"
 #include "platform/core/time.h"
 #include "platform/sdk/demo_ads.h"
+#include "platform/sdk/network_keys.h"
 #include "platform/ui/gui.h"
 #include "services/services/ads_controller.h"
 #include "services/services/service_controller.h"
@@ -28,9 +29,9 @@ nlohmann::json AdsMonitorState() {
   j["timeShowAdsFinal"] = ads ? ads->timeShowAdsFinal : 0.0f;
   j["sinceLastShow"] = ads ? Time::time - ads->lastTimeShowAds : 0.0f;
   j["bannerIndex"] = ads ? ads->index : 0;
-  j["bannerShowed"] = AdsController::isBannerShowed;
+  j["bannerShowed"] = AdsController::isBannerShowed.get();
   j["showing"] = DemoAds::Network::Showing();
-  j["nativeClicks"] = DemoAds::Network::Get("ADMOB").NativeClickCount();
+  j["nativeClicks"] = DemoAds::Network::Get(std::string(NetworkKeys::kAdmob)).NativeClickCount();
   json decisions = json::array();
   if (ads)
     for (const auto& d : ads->Decisions())

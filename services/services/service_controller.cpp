@@ -175,18 +175,37 @@ void ServiceController::SetUpAds(const FileData& model) {
   const Country* chosen = country ? country : global;
   if (!chosen)
     Log::Error("The configuration has no entry for this country and no global entry: no ad networks");
-  if (AdsController* ads = AdsController::instance)
-    ads->SetAdsData(Pick(chosen, global, &Country::banner), Pick(chosen, global, &Country::inter),
-                    Pick(chosen, global, &Country::reward), Pick(chosen, global, &Country::native),
-                    model.remoteAds, static_cast<float>(model.timeIntersitialDefault),
-                    static_cast<float>(model.timeIntersitialNext),
-                    static_cast<float>(model.timeIntersitialReplay), model.firstTime);
+  if (AdsController* ads = AdsController::instance) {
+    AdsConfig config;
+    config.banner = Pick(chosen, global, &Country::banner);
+    config.inter = Pick(chosen, global, &Country::inter);
+    config.reward = Pick(chosen, global, &Country::reward);
+    config.native = Pick(chosen, global, &Country::native);
+    config.remoteAds = model.remoteAds;
+    config.timeIntersitialDefault = static_cast<float>(model.timeIntersitialDefault);
+    config.timeShowAdsNext = static_cast<float>(model.timeIntersitialNext);
+    config.timeShowAdsReplay = static_cast<float>(model.timeIntersitialReplay);
+    config.openAdsOnAwake = model.firstTime;
+    ads->SetAdsData(config);
+  }
   levelAllowADS = model.LevelAllowADS;
-  if (auto* promo = CrossPromotion::CrossPromotionController::instance)
-    promo->SetUrl(model.iconUrl, model.bannerUrl, model.videoUrl, model.videoUrlEndGame, model.androidApp,
-                  model.iosApp, model.startShowVideo, model.endgameShowVideo, model.menuShowIcon,
-                  model.endgameShowIcon, model.settingShowBanner, model.endgameShowBanner,
-                  model.enableCrossPromotion);
+  if (auto* promo = CrossPromotion::CrossPromotionController::instance.get()) {
+    CrossPromotion::PromotionConfig config;
+    config.iconUrl = model.iconUrl;
+    config.bannerUrl = model.bannerUrl;
+    config.videoUrl = model.videoUrl;
+    config.videoUrlEndGame = model.videoUrlEndGame;
+    config.androidApp = model.androidApp;
+    config.iosApp = model.iosApp;
+    config.startVideo = model.startShowVideo;
+    config.endVideo = model.endgameShowVideo;
+    config.menuIcon = model.menuShowIcon;
+    config.endIcon = model.endgameShowIcon;
+    config.settingBanner = model.settingShowBanner;
+    config.endgameBanner = model.endgameShowBanner;
+    config.enable = model.enableCrossPromotion;
+    promo->SetUrl(config);
+  }
 }
 
 void ServiceController::Update() {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/run_local.h"
 #include "platform/sdk/remote_config.h"
 #include "services/services/file_data.h"
 
@@ -17,7 +18,7 @@ class FacebookController;
 
 class ServiceController : public ComponentOf<ServiceController> {
  public:
-  static inline ServiceController* instance = nullptr;
+  static inline RunLocal<ServiceController*> instance{nullptr};
 
   std::optional<std::string> countryCode;
   std::optional<FileData> s3Data;

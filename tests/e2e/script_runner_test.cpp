@@ -1,5 +1,7 @@
 // The automation script runner in-process, on a small scene of widgets built for it: taps go
 // through the real event system, queries answer one line of JSON, and bad lines stop the script.
+#include "app/script_runner.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -12,7 +14,6 @@
 #include <sstream>
 #include <thread>
 
-#include "app/automation.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -317,7 +318,11 @@ TEST_F(ScriptRunnerTest, MalformedCommandsAreErrors) {
                        "text",
                        "launch rockets",
                        "key NoSuchKey",
-                       "key Spacebar"};
+                       "key Spacebar",
+                       "key pad",
+                       "key pad z",
+                       "key pad a b",
+                       "key a b"};
   const int frame = Time::frameCount;
   for (const char* line : bad) {
     SCOPED_TRACE(line);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/core/random.h"
+#include "play/spin_patterns.h"
 #include "tests/play/stage_fixture.h"
 
 namespace PR = PlayerRecord;
@@ -27,10 +28,6 @@ TEST(InitializationLives, FollowTheLevelBands) {
 class InitializationTest : public StageFixture {};
 
 TEST_F(InitializationTest, RecipesStayInTheirRanges) {
-  struct Range {
-    int lo, hi;
-  };
-  const Range speedOf[6] = {{4, 6}, {5, 9}, {7, 13}, {7, 13}, {8, 15}, {4, 6}};
   std::set<int> patternsSeen;
   for (int level : {1, 3, 5, 6, 12, 60, 120}) {
     for (int round = 0; round < 40; ++round) {
@@ -43,12 +40,12 @@ TEST_F(InitializationTest, RecipesStayInTheirRanges) {
         ASSERT_GE(tray, 0);
         ASSERT_LE(tray, 8);
         ASSERT_GE(pattern, 0);
-        ASSERT_LE(pattern, 5);
+        ASSERT_LT(pattern, kPatternCount);
         EXPECT_EQ(speed, std::floor(speed));
-        EXPECT_GE(speed, speedOf[pattern].lo) << "pattern " << pattern;
-        EXPECT_LE(speed, speedOf[pattern].hi) << "pattern " << pattern;
+        EXPECT_GE(speed, kSpinPatterns[pattern].minSpeed) << "pattern " << pattern;
+        EXPECT_LE(speed, kSpinPatterns[pattern].maxSpeed) << "pattern " << pattern;
         if (i == 0 || (level <= 5 && i < 4)) {
-          EXPECT_EQ(pattern, 0) << "level " << level << " stage " << i;
+          EXPECT_EQ(pattern, kSteadyPattern) << "level " << level << " stage " << i;
         }
         if (level > 5 && i > 0) patternsSeen.insert(pattern);
         for (int j = 0; j < 3; ++j) {
@@ -64,7 +61,8 @@ TEST_F(InitializationTest, RecipesStayInTheirRanges) {
       EXPECT_LE(total, 45);
     }
   }
-  EXPECT_EQ(patternsSeen.size(), 6u);
+  // Every pattern of the table is drawn somewhere.
+  EXPECT_EQ(patternsSeen.size(), static_cast<size_t>(kPatternCount));
 }
 
 TEST_F(InitializationTest, EachTrayComesTimeWaitAfterTheStartAndCarriesItsRecipe) {
@@ -195,12 +193,14 @@ TEST_F(InitializationTest, EveryStoredRecipeValueIsKeptInItsRangeAndLoggedOnce) 
     float speedUsed;
     int patternUsed, livesUsed;
   };
+  constexpr float lo = kMinStageSpeed, hi = kMaxStageSpeed;
+  constexpr int last = kPatternCount - 1;
   const Case cases[] = {
-      {std::numeric_limits<float>::quiet_NaN(), 0, 5, 4, 0, 5},
-      {inf, 1, INT32_MIN, 15, 1, 3},
-      {-inf, 0, INT32_MAX, 4, 0, 12},
-      {-3.4e38f, 9, 0, 4, 5, 3},
-      {1e9f, -7, -1, 15, 0, 3},
+      {std::numeric_limits<float>::quiet_NaN(), 0, 5, lo, 0, 5},
+      {inf, 1, INT32_MIN, hi, 1, 3},
+      {-inf, 0, INT32_MAX, lo, 0, 12},
+      {-3.4e38f, last + 4, 0, lo, last, 3},
+      {1e9f, -7, -1, hi, 0, 3},
       {7, 3, 9, 7, 3, 9},  // in range: used as stored
   };
   for (const Case& c : cases) {
@@ -221,10 +221,10 @@ TEST_F(InitializationTest, EveryStoredRecipeValueIsKeptInItsRangeAndLoggedOnce) 
     auto* spin = CurrentTray()->GetComponent<TrajectoryCreation>();
     RunFrames(30);  // the tray turns, the physics steps
     EXPECT_TRUE(std::isfinite(CurrentTray()->transform()->LocalRotation()));
-    EXPECT_LE(std::fabs(spin->speed), 15.0f);
-    if (c.patternUsed == 0) {
-      EXPECT_FLOAT_EQ(spin->speedAround, c.speedUsed);
-    }
+    EXPECT_LE(std::fabs(spin->speed), kMaxStageSpeed);
+    // The pattern read is the one playing, with the speed read as its limit.
+    EXPECT_EQ(spin->pattern, c.patternUsed);
+    EXPECT_FLOAT_EQ(spin->*kSpinPatterns[c.patternUsed].limit, c.speedUsed);
     EXPECT_EQ(game()->life, c.livesUsed);
     const bool speedBad = !(c.speed == c.speedUsed), patternBad = c.pattern != c.patternUsed,
                livesBad = c.lives != c.livesUsed;

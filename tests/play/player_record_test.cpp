@@ -51,7 +51,7 @@ TEST_F(FreshInstall, SeedsTheWholeRecord) {
   EXPECT_EQ(PrefString("rate"), "not");
   for (int s = 0; s < 3; ++s) EXPECT_TRUE(HasPref(PR::Key("kind_mission", s))) << s;
   EXPECT_TRUE(HasPref("streak"));
-  EXPECT_EQ(GameController::fruitOwned, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(GameController::fruitOwned.get(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_EQ(game()->markLevel, 1);
 }
 
@@ -68,14 +68,14 @@ TEST_F(LaterLaunch, ReadsTheRecordBackWithoutSeeding) {
   EXPECT_EQ(PrefInt("coins"), 77);
   EXPECT_EQ(PrefInt("tray0"), 6);  // the recipe is not rewritten
   EXPECT_EQ(game()->markLevel, 4);
-  EXPECT_EQ(GameController::fruitOwned, (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(GameController::fruitOwned.get(), (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST_F(LaterLaunch, ARecordOwningNoFruitStillMakesLevels) {
   for (int i = 0; i < 10; ++i) PlayerPrefs::SetString(PR::FruitStatusKey(i), "");
   PlayerPrefs::Save();
   Relaunch();
-  EXPECT_EQ(GameController::fruitOwned.size(), 10u);
+  EXPECT_EQ(GameController::fruitOwned->size(), 10u);
   EXPECT_TRUE(Logged("owns no fruit kind"));
   game()->initialization->CreateLevel(3);
   for (int j = 0; j < 3; ++j) EXPECT_LE(PrefInt(PR::FruitKey(0, j)), 9);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "play/spin_patterns.h"
 #include "tests/play/stage_fixture.h"
 
 class TrajectoryTest : public StageFixture {
@@ -51,17 +52,18 @@ class TrajectoryTest : public StageFixture {
 TEST_F(TrajectoryTest, SetupCopiesTheSharedTuningAndTheStageSpeedGoesToItsPattern) {
   game()->maxSpeedTO = 11.0f;
   struct Case {
-    int order;
-    float TrajectoryCreation::*setting;
+    int order, plays;
   };
-  const Case cases[] = {{0, &TrajectoryCreation::speedAround}, {1, &TrajectoryCreation::maxSpeedFS},
-                        {2, &TrajectoryCreation::maxSpeedTO},  {3, &TrajectoryCreation::maxSpeedFB},
-                        {4, &TrajectoryCreation::maxSpeedFS2}, {5, &TrajectoryCreation::maxSpeedFB},
-                        {17, &TrajectoryCreation::maxSpeedFB}};
+  std::vector<Case> cases;
+  for (const SpinPattern& row : kSpinPatterns) cases.push_back({row.id, row.id});
+  cases.push_back({kPatternCount + 11, kFallbackPattern});
+  cases.push_back({-1, kFallbackPattern});
   for (const Case& c : cases) {
     TrajectoryCreation* t = MakeTray(c.order, 4.5f);
-    EXPECT_EQ(t->*c.setting, 4.5f) << "order " << c.order;
-    if (c.order != 2) {
+    const SpinPattern& row = kSpinPatterns[c.plays];
+    EXPECT_EQ(t->pattern, c.plays) << "order " << c.order;
+    EXPECT_EQ(t->*row.limit, 4.5f) << "order " << c.order;
+    if (row.limit != &TrajectoryCreation::maxSpeedTO) {
       EXPECT_EQ(t->maxSpeedTO, 11.0f) << "order " << c.order;
     }
     EXPECT_EQ(t->timeWait, kPause);

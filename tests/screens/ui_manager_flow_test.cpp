@@ -293,7 +293,7 @@ TEST_F(ScreenFlowTest, RatePanelComesOnlyThreeLevelsAfterTheMarkUntilRated) {
 
 TEST_F(ScreenFlowTest, RatingPaysOnlyWhenRewardedAndIsNeverOfferedAgain) {
   StartLevel();
-  auto* bridge = BridgeController::instance;
+  auto* bridge = BridgeController::instance.get();
   ASSERT_NE(bridge, nullptr);
   for (bool rewarded : {false, true}) {
     SCOPED_TRACE(rewarded ? "rewarded" : "not rewarded");

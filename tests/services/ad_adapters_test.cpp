@@ -98,7 +98,7 @@ TEST_F(AdapterTest, RewardedEndingsRunTheRightEventAndRestartTheClockWhenTheySho
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + (c.watched ? " watched" : " skipped"));
-    ads()->SetAdsData("", "", c.key, "", 1, 45, 10, 15, 0);
+    ads()->SetAdsData({.reward = c.key});
     RunFrames(3);
     AdvanceClockTo(Time::time + 60);
     const float before = ads()->lastTimeShowAds;
@@ -114,7 +114,7 @@ TEST_F(AdapterTest, RewardedEndingsRunTheRightEventAndRestartTheClockWhenTheySho
 
 TEST_F(AdapterTest, FanRewardRunsAtCompletionBeforeTheVideoIsClosed) {
   Settings::Set("ads_video_seconds", 1.0);
-  ads()->SetAdsData("", "", "FAN", "", 1, 45, 10, 15, 0);
+  ads()->SetAdsData({.reward = "FAN"});
   RunFrames(2);
   Counted complete, closed;
   ASSERT_TRUE(ads()->ShowRewarded(complete.Event(), closed.Event()));
@@ -127,7 +127,7 @@ TEST_F(AdapterTest, FanRewardRunsAtCompletionBeforeTheVideoIsClosed) {
 }
 
 TEST_F(AdapterTest, AdmobEventsArriveOnTheWorkerAndRunOnTheMainThreadOnceOnline) {
-  ads()->SetAdsData("", "", "ADMOB", "", 1, 45, 10, 15, 0);
+  ads()->SetAdsData({.reward = "ADMOB"});
   RunFrames(2);
   const auto mainThread = std::this_thread::get_id();
   std::thread::id rewardThread;
@@ -155,7 +155,7 @@ TEST_F(AdapterTest, AdmobEventsArriveOnTheWorkerAndRunOnTheMainThreadOnceOnline)
 // the connection is back; a request made before then gives that show up. Before, its late report
 // ran the later request's reward (which another network had already paid).
 TEST_F(AdapterTest, AnAdmobRewardReportedAfterItsShowWasGivenUpPaysNothing) {
-  ads()->SetAdsData("", "", "ADMOB-FAN", "", 1, 45, 10, 15, 0);
+  ads()->SetAdsData({.reward = "ADMOB-FAN"});
   RunFrames(2);
   Counted daily, dailyClosed, mission, missionClosed;
   ASSERT_TRUE(ads()->ShowRewarded(daily.Event(), dailyClosed.Event()));
@@ -178,7 +178,7 @@ TEST_F(AdapterTest, AnAdmobRewardReportedAfterItsShowWasGivenUpPaysNothing) {
 
 // Without a later request, the report that comes late still pays the show that earned it.
 TEST_F(AdapterTest, AnAdmobRewardReportedLatePaysItsOwnShow) {
-  ads()->SetAdsData("", "", "ADMOB-FAN", "", 1, 45, 10, 15, 0);
+  ads()->SetAdsData({.reward = "ADMOB-FAN"});
   RunFrames(2);
   Counted daily, dailyClosed;
   ASSERT_TRUE(ads()->ShowRewarded(daily.Event(), dailyClosed.Event()));
@@ -195,14 +195,14 @@ TEST_F(AdapterTest, AnAdmobRewardReportedLatePaysItsOwnShow) {
 
 TEST_F(AdapterTest, AdmobBannerFailureRotatesAfterTenSecondsAndALoadedBannerObeysTheHiddenMark) {
   ads()->isHideBanner = true;
-  ads()->SetAdsData("ADMOB", "", "", "", 1, 45, 10, 15, 0);
+  ads()->SetAdsData({.banner = "ADMOB"});
   RunFrames(3);
   EXPECT_TRUE(admob()->bannerLoaded);
   EXPECT_FALSE(Network::Get("ADMOB").BannerVisible());
 
   Network::SetScript(DemoAds::Script::NoFill);
   ads()->index = 0;
-  ads()->SetAdsData("ADMOB-FAN", "", "", "", 1, 45, 10, 15, 0);
+  ads()->SetAdsData({.banner = "ADMOB-FAN"});
   RunFrames(3);
   EXPECT_FALSE(admob()->bannerLoaded);
   RunSeconds(10.2f);

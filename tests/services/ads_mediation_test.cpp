@@ -23,7 +23,14 @@ class MediationTest : public ServicesFixture {
   }
   void Apply(const std::string& inter, int mode, float def = 45, float next = 10, float replay = 15,
              int first = 0, const std::string& reward = "FAN", const std::string& banner = "") {
-    ads()->SetAdsData(banner, inter, reward, "", mode, def, next, replay, first);
+    ads()->SetAdsData({.banner = banner,
+                       .inter = inter,
+                       .reward = reward,
+                       .remoteAds = mode,
+                       .timeIntersitialDefault = def,
+                       .timeShowAdsNext = next,
+                       .timeShowAdsReplay = replay,
+                       .openAdsOnAwake = first});
     RunFrames(2);  // the networks load (no delay here)
   }
   // Closes the interstitial on screen and lets its network load the next one.
@@ -51,7 +58,7 @@ TEST_F(MediationTest, ListsKeepKnownKeysInOrderAndSkipTheRest) {
       {"OFF", {}},
   };
   for (const auto& c : cases) {
-    ads()->SetAdsData(c.text, c.text, c.text, "", 1, 45, 10, 15, 0);
+    ads()->SetAdsData({.banner = c.text, .inter = c.text, .reward = c.text});
     EXPECT_EQ(AdsController::Keys(ads()->bannerAdsLit), c.keys) << c.text;
     EXPECT_EQ(AdsController::Keys(ads()->intersitialAds), c.keys) << c.text;
     EXPECT_EQ(AdsController::Keys(ads()->rewardedAds), c.keys) << c.text;
@@ -61,8 +68,14 @@ TEST_F(MediationTest, ListsKeepKnownKeysInOrderAndSkipTheRest) {
 }
 
 TEST_F(MediationTest, ApplyingStoresTheTimingsAndAnEmptyNativeKeepsTheOldOne) {
-  ads()->SetAdsData("", "", "", "ADMOB", 2, 30, 5, 7, 1);
-  ads()->SetAdsData("", "", "", "", 3, 31, 6, 8, 0);
+  ads()->SetAdsData({.native = "ADMOB",
+                     .remoteAds = 2,
+                     .timeIntersitialDefault = 30,
+                     .timeShowAdsNext = 5,
+                     .timeShowAdsReplay = 7,
+                     .openAdsOnAwake = 1});
+  ads()->SetAdsData(
+      {.remoteAds = 3, .timeIntersitialDefault = 31, .timeShowAdsNext = 6, .timeShowAdsReplay = 8});
   EXPECT_EQ(ads()->nativeAdsValue, "ADMOB");
   EXPECT_EQ(PlayerPrefs::GetInt("RemoteAds"), 3);
   EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("TimeShowAdDefault"), 31);
@@ -210,7 +223,7 @@ TEST_F(MediationTest, AFinishedRewardedVideoRestartsTheInterstitialClock) {
 TEST_F(MediationTest, BannerShowsAfterFiveOnlineUnhiddenSecondsThenTheCountdownStops) {
   AdsController::isBannerShowed = false;
   AdsController::timeWaitShowBanner = 5;
-  ads()->SetAdsData("FAN", "", "", "", 1, 45, 10, 15, 0);
+  ads()->SetAdsData({.banner = "FAN"});
   ads()->isHideBanner = true;
   RunSeconds(6);
   EXPECT_FALSE(AdsController::isBannerShowed);  // hidden: no countdown
@@ -233,7 +246,7 @@ TEST_F(MediationTest, AFailedBannerMovesToTheNextNetworkTenSecondsLaterAndWraps)
   DemoAds::Network::SetScript(DemoAds::Script::NoFill);
   ads()->index = 0;
   const int fanBefore = DemoAds::Network::Get("FAN").LoadCount(DemoAds::Format::Banner);
-  ads()->SetAdsData("FAN-ADMOB", "", "", "", 1, 45, 10, 15, 0);
+  ads()->SetAdsData({.banner = "FAN-ADMOB"});
   RunFrames(2);
   EXPECT_EQ(DemoAds::Network::Get("FAN").LoadCount(DemoAds::Format::Banner), fanBefore + 1);
   const int admobBefore = DemoAds::Network::Get("ADMOB").LoadCount(DemoAds::Format::Banner);

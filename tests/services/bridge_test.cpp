@@ -22,7 +22,7 @@ class BridgeTest : public ServicesFixture {
  protected:
   BridgeController* bridge() const { return BridgeController::instance; }
   void ClearNetworks() {
-    ads()->SetAdsData("", "", "", "", 1, 45, 10, 15, 0);
+    ads()->SetAdsData({});
     ads()->bannerAdsLit.clear();
     ads()->intersitialAds.clear();
     ads()->rewardedAds.clear();

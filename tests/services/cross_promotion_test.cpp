@@ -81,7 +81,16 @@ class CrossPromotionTest : public ServicesFixture {
     RunFrames(2);
   }
   void SetUrl(const std::string& icon, int menuIcon, int endIcon, int enable) {
-    promo()->SetUrl(icon, "", "v1", "v2", "com.demo.juicy", "123", 1, 0, menuIcon, endIcon, 1, 0, enable);
+    promo()->SetUrl({.iconUrl = icon,
+                     .videoUrl = "v1",
+                     .videoUrlEndGame = "v2",
+                     .androidApp = "com.demo.juicy",
+                     .iosApp = "123",
+                     .startVideo = 1,
+                     .menuIcon = menuIcon,
+                     .endIcon = endIcon,
+                     .settingBanner = 1,
+                     .enable = enable});
   }
   LoopbackServer server;
 };
@@ -191,8 +200,13 @@ TEST_F(CrossPromotionTest, ApplyingARecordCachesTheVideosWhoseSwitchesAreOn) {
     fs::remove(Cached("/promo/clip.mp4"));
     fs::remove(Cached("/promo/end.mp4"));
     const int startHits = server.Hits("/promo/clip.mp4"), endHits = server.Hits("/promo/end.mp4");
-    promo()->SetUrl("", "", server.Url("/promo/clip.mp4"), server.Url("/promo/end.mp4"), "com.demo.juicy",
-                    "1", c.startVideo, c.endVideo, 0, 0, 0, 0, c.enable);
+    promo()->SetUrl({.videoUrl = server.Url("/promo/clip.mp4"),
+                     .videoUrlEndGame = server.Url("/promo/end.mp4"),
+                     .androidApp = "com.demo.juicy",
+                     .iosApp = "1",
+                     .startVideo = c.startVideo,
+                     .endVideo = c.endVideo,
+                     .enable = c.enable});
     WaitFor([&] {
       return promo()->videoPath.empty() != c.startCached && promo()->videoPathEndgame.empty() != c.endCached;
     });
@@ -206,7 +220,11 @@ TEST_F(CrossPromotionTest, ApplyingARecordCachesTheVideosWhoseSwitchesAreOn) {
 
 TEST_F(CrossPromotionTest, ABrokenVideoIsDeletedAndForgotten) {
   LocalRecordApplied();
-  promo()->SetUrl("", "", server.Url("/promo/clip.mp4"), "", "com.demo.juicy", "1", 1, 0, 0, 0, 0, 0, 1);
+  promo()->SetUrl({.videoUrl = server.Url("/promo/clip.mp4"),
+                   .androidApp = "com.demo.juicy",
+                   .iosApp = "1",
+                   .startVideo = 1,
+                   .enable = 1});
   ASSERT_TRUE(WaitFor([&] { return !promo()->videoPath.empty(); }));
   const std::string path = promo()->videoPath;
   ASSERT_TRUE(fs::exists(path));
@@ -263,7 +281,13 @@ TEST_F(CrossPromotionTest, VideoAddressesNamingTheGamesOwnFilesLeaveThemAlone) {
     SCOPED_TRACE(name);
     server.Answer("/promo/" + name, 200, "not a video", "video/mp4");
     for (const std::string& url : {server.Url("/promo/" + name), "ftp://127.0.0.1:9/" + name}) {
-      promo()->SetUrl("", "", url, url, "com.demo.juicy", "1", 1, 1, 0, 0, 0, 0, 1);
+      promo()->SetUrl({.videoUrl = url,
+                       .videoUrlEndGame = url,
+                       .androidApp = "com.demo.juicy",
+                       .iosApp = "1",
+                       .startVideo = 1,
+                       .endVideo = 1,
+                       .enable = 1});
       if (url.rfind("http", 0) == 0)
         EXPECT_TRUE(WaitFor([&] { return !promo()->videoPath.empty(); }));
       else
@@ -301,8 +325,15 @@ TEST_F(CrossPromotionTest, OutsideTextReachesTheLogEscapedAndShort) {
   const std::string forged = "\nERROR: forged line\x1b[31m" + std::string(100000, 'z');
   // Control characters never pass the address check; a long address that does is fetched.
   const std::string longVideo = server.Url("/promo/forged" + std::string(100000, 'z') + ".mp4");
-  promo()->SetUrl(server.Url("/junk.png?") + forged, "ftp://x/" + forged, longVideo, "gopher://x/" + forged,
-                  "com.demo/" + forged, "1", 1, 1, 0, 0, 0, 0, 1);
+  promo()->SetUrl({.iconUrl = server.Url("/junk.png?") + forged,
+                   .bannerUrl = "ftp://x/" + forged,
+                   .videoUrl = longVideo,
+                   .videoUrlEndGame = "gopher://x/" + forged,
+                   .androidApp = "com.demo/" + forged,
+                   .iosApp = "1",
+                   .startVideo = 1,
+                   .endVideo = 1,
+                   .enable = 1});
   promo()->GetText("ftp://x/" + forged, {});
   EXPECT_FALSE(promo()->OpenStorePage());
   ASSERT_TRUE(WaitFor([&] { return Logged("video download failed"); }));
@@ -425,8 +456,12 @@ class PromotionBannerTest : public CrossPromotionTest {
     banner->showWith = panel;
   }
   void Apply(const std::string& bannerUrl, int settingBanner, int endgameBanner) {
-    promo()->SetUrl("", bannerUrl, "", "", "com.demo.juicy", "1", 0, 0, 0, 0, settingBanner, endgameBanner,
-                    1);
+    promo()->SetUrl({.bannerUrl = bannerUrl,
+                     .androidApp = "com.demo.juicy",
+                     .iosApp = "1",
+                     .settingBanner = settingBanner,
+                     .endgameBanner = endgameBanner,
+                     .enable = 1});
   }
   GameObject* panel = nullptr;
   Tolvane::CrossPromotion::CrossPromotionBanner* banner = nullptr;

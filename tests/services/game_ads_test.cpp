@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "platform/device/device.h"
 #include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
@@ -188,7 +188,7 @@ TEST_F(GameAdsTest, TheNativeStripArrivesInItsOwnSlot) {
 TEST_F(GameAdsTest, TheCountdownHoldsBehindAnyNetworksVideo) {
   ToStartMenu();
   RunSeconds(2);
-  auto* ads = Tolvane::Services::AdsController::instance;
+  auto* ads = Tolvane::Services::AdsController::instance.get();
   ASSERT_NE(ads, nullptr);
   auto* other = GameObject::Create("OtherNetwork", ads->transform())->AddComponent<OtherNetwork>();
   ads->rewardedAds.insert(ads->rewardedAds.begin(), other);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/automation.h"
+#include "app/script_runner.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -18,6 +18,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
+#include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
@@ -146,6 +147,23 @@ bool GameFixture::Tap(const std::string& name) {
   Input::QueueMouse(0, false, at);
   RunFrames(1);
   return true;
+}
+
+void GameFixture::PressKey(const std::string& key) {
+  Input::QueueKey(key, true);
+  RunFrames(1);
+  Input::QueueKey(key, false);
+  RunFrames(1);
+}
+
+bool GameFixture::ShowDemoAd(DemoAds::Format format) {
+  Settings::Set("UNITY_load_delay", 0.0);
+  DemoAds::Network& unity = DemoAds::Network::Get("UNITY");
+  bool loaded = false;
+  unity.Load(format, "demo-unity", [&](bool ok, const std::string&) { loaded = ok; });
+  if (!RunUntil([&] { return loaded; }, 2)) return false;
+  return format == DemoAds::Format::Rewarded ? unity.ShowRewarded(nullptr, nullptr)
+                                             : unity.ShowInterstitial(nullptr);
 }
 
 void GameFixture::TapAt(Vec2 canvasPoint) {

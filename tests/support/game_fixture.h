@@ -22,6 +22,9 @@
 #include "scenes/game_scene_parts.h"
 
 class GameObject;
+namespace DemoAds {
+enum class Format;
+}
 
 class GameFixture : public ::testing::Test {
  public:
@@ -59,6 +62,11 @@ class GameFixture : public ::testing::Test {
   bool Tap(const std::string& name);
   // A tap at a point of the canvas (reference units, origin at the centre, y up).
   void TapAt(Vec2 canvasPoint);
+  // A key (an SDL key name, or a gamepad button such as "Pad A") pressed and released, two frames.
+  void PressKey(const std::string& key);
+  // Loads a demo UNITY interstitial or rewarded video at once and shows it; false when it did not
+  // come up.
+  bool ShowDemoAd(DemoAds::Format format);
   // The text of that widget or of the first text under it ("" when none).
   std::string TextOf(const std::string& name) const;
 

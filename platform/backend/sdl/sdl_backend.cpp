@@ -273,9 +273,14 @@ class SdlBackend final : public Backend {
 
   // The largest 9:16 area centred in the window; the rest stays the clear colour.
   void UpdateViewport() {
-    PresentWholeAgain();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
+    // The first frame is swapped whole to learn the back buffer's size; after a change of size,
+    // the next ones too (see Present).
+    if (outputWidth_ == 0)
+      wholeSwapsLeft_ = std::max(wholeSwapsLeft_, 1);
+    else if (w != outputWidth_ || h != outputHeight_)
+      PresentWholeAgain();
     outputWidth_ = w;
     outputHeight_ = h;
     const Letterbox box = LetterboxFor(w, h);
@@ -376,10 +381,15 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT_FOCUS_GAINED:
         focused_ = true;
         break;
-      case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
-      case SDL_WINDOWEVENT_SHOWN:
         PresentWholeAgain();
+        minimised_ = false;
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+        // Shown again at its size: one frame drawn and swapped whole repaints it.
+        wholeSwapsLeft_ = std::max(wholeSwapsLeft_, 1);
+        if (renderer_) renderer_->Invalidate();
         minimised_ = false;
         break;
       case SDL_WINDOWEVENT_CLOSE:

@@ -14,6 +14,7 @@
 
 #include "platform/automation/automation.h"
 #include "platform/core/lifecycle.h"
+#include "platform/core/run_local.h"
 #include "platform/core/settings.h"
 #include "platform/net/http.h"
 #include "platform/sdk/demo_ads.h"
@@ -113,6 +114,34 @@ TEST_F(TwoRunsTest, NothingInFlightAtTheEndOfOneRunReachesTheNext) {
   EXPECT_EQ(Http::InFlight(), 0);
   EXPECT_FALSE(Automation::Has("first-run-only"));
   EXPECT_EQ(Settings::GetNumber("FAN_load_delay", -1.0), -1.0);
+}
+
+// A value kept for the run (the clocks, the screen's size, a component's instance) is back to its
+// first value in the next run, whatever the last one left in it.
+TEST_F(TwoRunsTest, RunLocalValuesStartEachRunAtTheirFirstValue) {
+  static RunLocal<int> page{0};
+  static RunLocal<std::vector<int>> owned;
+  int self = 0;
+  static RunLocal<int*> instance{nullptr};
+  page = 3;
+  ++page;
+  owned->push_back(7);
+  instance = &self;
+  Frames(30);
+  EXPECT_EQ(page, 4);
+  EXPECT_EQ(instance, &self);
+  EXPECT_GT(Time::frameCount, 0);
+  EXPECT_GT(Time::time, 0.0f);
+  Engine::Get().Shutdown();
+
+  EXPECT_EQ(page, 0);
+  EXPECT_TRUE(owned->empty());
+  EXPECT_EQ(instance, nullptr);
+  EXPECT_EQ(Time::frameCount, 0);
+  EXPECT_EQ(Time::time, 0.0f);
+  EXPECT_EQ(Lifecycle::gameClock, 0.0);
+  ASSERT_TRUE(Engine::Get().Init(Config()));
+  EXPECT_EQ(Time::frameCount, 0);
 }
 
 }  // namespace

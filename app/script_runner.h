@@ -1,10 +1,11 @@
 // The automation interface: a script of one command a line drives the running game, and every
 // command answers with one line of JSON on standard output.
 //
-// The game and the services add their own commands (`state`, `autoplay`, `ads`) to the engine's
-// registry (platform/automation/automation.h): the game in RegisterGameAutomation()
-// (app/game_automation.cpp), the services in RegisterServicesAutomation()
-// (app/services_automation.cpp); the program calls both, once, before the first scene starts.
+// Every command is one entry of the engine's registry (platform/automation/automation.h): the
+// runner's own (`frames`, `tap`, `wait-for`..., app/script_commands.cpp), the game's in
+// RegisterGameAutomation() (app/game_automation.cpp), the services' in RegisterServicesAutomation()
+// (app/services_automation.cpp); the program calls the last two, once, before the first scene
+// starts, and the runner adds its own the first time it runs a line in an engine run.
 #pragma once
 #include <functional>
 #include <iosfwd>
@@ -14,6 +15,8 @@
 
 class GameObject;
 
+// Defined in app/script_commands.cpp: registers the runner's own commands, which nothing replaces.
+void RegisterScriptCommands();
 // Defined by the game (app/game_automation.cpp): registers `state` and `autoplay`, sets the bot.
 void RegisterGameAutomation();
 // Defined by the services (app/services_automation.cpp): registers `ads`.
