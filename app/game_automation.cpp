@@ -253,8 +253,8 @@ int RunAutoplay(int levels) {
                     {"level", PlayerRecord::Level()},
                     {"coins", PlayerPrefs::GetInt(PlayerRecord::kCoins, 0)},
                     // How fast it ran: in a window about 60 frames a second of real time.
-                    {"frames", Time::frameCount},
-                    {"seconds", Time::realtimeSinceStartup}}
+                    {"frames", static_cast<int>(Time::frameCount)},
+                    {"seconds", static_cast<double>(Time::realtimeSinceStartup)}}
                    .dump()
             << std::endl;
   AutoplayBot::mode = BotMode::Off;
