@@ -28,8 +28,15 @@ TEST(AutoplayWindow, TheBotInAWindowRunsAtTheWindowsPace) {
   ASSERT_TRUE(
       run.Start({"--data-dir", dir + "/data", "--seed", "4", "--window", "270x480", "--autoplay", "200"},
                 "/dev/null", dir + "/out", dir + "/err"));
-  // Long enough for the window to open and the game scene to run a good many frames.
-  std::this_thread::sleep_for(std::chrono::seconds(4));
+  // Once the game scene runs (the log says so, however long a busy machine takes to get there),
+  // long enough for a good many frames.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (e2e::ReadAll(dir + "/data/fruitspin.log").find("scene Game loaded") == std::string::npos &&
+         !run.Done() && std::chrono::steady_clock::now() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    run.Wait(std::chrono::milliseconds(0));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(3));
   run.Signal(SIGTERM);
   run.Wait(std::chrono::seconds(60));
   ASSERT_TRUE(run.Done()) << "still running after the signal";
