@@ -594,6 +594,27 @@ async function phone(browser, url) {
   const playing = await game.untilState((x) => x.isPlaying && x.canThrow);
   await game.page.waitForTimeout(400);
   const awake = await game.page.evaluate(() => window.fruitspinPhone.awake());
+
+  // The game's own frame of a live stage on this phone with the CPU four times slower (a figure
+  // for the benchmarks, not a check): 300 animation frames of the tray turning, untouched.
+  await cdp.send("Emulation.setCPUThrottlingRate", {rate: 4});
+  const costs = await game.page.evaluate(() => new Promise((resolve) => {
+    const raf = window.requestAnimationFrame;
+    const took = [];
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      const start = performance.now();
+      cb(t);
+      took.push(performance.now() - start);
+      if (took.length >= 300) {
+        window.requestAnimationFrame = raf;
+        resolve(took);
+      }
+    });
+  }));
+  await cdp.send("Emulation.setCPUThrottlingRate", {rate: 1});
+  const sorted = [...costs].sort((x, y) => x - y);
+  note(`live stage at 390x844 ratio 3, CPU throttled 4x, 300 frames: the game's frame median ` +
+       `${sorted[sorted.length >> 1].toFixed(2)} ms, 95th ${sorted[Math.floor(sorted.length * 0.95)].toFixed(2)} ms`);
   await game.page.mouse.click(195, Math.max(2, box.top / 2));
   await game.page.keyboard.press("p");
   let paused = true;
