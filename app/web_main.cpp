@@ -18,7 +18,9 @@
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/store/preference_store.h"
+#include "play/game_controller.h"
 #include "scenes/game_scene_parts.h"
+#include "screens/ui_manager.h"
 
 namespace {
 constexpr const char* kDataDir = "/data";
@@ -49,6 +51,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* fruitspin_screens() {
   static std::string names;
   names.clear();
   for (const std::string& name : VisibleScreenNames()) names += (names.empty() ? "" : ",") + name;
+  // The settings roll out over the start menu without being a screen of their own.
+  const GameController* gc = GameController::Instance;
+  if (gc && gc->uiManager && gc->uiManager->isShowingSetting)
+    names += names.empty() ? "settings" : ",settings";
   return names.c_str();
 }
 

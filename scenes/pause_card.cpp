@@ -28,8 +28,8 @@ constexpr Color kGold = Color::Hex(0xffd84a);
 constexpr float kRingEdge = 10.0f;
 // Each key with the gamepad's button beside it, one deed a line.
 constexpr const char* kKeysCaption =
-    "KEYS / GAMEPAD\nEsc / B  back\nReturn / A  press\nSpace / A  throw, play\nArrows Tab / D-pad  move\n"
-    "P / Start  pause\nWheel / LB RB  shop pages\nF11  full screen";
+    N_("KEYS / GAMEPAD\nEsc / B  back\nReturn / A  press\nSpace / A  throw, play\nArrows Tab / D-pad  move\n"
+       "P / Start  pause\nWheel / LB RB  shop pages\nF11  full screen");
 
 // The desktop's keys, shown beside the title while the settings strip is open. The box lies over
 // a corner of the play area and takes the taps on it, as any panel does.
@@ -38,6 +38,7 @@ GameObject* BuildKeysPanel(Transform* canvas) {
                         Color{0.02f, 0.04f, 0.12f, 0.85f}, true);
   Text* list = MakeText("keysCaption", box->transform(), At({0, 0}, {510, 320}), kKeysCaption, 30);
   list->alignment = TextAnchor::MiddleLeft;
+  list->ShrinkToFit(18);  // the longest line of another language shrinks inside the box
   box->gameObject()->SetActive(false);
   return box->gameObject();
 }

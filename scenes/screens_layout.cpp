@@ -18,6 +18,7 @@
 #include "scenes/screens_layout_parts.h"
 #include "scenes/screens_widgets.h"
 #include "screens/floating_caption.h"
+#include "screens/language_choice.h"
 #include "screens/screen_resolution.h"
 #include "screens/ui_animation.h"
 #include "screens/ui_manager.h"
@@ -141,25 +142,25 @@ void BuildSettings(UIManager* ui, Transform* menu) {
   MakeButton("buttonSettings", group, At({0, -110}, {170, 170}).Anchor({0.5f, 1}),
              Face("round_blue").Icon("icon_gear", 100, {0, 0}), [ui] { ui->Setting(); });
 
-  // Three toggles under the gear, 120 units apart: sound, vibration and "smooth menus" (still
-  // screens drawn at 60 frames a second too).
+  // Four buttons under the gear, 105 units apart: sound, vibration, "smooth menus" (still
+  // screens drawn at 60 frames a second too) and the language, the strip's last.
   const auto toggle = [&](const char* name, Transform* panel, const char* face, const char* icon,
                           std::function<void()> onClick) {
-    return MakeButton(name, panel, At({0, 0}, {120, 120}), Face(face).Icon(icon, 72, {0, 0}),
+    return MakeButton(name, panel, At({0, 0}, {100, 100}), Face(face).Icon(icon, 60, {0, 0}),
                       std::move(onClick))
         ->gameObject();
   };
-  ui->musicPanel = MakeRect("musicPanel", group, At({0, -265}, {130, 130}).Anchor({0.5f, 1}), false);
+  ui->musicPanel = MakeRect("musicPanel", group, At({0, -250}, {110, 110}).Anchor({0.5f, 1}), false);
   ui->buttonSoundOn =
       toggle("buttonSoundOn", ui->musicPanel, "round_green", "icon_sound_on", [ui] { ui->OffSound(); });
   ui->buttonSoundOff =
       toggle("buttonSoundOff", ui->musicPanel, "round_grey", "icon_sound_off", [ui] { ui->OnSound(); });
-  ui->soundPanel = MakeRect("soundPanel", group, At({0, -385}, {130, 130}).Anchor({0.5f, 1}), false);
+  ui->soundPanel = MakeRect("soundPanel", group, At({0, -355}, {110, 110}).Anchor({0.5f, 1}), false);
   ui->buttonVibrateOn =
       toggle("buttonVibrateOn", ui->soundPanel, "round_green", "icon_vibrate_on", [ui] { ui->OffVibrate(); });
   ui->buttonVibrateOff =
       toggle("buttonVibrateOff", ui->soundPanel, "round_grey", "icon_vibrate_off", [ui] { ui->OnVibrate(); });
-  ui->smoothPanel = MakeRect("smoothPanel", group, At({0, -505}, {130, 130}).Anchor({0.5f, 1}), false);
+  ui->smoothPanel = MakeRect("smoothPanel", group, At({0, -460}, {110, 110}).Anchor({0.5f, 1}), false);
   ui->buttonSmoothOn = toggle("buttonSmoothOn", ui->smoothPanel, "round_green", "icon_smooth_on",
                               [ui] { ui->OffSmoothMenus(); });
   ui->buttonSmoothOff = toggle("buttonSmoothOff", ui->smoothPanel, "round_grey", "icon_smooth_off",
@@ -167,6 +168,14 @@ void BuildSettings(UIManager* ui, Transform* menu) {
   ui->buttonSoundOff->SetActive(false);
   ui->buttonVibrateOff->SetActive(false);
   ui->buttonSmoothOn->SetActive(false);
+  // The language: the strip's last button, shown with the others as the strip unrolls.
+  ui->languagePanel = MakeRect("languagePanel", group, At({0, -565}, {110, 110}).Anchor({0.5f, 1}), false);
+  auto* choice = ui->languagePanel->gameObject()->AddComponent<LanguageChoice>();
+  Button* language = MakeButton("buttonLanguage", ui->languagePanel, At({0, 0}, {100, 100}),
+                                Face("round_blue"), [choice] { choice->Next(); });
+  // Its caption is the language's code, written by LanguageChoice and never translated.
+  choice->caption = MakeText("buttonLanguageCaption", language->transform(), At({0, 3}, {90, 70}), "", 40);
+  choice->caption->translate = false;
 }
 
 // A round button with a caption under it and a notification badge on its corner.
@@ -202,6 +211,7 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   // The play area: a tap anywhere in the middle starts the level (the tap router knows it by name).
   MakeFill("Play", menu, At({0, -150}, {560, 900}), Color{1, 1, 1, 0}, true);
   Text* prompt = MakeText("tapToPlay", menu, At({0, -290}, {900, 120}), "TAP TO PLAY", 90, kGold);
+  prompt->ShrinkToFit(50);  // a longer prompt in another language shrinks to the screen
   prompt->gameObject()->AddComponent<UIAnimation>()->scaleSize = true;
   ui->tapToPlay = prompt->gameObject();
 
@@ -210,13 +220,13 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   // Companion buttons shown with the start menu.
   RectTransform* side = MakeRect("uiSupporting", canvas, Full(), false);
   ui->uiSupporting = side->gameObject();
-  GameObject* shop =
-      CornerButton("buttonShop", side, {160, 350}, {0, 0}, "round_orange", "icon_cart", "SHOP", [central] {
-        if (auto* s = central->GetComponent<ShopManager>()) s->ShowShopMenu();
-      });
+  GameObject* shop = CornerButton("buttonShop", side, {160, 350}, {0, 0}, "round_orange", "icon_cart",
+                                  N_("SHOP"), [central] {
+                                    if (auto* s = central->GetComponent<ShopManager>()) s->ShowShopMenu();
+                                  });
   ui->shopStatus = MakeImage("shopStatus", shop->transform(), At({70, 70}, {64, 64}), "badge")->gameObject();
   GameObject* missions = CornerButton("buttonMissions", side, {-160, 350}, {1, 0}, "round_purple",
-                                      "icon_scroll", "MISSIONS", [central] {
+                                      "icon_scroll", N_("MISSIONS"), [central] {
                                         if (auto* m = central->GetComponent<MissionManager>())
                                           m->ShowMission();
                                       });
@@ -240,7 +250,7 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
                                   Face("round_red").Icon("gift", 130, {0, 0}), [ui] { ui->ClaimGift(); });
   giftButton->interactable = false;
   ui->buttonGift = RectOf(giftButton);
-  ui->textGiftTime = MakeText("textGiftTime", gift, At({0, -150}, {220, 110}), "00:00", 40);
+  ui->textGiftTime = MakeText("textGiftTime", gift, At({0, -150}, {220, 110}), "00:00", 40)->ShrinkToFit(24);
   ui->textGiftTime->wrap = true;  // "reward is ready" takes two lines, clear of the screen edge
 
   ui->btnMoregames =
@@ -271,7 +281,7 @@ void BuildGameplayInfo(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   RectTransform* bonus = MakeRect("timeBonus", info, At({-130, -125}, {520, 110}).Anchor({0.5f, 1}), false);
   ui->timeBonus = bonus->gameObject();
   // The seconds stand large beside the bar rather than squeezed into it.
-  MakeText("timeBonusCaption", bonus, At({-55, 37}, {410, 60}), "BONUS TIME", 50, kGold);
+  MakeText("timeBonusCaption", bonus, At({-55, 37}, {410, 60}), "BONUS TIME", 50, kGold)->ShrinkToFit(30);
   MakeImage("timeBonusBack", bonus, At({-55, -30}, {410, 40}), "bar_back");
   Image* bonusFill = MakeImage("timeBonusSlider", bonus, At({-55, -30}, {410, 40}), "bar_fill_gold");
   bonusFill->type = Image::Type::Filled;

@@ -96,7 +96,7 @@ std::vector<ScreenRow> BuildTable() {
        {throwTap},
        {closeSettings},
        {"buttonSettings", "buttonSoundOn", "buttonSoundOff", "buttonVibrateOn", "buttonVibrateOff",
-        "buttonCrossPromotionBannerSetting"}},
+        "buttonLanguage", "buttonCrossPromotionBannerSetting"}},
       {"start menu",
        "startMenu",
        "",

@@ -7,7 +7,8 @@
   const canvas = document.getElementById("canvas");
   const fullButton = document.getElementById("fullscreen");
   // The panels Escape closes: each takes one history entry while it shows.
-  const kPanels = new Set(["pauseCard", "ratePanel", "inform", "informPanel", "shopMenu", "mission", "giftPanel"]);
+  const kPanels = new Set(["pauseCard", "ratePanel", "inform", "informPanel", "shopMenu", "mission", "giftPanel",
+                           "settings"]);
   const kPlay = "infoGameplay";
   const kPollMs = 150;
 

@@ -351,5 +351,6 @@ void Engine::SetPaused(bool paused) {
   paused_ = paused;
   // A press in progress ends without a click: what the finger did before the pause is not a tap.
   if (paused) EventSystem::CancelPointer();
+  AudioDevice::SetPaused(paused);  // music and sounds stand still with the game
   Lifecycle::SendApplicationPause(paused);
 }

@@ -18,7 +18,7 @@ struct Time {
 };
 
 struct Application {
-  static inline int targetFrameRate = 60;  // frames per second the window loop aims at
+  static inline RunLocal<int> targetFrameRate{60};  // frames per second the window loop aims at
   // Asks the frame loop to stop after this frame (calls OnApplicationQuit).
   static void Quit();
   // Whether the program ends itself on the player's request: a web page never does, it is left
@@ -31,7 +31,7 @@ struct Application {
 #endif
   }
   // Whether the device has a keyboard to speak of (false on a touch-only phone or tablet).
-  static inline bool hasKeyboard = true;
+  static inline RunLocal<bool> hasKeyboard{true};
 };
 
 // Today's date as the game sees it. The window clock uses the system date; headless runs and the

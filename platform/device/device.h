@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/run_local.h"
 #include "platform/render/sprite.h"
 
 class Device {
@@ -32,7 +33,7 @@ class Device {
   // Current shake offset of the view in pixels (the renderer applies it).
   static float ShakeOffset();
   // When true, OpenURL records without starting a program (tests, headless).
-  static inline bool dryRun = false;
+  static inline RunLocal<bool> dryRun{false};
 };
 
 class ScreenCapture {

@@ -244,10 +244,12 @@ async function firstVisit(browser, url) {
   for (let i = 0; i < 120 && !after; i++) {
     await game.run("wait 1");
     const x = await game.state();
-    if (x.stage !== stage || x.level !== claimed.level) after = x;
+    // The taps before may have spent the lives the stage needs: a lost stage is finished too.
+    const lost = x.screens.includes("countDownMenu") || x.screens.includes("loseMenu");
+    if (x.stage !== stage || x.level !== claimed.level || lost) after = {...x, lost};
   }
   await game.run("autoplay off");
-  check(after !== null, `the bot finishes the stage (stage ${stage} -> ${after && after.stage})`);
+  check(after !== null, `the bot finishes the stage (stage ${stage} -> ${after && (after.lost ? "lost" : after.stage)})`);
 
   // Frame time of the live stage, in the page, over 600 animation frames: the time between frames
   // and the time the game's own frame takes inside each (the rest is the browser drawing).
@@ -414,8 +416,9 @@ async function offline(browser, url, server) {
 
 // Two tabs on one record: the second is turned away and the first keeps its progress; taking
 // the game over stops the first once saved, and the second plays on with that progress.
-async function twoTabs(browser, url) {
+async function twoTabs(browser, url, how) {
   const context = await browser.newContext({viewport: {width: 390, height: 844}});
+  if (how === "BroadcastChannel") await context.addInitScript(() => Object.defineProperty(navigator, "locks", {value: undefined}));
   const a = new GamePage(await context.newPage());
   await a.open(url);
   await a.until("visible buttonClaim", 60000);
@@ -425,17 +428,17 @@ async function twoTabs(browser, url) {
   await b.page.goto(url);
   await b.page.locator("#tabs").waitFor({state: "visible", timeout: 30000});
   const text = await b.page.locator("#tabs h2").textContent();
-  check(text === "Fruit Spin is open in another tab", `a second tab is turned away ("${text}")`);
-  check(!(await b.page.evaluate(() => !!(window.Module && Module.calledRun))), "the turned-away tab runs no game");
+  check(text === "Fruit Spin is open in another tab", `${how}: a second tab is turned away ("${text}")`);
+  check(!(await b.page.evaluate(() => !!(window.Module && Module.calledRun))), `${how}: the turned-away tab runs no game`);
   await a.run("set-pref coins int 4400");
-  check((await a.savedOutcome()) === "ok" && (await a.state()).coins === 4400, "the first tab plays and saves on");
+  check((await a.savedOutcome()) === "ok" && (await a.state()).coins === 4400, `${how}: the first tab plays and saves on`);
   await b.page.locator("#tabs button").click();
   await b.page.evaluate(() => window.fruitspin.ready);
   await a.page.locator("#tabs").waitFor({state: "visible", timeout: 10000});
   const moved = await a.page.locator("#tabs h2").textContent();
-  check(moved === "Fruit Spin moved to another tab", `the first tab stops and says so ("${moved}")`);
+  check(moved === "Fruit Spin moved to another tab", `${how}: the first tab stops and says so ("${moved}")`);
   const taken = await b.state();
-  check(taken.coins === 4400, `the tab that took over has the first one's record (coins ${taken.coins})`);
+  check(taken.coins === 4400, `${how}: the tab that took over has the first one's record (coins ${taken.coins})`);
   const pageErrors = [...a.errors, ...b.errors];
   await context.close();
   return pageErrors;
@@ -513,7 +516,8 @@ async function badSettings(browser, url, server) {
   for (const c of [{what: "malformed JSON", body: "{\"geolocation_url\": "},
                    {what: "an array", body: "[1, 2]"},
                    {what: "a wrong type", body: "{\"geolocation_url\": 5}"},
-                   {what: "a web page", body: "<!doctype html><title>Not found</title>", type: "text/html"}]) {
+                   {what: "a web page", body: "<!doctype html><title>Not found</title>", type: "text/html"},
+                   {what: "over 1 MB", body: `{"pad": "${"x".repeat(1100000)}"}`}]) {
     const context = await browser.newContext({viewport: {width: 390, height: 844}});
     const game = new GamePage(await context.newPage());
     server.rawSettings = c;
@@ -543,10 +547,10 @@ async function phone(browser, url) {
   const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true});
   await context.addInitScript(() => {
     window.barWidths = [];
-    document.addEventListener("DOMContentLoaded", () => {
-      const fill = document.getElementById("fill");
-      new MutationObserver(() => window.barWidths.push(parseFloat(fill.style.width))).observe(fill, {attributes: true});
-    });
+    new MutationObserver((changes) => {
+      for (const c of changes)
+        if (c.target.id === "fill") window.barWidths.push(parseFloat(c.target.style.width));
+    }).observe(document, {subtree: true, attributes: true, attributeFilter: ["style"]});
   });
   const game = new GamePage(await context.newPage());
   const cdp = await context.newCDPSession(game.page);
@@ -574,11 +578,18 @@ async function phone(browser, url) {
   await game.run("tap buttonClaim");
   await game.run("wait-for Play 20");
   await game.run("wait 1");
+  check(await game.page.locator("#fullscreen").isVisible(), "a phone is offered a full-screen button");
   await game.run("tap buttonSettings");
   await game.run("wait 1");
   check(!JSON.parse(await game.run("visible keysPanel")), "a touch-only phone's settings leave out the list of keys");
-  await game.run("tap buttonSettings");
+  // Back rolls the settings up as Escape does.
+  await game.page.waitForFunction(() => window.fruitspinPhone.historyEntries() === 1, null, {timeout: 5000});
+  await game.page.goBack();
+  const rolledUp = await game.page.waitForFunction(() => window.fruitspinPhone.historyEntries() === 0, null, {timeout: 5000})
+    .then(() => true, () => false);
   await game.run("wait 1");
+  const shown = await game.page.evaluate(() => Module.ccall("fruitspin_screens", "string", [], []));
+  check(rolledUp && !shown.split(",").includes("settings"), `back rolls the settings up (${shown})`);
 
   // Escape on the start menu: the page stays with its game, which goes on.
   const before = (await game.state()).time;
@@ -642,8 +653,10 @@ async function phone(browser, url) {
 
   await game.page.keyboard.press("F11");
   const full = await game.page.waitForFunction(() => !!document.fullscreenElement, null, {timeout: 3000}).then(() => true, () => false);
-  check(full, "F11 puts the page in full screen");
+  check(full && (await game.state()).fullScreen, "F11 puts the page in full screen, and the game says so");
   await game.page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+  await game.page.waitForFunction(() => !document.fullscreenElement, null, {timeout: 3000}).catch(() => {});
+  check(!(await game.state()).fullScreen, "out of full screen, the game says so");
 
   await game.page.setViewportSize({width: 844, height: 390});
   await game.page.waitForTimeout(200);
@@ -692,7 +705,8 @@ async function main() {
   try {
     const errors = [...(await firstVisit(browser, url)), ...(await onlineVisit(browser, url, state)),
                     ...(await installable(browser, url)), ...(await offline(browser, url, state)),
-                    ...(await twoTabs(browser, url)), ...(await failingStorage(browser, url)),
+                    ...(await twoTabs(browser, url, "Web Locks")), ...(await twoTabs(browser, url, "BroadcastChannel")),
+                    ...(await failingStorage(browser, url)),
                     ...(await badSettings(browser, url, state)), ...(await phone(browser, url))];
     check(errors.length === 0, `no uncaught page errors${errors.length ? ": " + errors.join(" | ") : ""}`);
   } finally {

@@ -25,6 +25,10 @@
 // Pulls in the JavaScript SDL's audio needs (library_web_backend.js).
 extern "C" void web_backend_link_audio();
 
+// clang-format off
+EM_JS(int, fs_page_full_screen, (), { return document.fullscreenElement ? 1 : 0; });
+// clang-format on
+
 namespace {
 
 constexpr float kAspect = 9.0f / 16.0f;
@@ -104,6 +108,10 @@ class CanvasBackend final : public Backend {
   }
   SDL_Surface* ReadPixels() override { return ReadRendererPixels(sdl_); }
   void Pace(float /*frameStartSeconds*/) override {}  // the browser paces animation frames
+  // Full screen is the page's: F11 and the page's button ask the browser (which grants it only
+  // from the player's own key or tap), so this reports what the browser did.
+  void SetFullScreen(bool /*on*/) override {}
+  bool IsFullScreen() const override { return fs_page_full_screen() != 0; }
   // While automation runs frames inside one call nobody sees them but the last, so they count
   // as headless: the renderer skips drawing what no capture reads.
   bool IsHeadless() const override { return manualClock; }
