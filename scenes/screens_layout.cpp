@@ -142,25 +142,25 @@ void BuildSettings(UIManager* ui, Transform* menu) {
   MakeButton("buttonSettings", group, At({0, -110}, {170, 170}).Anchor({0.5f, 1}),
              Face("round_blue").Icon("icon_gear", 100, {0, 0}), [ui] { ui->Setting(); });
 
-  // Four buttons under the gear, 105 units apart: sound, vibration, "smooth menus" (still
-  // screens drawn at 60 frames a second too) and the language, the strip's last.
+  // Three toggles under the gear, 120 units apart: sound, vibration and "smooth menus" (still
+  // screens drawn at 60 frames a second too).
   const auto toggle = [&](const char* name, Transform* panel, const char* face, const char* icon,
                           std::function<void()> onClick) {
-    return MakeButton(name, panel, At({0, 0}, {100, 100}), Face(face).Icon(icon, 60, {0, 0}),
+    return MakeButton(name, panel, At({0, 0}, {120, 120}), Face(face).Icon(icon, 72, {0, 0}),
                       std::move(onClick))
         ->gameObject();
   };
-  ui->musicPanel = MakeRect("musicPanel", group, At({0, -250}, {110, 110}).Anchor({0.5f, 1}), false);
+  ui->musicPanel = MakeRect("musicPanel", group, At({0, -265}, {130, 130}).Anchor({0.5f, 1}), false);
   ui->buttonSoundOn =
       toggle("buttonSoundOn", ui->musicPanel, "round_green", "icon_sound_on", [ui] { ui->OffSound(); });
   ui->buttonSoundOff =
       toggle("buttonSoundOff", ui->musicPanel, "round_grey", "icon_sound_off", [ui] { ui->OnSound(); });
-  ui->soundPanel = MakeRect("soundPanel", group, At({0, -355}, {110, 110}).Anchor({0.5f, 1}), false);
+  ui->soundPanel = MakeRect("soundPanel", group, At({0, -385}, {130, 130}).Anchor({0.5f, 1}), false);
   ui->buttonVibrateOn =
       toggle("buttonVibrateOn", ui->soundPanel, "round_green", "icon_vibrate_on", [ui] { ui->OffVibrate(); });
   ui->buttonVibrateOff =
       toggle("buttonVibrateOff", ui->soundPanel, "round_grey", "icon_vibrate_off", [ui] { ui->OnVibrate(); });
-  ui->smoothPanel = MakeRect("smoothPanel", group, At({0, -460}, {110, 110}).Anchor({0.5f, 1}), false);
+  ui->smoothPanel = MakeRect("smoothPanel", group, At({0, -505}, {130, 130}).Anchor({0.5f, 1}), false);
   ui->buttonSmoothOn = toggle("buttonSmoothOn", ui->smoothPanel, "round_green", "icon_smooth_on",
                               [ui] { ui->OffSmoothMenus(); });
   ui->buttonSmoothOff = toggle("buttonSmoothOff", ui->smoothPanel, "round_grey", "icon_smooth_off",
@@ -168,13 +168,14 @@ void BuildSettings(UIManager* ui, Transform* menu) {
   ui->buttonSoundOff->SetActive(false);
   ui->buttonVibrateOff->SetActive(false);
   ui->buttonSmoothOn->SetActive(false);
-  // The language: the strip's last button, shown with the others as the strip unrolls.
-  ui->languagePanel = MakeRect("languagePanel", group, At({0, -565}, {110, 110}).Anchor({0.5f, 1}), false);
+  // The language: beside the gear, shown with the toggles while the strip is open (the mascot
+  // stands under the strip's foot).
+  ui->languagePanel = MakeRect("languagePanel", group, At({170, -85}, {120, 120}).Anchor({0.5f, 1}), false);
   auto* choice = ui->languagePanel->gameObject()->AddComponent<LanguageChoice>();
-  Button* language = MakeButton("buttonLanguage", ui->languagePanel, At({0, 0}, {100, 100}),
+  Button* language = MakeButton("buttonLanguage", ui->languagePanel, At({0, 0}, {110, 110}),
                                 Face("round_blue"), [choice] { choice->Next(); });
   // Its caption is the language's code, written by LanguageChoice and never translated.
-  choice->caption = MakeText("buttonLanguageCaption", language->transform(), At({0, 3}, {90, 70}), "", 40);
+  choice->caption = MakeText("buttonLanguageCaption", language->transform(), At({0, 4}, {90, 70}), "", 40);
   choice->caption->translate = false;
 }
 
