@@ -4,7 +4,8 @@
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
   libbox2d-dev nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev zlib1g-dev \
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev \
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth libx11-dev openbox clang-format clang-tidy
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core xvfb xauth libx11-dev openbox clang-format clang-tidy \
+  liblz4-dev librsvg2-bin dpkg-dev lintian appstream gettext
 # The fuzz targets need clang and its libFuzzer runtime.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 JOBS ?= $(shell nproc)
@@ -13,7 +14,7 @@ LEVELS ?= 300
 
 # The web build (`make web`): Debian's Emscripten, the sources of the libraries it links, and
 # Debian's Chromium with Playwright's protocol client (npm) for the browser test.
-WEB_PACKAGES := emscripten dpkg-dev chromium librsvg2-bin fonttools nlohmann-json3-dev libcli11-dev fonts-dejavu-core
+WEB_PACKAGES := emscripten dpkg-dev chromium librsvg2-bin fonttools nlohmann-json3-dev libcli11-dev fonts-dejavu-core gettext
 WEB_DEPS := build/web-deps
 WEB_SITE := build/web
 WEB_NODE := build/web-test
@@ -40,7 +41,7 @@ deps-fuzz:
 	@$(MAKE) --no-print-directory deps PACKAGES="$(FUZZ_PACKAGES)"
 
 build-release: deps
-	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFRUITSPIN_TESTS=OFF >/dev/null
+	cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFRUITSPIN_TESTS=OFF -DFRUITSPIN_BENCH=OFF >/dev/null
 	cmake --build build/release -j $(JOBS) --target fruitspin
 
 build-test: deps
@@ -62,9 +63,10 @@ build-fuzz: deps deps-fuzz
 	  -DFRUITSPIN_TESTS=OFF -DFRUITSPIN_BENCH=OFF >/dev/null
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_targets
 
-test: build-test build-fuzz web web-node
+test: build-test build-fuzz web web-node package
 	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300
 	bash tests/fuzz/run.sh build/fuzz 10
+	bash tests/install/package_check.sh build/release
 
 fuzz: build-fuzz
 	bash tests/fuzz/run.sh build/fuzz $(FUZZ_SECONDS)
@@ -112,10 +114,10 @@ web-node: web-packages
 	@cmp -s tests/web/package.json $(WEB_NODE)/package.json && [ -d $(WEB_NODE)/node_modules/playwright-core ] || \
 	  { cp tests/web/package.json $(WEB_NODE)/ && cd $(WEB_NODE) && npm install --no-audit --no-fund --silent; }
 
-# A Debian package of the release build (dpkg-shlibdeps, from dpkg-dev, names its library Depends).
+# A Debian package of the release build (dpkg-shlibdeps, from dpkg-dev, names its library Depends;
+# librsvg2-bin's rsvg-convert draws the PNG icons). `make test` checks it with lintian and appstream.
 package: build-release
-	@dpkg-query -W -f='$${Status}\n' dpkg-dev 2>/dev/null | grep -q 'install ok installed' || \
-	  { [ "$$(id -u)" = 0 ] && apt-get install -y -qq dpkg-dev || { echo "Run as root: apt-get install -y dpkg-dev"; exit 1; }; }
+	rm -f build/release/*.deb
 	cd build/release && cpack -G DEB
 	@ls build/release/*.deb
 

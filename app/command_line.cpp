@@ -5,7 +5,38 @@
 #include <charconv>
 #include <ostream>
 
+#include "platform/i18n/translations.h"
+
+#ifndef FRUITSPIN_VERSION
+#define FRUITSPIN_VERSION "unknown"
+#endif
+
 namespace {
+
+// After the options in --help: what the manual page says at more length.
+constexpr const char* kHelpFooter = R"(Exit status:
+  0  the game was closed, the script or the autoplay ran to its end, a headless run stopped by
+     SIGINT or SIGTERM was saved, or help or the version was printed
+  1  a bad or empty option value, a script file that cannot be opened, an unusable settings file,
+     data folder or saved game, another Fruit Spin on the same data folder, a bot that stopped
+     short, a stopped run that could not save, or no window could be opened
+  2  a script line is bad or its command failed (the line is named on standard error)
+
+Environment:
+  XDG_DATA_HOME           the saved game and the log go to $XDG_DATA_HOME/fruitspin (absolute paths only)
+  XDG_CACHE_HOME          the art cache is kept in $XDG_CACHE_HOME/fruitspin/art (absolute paths only)
+  HOME                    without those: ~/.local/share/fruitspin and ~/.cache/fruitspin/art
+  LANGUAGE, LC_ALL, LC_MESSAGES, LANG  the language spoken until one is chosen in the settings
+  FRUITSPIN_ASSETS_DIR    read the art and build settings from this folder instead of the installed ones
+  FRUITSPIN_ART_CACHE     "off" keeps no art cache
+  FRUITSPIN_PARTIAL_REDRAW  "off" redraws the whole window every frame
+
+Files:
+  /usr/share/games/fruitspin/        the art, the build settings and the translations (locale/)
+  ~/.local/share/fruitspin/          the saved game, fruitspin.log and the analytics
+  ~/.cache/fruitspin/art/            drawn art, compressed and bounded in size; safe to delete
+
+See fruitspin(6) for more.)";
 
 // Whole text as one unsigned decimal number, nothing else around it.
 template <class T>
@@ -71,9 +102,15 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
   auto* autoplay = app.add_option("--autoplay", cl.autoplayLevels, "Let the bot play this many levels")
                        ->type_name("LEVELS");
   app.add_flag("--software-renderer", cl.softwareRenderer, "Draw with SDL's software renderer");
+  auto* language =
+      app.add_option("--language", cl.language, "Speak this language (en, de, es, fr, id, pt_BR, ru, tr, vi)")
+          ->type_name("CODE");
   auto* scene = app.add_option("--scene", cl.scene,
                                "Start this registered scene instead of the game's first (e.g. Demo)")
                     ->type_name("NAME");
+  bool version = false;
+  app.add_flag("--version", version, "Print the name and the version, then exit");
+  app.footer(kHelpFooter);
 
   try {
     app.parse(argc, argv);
@@ -83,6 +120,10 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
   } catch (const CLI::ParseError& e) {
     err << "fruitspin: " << e.what() << " (see --help)\n";
     return 1;
+  }
+  if (version) {
+    out << "fruitspin " FRUITSPIN_VERSION "\n";
+    return 0;
   }
 
   // An empty value given on purpose is a mistake: an empty --data-dir would quietly mean the
@@ -98,6 +139,7 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
       err << "fruitspin: " << option->get_name() << " wants a value, not an empty one (see --help)\n";
       return 1;
     }
+  cl.windowGiven = !window.empty();
   if (!window.empty() && !ParseWindowSize(window, cl.width, cl.height)) {
     err << "fruitspin: --window wants WIDTHxHEIGHT in pixels, like 540x960 (got \"" << window << "\")\n";
     return 1;
@@ -117,6 +159,19 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& cl, std::os
       return 1;
     }
     cl.date = d;
+  }
+  if (language->count() > 0) {
+    // "pt-BR", "de_DE.UTF-8" and the like name the catalog they match.
+    const std::string code = Translations::BestMatch({cl.language});
+    if (cl.language.empty() || (code == "en" && cl.language.rfind("en", 0) != 0)) {
+      std::string known;
+      for (const Language& l : Translations::Known())
+        known += std::string(known.empty() ? "" : ", ") + l.code;
+      err << "fruitspin: --language wants one of " << known << " (got \"" << cl.language.substr(0, 64)
+          << "\")\n";
+      return 1;
+    }
+    cl.language = code;
   }
   if (autoplay->count() > 0 && cl.autoplayLevels < 1) {
     err << "fruitspin: --autoplay wants a number of levels, 1 or more\n";

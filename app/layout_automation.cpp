@@ -12,6 +12,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/image.h"
@@ -80,6 +81,13 @@ struct Caption {
   bool covered = false;
 };
 
+// The button a caption is written on (its own object or the nearest one above it), or nullptr.
+const GameObject* ButtonUnder(const Text& text) {
+  for (const Transform* t = text.gameObject()->transform(); t; t = t->Parent())
+    if (t->gameObject()->GetComponent<Button>()) return t->gameObject();
+  return nullptr;
+}
+
 bool Contains(const Rect& outer, const Rect& inner) {
   return inner.x >= outer.x - 1 && inner.y >= outer.y - 1 &&
          inner.x + inner.width <= outer.x + outer.width + 1 &&
@@ -128,8 +136,17 @@ json Texts() {
   json texts = json::array();
   for (const Caption& c : captions) {
     if (c.covered || c.text->drawnFrame != last || c.text->drawnInk.width <= 0) continue;
-    texts.push_back(
-        {{"name", c.text->gameObject()->name}, {"text", c.text->text}, {"box", Box(c.text->drawnInk)}});
+    json entry = {
+        {"name", c.text->gameObject()->name}, {"text", c.text->Shown()}, {"box", Box(c.text->drawnInk)}};
+    // A caption placed on a button's face: its rect's centre well inside it (not a label under
+    // or beside the icon, which may hang over the rim).
+    Rect face, own;
+    if (const GameObject* button = ButtonUnder(*c.text);
+        button && ScreenBounds(*button, face) && ScreenBounds(*c.text->gameObject(), own)) {
+      const Rect inner{face.x + face.width / 4, face.y + face.height / 4, face.width / 2, face.height / 2};
+      if (Contains(inner, {own.x + own.width / 2, own.y + own.height / 2, 0, 0})) entry["button"] = Box(face);
+    }
+    texts.push_back(std::move(entry));
   }
   json labels = json::array();
   for (const Gui::DrawnLabel& l : Gui::LastPassLabels())

@@ -14,6 +14,7 @@
 #include "app/demo_scene.h"
 #include "app/script_runner.h"
 #include "app/session_bus.h"
+#include "platform/backend/window_place.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -22,10 +23,12 @@
 #include "platform/core/settings.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/i18n/translations.h"
 #include "platform/net/outside_text.h"
 #include "platform/store/data_folder.h"
 #include "platform/store/preference_store.h"
 #include "platform/store/save_notice.h"
+#include "play/player_record.h"
 #include "scenes/game_scene_parts.h"
 #include "scenes/loading_scene.h"
 
@@ -42,6 +45,13 @@ std::string firstScene = kFirstScene;
 
 // How much of a name from the command line an error line echoes.
 constexpr size_t kEchoChars = 200;
+// --language for this run, else the player's choice in the settings, else the system's.
+void ChooseLanguage(const std::string& asked) {
+  std::string code = asked;
+  if (code.empty()) code = PlayerPrefs::GetString(PlayerRecord::kLanguage);
+  if (code.empty()) code = Translations::BestMatch(Translations::SystemWishes());
+  Translations::Use(code);
+}
 
 // False (with one line on standard error) when no scene of that name is registered.
 bool StartFirstScene() {
@@ -120,6 +130,10 @@ int RunFruitSpin(const CommandLine& cl) {
     // The game reads keys, never typed text, so X11's compose table (some 6,000 lines the input
     // method parses while video starts, ~17 ms of a start) is left empty.
     setenv("XCOMPOSEFILE", "/dev/null", /*overwrite=*/0);
+    // The window's class names the desktop entry (fruitspin.desktop), whatever the binary is
+    // called. SDL reads it from the environment, which is only changed before threads start.
+    setenv("SDL_VIDEO_X11_WMCLASS", "fruitspin", /*overwrite=*/0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "fruitspin", /*overwrite=*/0);
   }
 
   std::ifstream scriptFile;
@@ -166,16 +180,20 @@ int RunFruitSpin(const CommandLine& cl) {
   config.assetsDir = assets;
   config.audio = !cl.headless;
   config.softwareRenderer = cl.softwareRenderer;
+  // A window asked for by size opens at that size and is not remembered.
+  if (!cl.headless && !cl.windowGiven) config.windowPlaceFile = WindowPlaces::DefaultFile();
   if (cl.scene.empty()) config.firstArt = LoadingSceneArt();
   if (!Engine::Get().Init(config)) return 1;  // Init has written the one line that says why
 
   if (cl.seed) Random::Seed(*cl.seed);
   if (cl.date) Clock::SetToday(*cl.date);
+  ChooseLanguage(cl.language);
 
   RegisterDemoScene();
   RegisterGameScenes();
   RegisterGameAutomation();
   RegisterLayoutAutomation();
+  RegisterLanguageAutomation();
   RegisterServicesAutomation();
   Automation::Register("save-status", SaveStatus);
 
@@ -201,5 +219,6 @@ int RunFruitSpin(const CommandLine& cl) {
   Engine::Get().Shutdown();
   // A bot run the player stopped ends well when what it played is saved.
   if (cl.autoplayLevels > 0 && stopped) status = Engine::Get().ShutdownSaved() ? 0 : 1;
+  Translations::Use("en");  // the next run in this process chooses again
   return status;
 }

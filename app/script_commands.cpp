@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -23,6 +24,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/device/gamepad.h"
 #include "platform/net/http.h"
 #include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
@@ -251,19 +253,40 @@ CommandResult DragCommand(CommandCall& call) {
   return CommandResult::Done();
 }
 
+// The Input key of `key NAME` (an SDL key name) or `key pad BUTTON` (a gamepad button).
+CommandResult KeyNamed(const Args& args, std::string& key) {
+  if (args.size() == 1 && args[0] != "pad") {
+    // The name a real key press carries (SDL spells it "Space", "A"...), so any spelling SDL
+    // knows works and a key that does not exist is a mistake, not a press nobody sees.
+    const SDL_Keycode code = SDL_GetKeyFromName(args[0].c_str());
+    if (code == SDLK_UNKNOWN)
+      return CommandResult::Error(
+          "there is no key named \"" + args[0] +
+          "\" (SDL key names: Space, Escape, Return, F2, A...; key pad BUTTON for a gamepad)");
+    key = SDL_GetKeyName(code);
+    return CommandResult::Done();
+  }
+  if (args.size() != 2 || args[0] != "pad")
+    return CommandResult::Error(
+        "usage: key NAME (an SDL key name: Space, Escape, F2, A...) or key pad BUTTON (a, b, start, up, "
+        "lb...)");
+  const std::optional<std::string> pad = Gamepads::KeyFor(args[1]);
+  if (!pad) {
+    std::string names;
+    for (const std::string& n : Gamepads::SpokenNames()) names += (names.empty() ? "" : ", ") + n;
+    return CommandResult::Error("key pad: no gamepad button \"" + args[1] + "\" (one of " + names + ")");
+  }
+  key = *pad;
+  return CommandResult::Done();
+}
+
 CommandResult KeyCommand(CommandCall& call) {
   const Args& args = call.args;
-  if (auto r = WantArgs(args, 1, "key NAME (an SDL key name: Space, Escape, F2, A...)"); !r.ok) return r;
-  // The name a real key press carries (SDL spells it "Space", "A"...), so any spelling SDL
-  // knows works and a key that does not exist is a mistake, not a press nobody sees.
-  const SDL_Keycode code = SDL_GetKeyFromName(args[0].c_str());
-  if (code == SDLK_UNKNOWN)
-    return CommandResult::Error("there is no key named \"" + args[0] +
-                                "\" (SDL key names: Space, Escape, Return, F2, A...)");
-  const std::string name = SDL_GetKeyName(code);
-  Input::QueueKey(name, true);
+  std::string key;
+  if (auto r = KeyNamed(args, key); !r.ok) return r;
+  Input::QueueKey(key, true);
   Step();
-  Input::QueueKey(name, false);
+  Input::QueueKey(key, false);
   Step();
   return CommandResult::Done();
 }

@@ -23,6 +23,8 @@ void RegisterGameAutomation();
 void RegisterServicesAutomation();
 // Defined in app/layout_automation.cpp: registers `texts` and `bounds` (where things landed on screen).
 void RegisterLayoutAutomation();
+// `language [CODE]` and `shown NAME`.
+void RegisterLanguageAutomation();
 
 // Runs scripts against the running engine (Engine::Get() after Init). Used by the program for
 // --script and by the end-to-end tests in-process.

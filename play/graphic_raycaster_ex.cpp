@@ -54,6 +54,7 @@ bool GraphicRaycasterEx::Route(Vec2 screenPoint) {
   if (field == hits.end()) return false;
   for (auto front = hits.begin(); front != field; ++front)
     if (!LetsTapThrough(*front, *field)) return false;
+  EventSystem::TookPress(*field);
   if ((*field)->name == kPlay) {
     if (uiManager) uiManager->isMover = true;
     if (gameController)

@@ -28,6 +28,7 @@ inline constexpr const char* kTotalFruits = "total_fruits";
 inline constexpr const char* kSound = "sound";
 inline constexpr const char* kVibrate = "vibrate";
 inline constexpr const char* kRate = "rate";
+inline constexpr const char* kLanguage = "language";  // a catalog's code; "" follows the system
 
 // Missions (+ slot 0..2).
 inline constexpr const char* kKindMission = "kind_mission";

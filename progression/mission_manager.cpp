@@ -1,6 +1,8 @@
 // Missions: three slots in the player record, advanced by play events, claimed from the panel.
 #include "progression/mission_manager.h"
 
+#include <algorithm>
+
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -17,14 +19,15 @@
 
 namespace {
 // The two literals around the target of each kind's mission text.
-struct MissionWording {
-  const char* before;
-  const char* after;
-};
-constexpr MissionWording kWording[MissionManager::kKinds] = {
-    {"Hit ", "  fruits"},        {"Complete ", "  levels"},
-    {"Hit ", " fruits at once"}, {"Watch Video to continue ", "  times"},
-    {"Throw ", "  knives"},      {"Get ", "  points"},
+// Each kind's sentence, its count in the middle. English says every count alike ("Hit 1  fruits");
+// a catalog gives each count its own form.
+constexpr CountedText kWording[MissionManager::kKinds] = {
+    NC_("Hit %d  fruits", "Hit %d  fruits"),
+    NC_("Complete %d  levels", "Complete %d  levels"),
+    NC_("Hit %d fruits at once", "Hit %d fruits at once"),
+    NC_("Watch Video to continue %d  times", "Watch Video to continue %d  times"),
+    NC_("Throw %d  knives", "Throw %d  knives"),
+    NC_("Get %d  points", "Get %d  points"),
 };
 
 std::string SlotKey(const char* base, int slot) { return PlayerRecord::Key(base, slot); }
@@ -47,10 +50,15 @@ void SetChildText(GameObject* o, const std::string& s) {
 }
 }  // namespace
 
-std::string MissionManager::MissionText(int kind, int n) {
-  if (kind < 0 || kind >= kKinds) return "";
-  return std::string(kWording[kind].before) + std::to_string(n) + kWording[kind].after;
+Message MissionManager::MissionMessage(int kind, int n) {
+  if (kind < 0 || kind >= kKinds) return {};
+  Message m =
+      Message::Counted(kWording[kind].singular, kWording[kind].plural, static_cast<uint64_t>(std::max(n, 0)));
+  m.args = {std::to_string(n)};  // a damaged negative target still shows as stored
+  return m;
 }
+
+std::string MissionManager::MissionText(int kind, int n) { return MissionMessage(kind, n).English(); }
 
 void MissionManager::SoftArray(const int* array, int count) {
   temp.assign(array, array + count);
@@ -153,7 +161,7 @@ void MissionManager::ShowContentMission() {
     const int reward = StoredReward(slot);
     const bool knownKind = kind >= 0 && kind < kKinds;
     if (knownKind) {
-      if (contentMission[slot]) contentMission[slot]->text = MissionText(kind, target);
+      if (contentMission[slot]) contentMission[slot]->Say(MissionMessage(kind, target));
       if (iconMissions[slot]) iconMissions[slot]->sprite = icons[kind];
     } else if (!loggedBadKind_) {
       loggedBadKind_ = true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/i18n/message.h"
 #include "platform/render/sprite.h"
 
 class GameObject;
@@ -75,7 +76,8 @@ class MissionManager : public ComponentOf<MissionManager> {
   // The mission video's reward handler: every video mission advances, and the slot's row
   // shows its new progress or its claim button at once.
   void RewardMissionVideo(int order);
-  // The text of a mission of `kind` with target n, or "" for an unknown kind.
+  // The sentence of a mission of `kind` with target n (empty for an unknown kind), and its English.
+  static Message MissionMessage(int kind, int n);
   static std::string MissionText(int kind, int n);
 
  private:

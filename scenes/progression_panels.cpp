@@ -127,7 +127,8 @@ void BuildMissionsPanel(GameSceneRefs& refs) {
     missions->claimedButtons[slot] = claimed;
   }
   AddText(MakeWidget("missionsHint", panel->transform(), {0, -500}, {900, 60}), "New missions every day!", 40,
-          Color::Hex(0xdfe6ff));
+          Color::Hex(0xdfe6ff))
+      ->ShrinkToFit(24);
 }
 
 // ---- daily bonus ----
@@ -167,7 +168,7 @@ void BuildDailyBonusPanel(GameSceneRefs& refs) {
         AddImage(MakeWidget("weponImage", weponFace->transform(), {0, 0}, {150, 190}), "mystery");
     weponImage->preserveAspect = true;
     // child 1: the day caption
-    AddText(MakeWidget("dayLabel", ct, {0, 112}, {200, 56}), "DAY " + std::to_string(d + 1), 40);
+    AddText(MakeWidget("dayLabel", ct, {0, 112}, {200, 56}), "", 40)->Say(Message("DAY %d").Arg(d + 1));
     // child 2: the claimed mark (a green rim and a tick in the corner, leaving the amount readable);
     // child 3: the unclaimed face; child 4: the today marker
     GameObject* claimedMark = MakeWidget("claimedMark", ct, {0, 0}, {220, 290}, false);
@@ -195,7 +196,8 @@ void BuildDailyBonusPanel(GameSceneRefs& refs) {
   daily->watchAdsLoop =
       Tweens::Scale(watch->transform(), 1.08f, 0.55f).SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);
   AddText(MakeWidget("dailyHint", pt, {0, -270}, {900, 60}), "Come back every day for bigger rewards!", 36,
-          Color::Hex(0xdfe6ff));
+          Color::Hex(0xdfe6ff))
+      ->ShrinkToFit(24);
 
   // The reward inform: a burst behind a card that names what was paid.
   GameObject* effect = MakeWidget("effect", canvas, {0, 60}, {900, 900});

@@ -106,7 +106,8 @@ void BuildShopPanel(GameSceneRefs& refs) {
     shop->pageOrderOn[k] = on;
   }
   AddText(MakeWidget("shopHint", mt, {0, -425}, {900, 60}), "Tap a weapon to buy or equip it", 38,
-          Color::Hex(0xdfe6ff));
+          Color::Hex(0xdfe6ff))
+      ->ShrinkToFit(24);
   shop->UpdateWhenPageChange();
 
   // The inform: a dim backdrop with a burst behind a card.

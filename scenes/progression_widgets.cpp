@@ -1,4 +1,5 @@
 // Widget helpers of the progression panels and the list of their art.
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -113,7 +114,8 @@ GameObject* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec
 Text* AddCaption(GameObject* button, const std::string& text, int fontSize, Vec2 offset) {
   const Vec2 size = Rect(button)->sizeDelta;
   GameObject* label = MakeWidget(button->name + "Text", button->transform(), offset, size);
-  return AddText(label, text, fontSize);
+  Text* caption = AddText(label, text, fontSize);
+  return caption->ShrinkToFit(std::max(1, fontSize * 45 / 100));  // a longer word shrinks on the face
 }
 
 // A close button's handler: the start menu closes every panel of this part.
@@ -137,7 +139,7 @@ GameObject* MakeTitle(Transform* parent, const std::string& caption, Vec2 at) {
   GameObject* ribbon = MakeWidget(parent->gameObject()->name + "Title", parent, at, {620, 155});
   AddImage(ribbon, "ribbon");
   GameObject* label = MakeWidget(ribbon->name + "Text", ribbon->transform(), {0, 14}, {560, 100});
-  AddText(label, caption, 64);
+  AddText(label, caption, 64)->ShrinkToFit(36);  // a long title shrinks inside the ribbon
   return ribbon;
 }
 

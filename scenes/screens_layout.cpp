@@ -18,6 +18,7 @@
 #include "scenes/screens_layout_parts.h"
 #include "scenes/screens_widgets.h"
 #include "screens/floating_caption.h"
+#include "screens/language_choice.h"
 #include "screens/screen_resolution.h"
 #include "screens/ui_animation.h"
 #include "screens/ui_manager.h"
@@ -139,26 +140,34 @@ void BuildSettings(UIManager* ui, Transform* menu) {
   MakeButton("buttonSettings", group, At({0, -110}, {170, 170}).Anchor({0.5f, 1}),
              Face("round_blue").Icon("icon_gear", 100, {0, 0}), [ui] { ui->Setting(); });
 
-  ui->musicPanel = MakeRect("musicPanel", group, At({0, -300}, {170, 170}).Anchor({0.5f, 1}), false);
+  ui->musicPanel = MakeRect("musicPanel", group, At({0, -270}, {140, 140}).Anchor({0.5f, 1}), false);
   ui->buttonSoundOn =
-      MakeButton("buttonSoundOn", ui->musicPanel, At({0, 0}, {160, 160}),
-                 Face("round_green").Icon("icon_sound_on", 96, {0, 0}), [ui] { ui->OffSound(); })
+      MakeButton("buttonSoundOn", ui->musicPanel, At({0, 0}, {130, 130}),
+                 Face("round_green").Icon("icon_sound_on", 80, {0, 0}), [ui] { ui->OffSound(); })
           ->gameObject();
   ui->buttonSoundOff =
-      MakeButton("buttonSoundOff", ui->musicPanel, At({0, 0}, {160, 160}),
-                 Face("round_grey").Icon("icon_sound_off", 96, {0, 0}), [ui] { ui->OnSound(); })
+      MakeButton("buttonSoundOff", ui->musicPanel, At({0, 0}, {130, 130}),
+                 Face("round_grey").Icon("icon_sound_off", 80, {0, 0}), [ui] { ui->OnSound(); })
           ->gameObject();
-  ui->soundPanel = MakeRect("soundPanel", group, At({0, -480}, {170, 170}).Anchor({0.5f, 1}), false);
+  ui->soundPanel = MakeRect("soundPanel", group, At({0, -410}, {140, 140}).Anchor({0.5f, 1}), false);
   ui->buttonVibrateOn =
-      MakeButton("buttonVibrateOn", ui->soundPanel, At({0, 0}, {160, 160}),
-                 Face("round_green").Icon("icon_vibrate_on", 96, {0, 0}), [ui] { ui->OffVibrate(); })
+      MakeButton("buttonVibrateOn", ui->soundPanel, At({0, 0}, {130, 130}),
+                 Face("round_green").Icon("icon_vibrate_on", 80, {0, 0}), [ui] { ui->OffVibrate(); })
           ->gameObject();
   ui->buttonVibrateOff =
-      MakeButton("buttonVibrateOff", ui->soundPanel, At({0, 0}, {160, 160}),
-                 Face("round_grey").Icon("icon_vibrate_off", 96, {0, 0}), [ui] { ui->OnVibrate(); })
+      MakeButton("buttonVibrateOff", ui->soundPanel, At({0, 0}, {130, 130}),
+                 Face("round_grey").Icon("icon_vibrate_off", 80, {0, 0}), [ui] { ui->OnVibrate(); })
           ->gameObject();
   ui->buttonSoundOff->SetActive(false);
   ui->buttonVibrateOff->SetActive(false);
+  // The language: the strip's last button, shown with the others as the strip unrolls.
+  ui->languagePanel = MakeRect("languagePanel", group, At({0, -550}, {140, 140}).Anchor({0.5f, 1}), false);
+  auto* choice = ui->languagePanel->gameObject()->AddComponent<LanguageChoice>();
+  Button* language = MakeButton("buttonLanguage", ui->languagePanel, At({0, 0}, {130, 130}),
+                                Face("round_blue"), [choice] { choice->Next(); });
+  // Its caption is the language's code, written by LanguageChoice and never translated.
+  choice->caption = MakeText("buttonLanguageCaption", language->transform(), At({0, 4}, {110, 90}), "", 48);
+  choice->caption->translate = false;
 }
 
 // A round button with a caption under it and a notification badge on its corner.
@@ -194,6 +203,7 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   // The play area: a tap anywhere in the middle starts the level (the tap router knows it by name).
   MakeFill("Play", menu, At({0, -150}, {560, 900}), Color{1, 1, 1, 0}, true);
   Text* prompt = MakeText("tapToPlay", menu, At({0, -290}, {900, 120}), "TAP TO PLAY", 90, kGold);
+  prompt->ShrinkToFit(50);  // a longer prompt in another language shrinks to the screen
   prompt->gameObject()->AddComponent<UIAnimation>()->scaleSize = true;
   ui->tapToPlay = prompt->gameObject();
 
@@ -202,13 +212,13 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   // Companion buttons shown with the start menu.
   RectTransform* side = MakeRect("uiSupporting", canvas, Full(), false);
   ui->uiSupporting = side->gameObject();
-  GameObject* shop =
-      CornerButton("buttonShop", side, {160, 350}, {0, 0}, "round_orange", "icon_cart", "SHOP", [central] {
-        if (auto* s = central->GetComponent<ShopManager>()) s->ShowShopMenu();
-      });
+  GameObject* shop = CornerButton("buttonShop", side, {160, 350}, {0, 0}, "round_orange", "icon_cart",
+                                  N_("SHOP"), [central] {
+                                    if (auto* s = central->GetComponent<ShopManager>()) s->ShowShopMenu();
+                                  });
   ui->shopStatus = MakeImage("shopStatus", shop->transform(), At({70, 70}, {64, 64}), "badge")->gameObject();
   GameObject* missions = CornerButton("buttonMissions", side, {-160, 350}, {1, 0}, "round_purple",
-                                      "icon_scroll", "MISSIONS", [central] {
+                                      "icon_scroll", N_("MISSIONS"), [central] {
                                         if (auto* m = central->GetComponent<MissionManager>())
                                           m->ShowMission();
                                       });
@@ -232,7 +242,7 @@ void BuildStartMenu(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
                                   Face("round_red").Icon("gift", 130, {0, 0}), [ui] { ui->ClaimGift(); });
   giftButton->interactable = false;
   ui->buttonGift = RectOf(giftButton);
-  ui->textGiftTime = MakeText("textGiftTime", gift, At({0, -150}, {220, 110}), "00:00", 40);
+  ui->textGiftTime = MakeText("textGiftTime", gift, At({0, -150}, {220, 110}), "00:00", 40)->ShrinkToFit(24);
   ui->textGiftTime->wrap = true;  // "reward is ready" takes two lines, clear of the screen edge
 
   ui->btnMoregames =
@@ -263,7 +273,7 @@ void BuildGameplayInfo(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   RectTransform* bonus = MakeRect("timeBonus", info, At({-130, -125}, {520, 110}).Anchor({0.5f, 1}), false);
   ui->timeBonus = bonus->gameObject();
   // The seconds stand large beside the bar rather than squeezed into it.
-  MakeText("timeBonusCaption", bonus, At({-55, 37}, {410, 60}), "BONUS TIME", 50, kGold);
+  MakeText("timeBonusCaption", bonus, At({-55, 37}, {410, 60}), "BONUS TIME", 50, kGold)->ShrinkToFit(30);
   MakeImage("timeBonusBack", bonus, At({-55, -30}, {410, 40}), "bar_back");
   Image* bonusFill = MakeImage("timeBonusSlider", bonus, At({-55, -30}, {410, 40}), "bar_fill_gold");
   bonusFill->type = Image::Type::Filled;

@@ -64,7 +64,7 @@ void BuildCountDown(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   menu->SetLocalScale({0, 0});
   ui->countDownMenu = menu->gameObject();
   Transform* card =
-      Card("countDownCard", menu, {0, -120}, {860, 960}, "card_teal", "ribbon_orange", "CONTINUE?");
+      Card("countDownCard", menu, {0, -120}, {860, 960}, "card_teal", "ribbon_orange", N_("CONTINUE?"));
   ui->levelCDLose = MakeText("levelCDLose", card, At({0, 330}, {700, 90}), "LEVEL 1", 60);
   ui->levelCDLose->bestFit = true;
   MakeImage("timeTrack", card, At({0, 125}, {320, 320}), "ring_track");
@@ -106,13 +106,13 @@ struct ResultMenu {
   const char *homeButton, *playButton, *playCaption, *playIcon;
 };
 constexpr ResultMenu kLoseMenu{
-    "loseMenu", "popupLose", "card_red",  "ribbon_red",        "GAME OVER",     "loseStar",
+    "loseMenu", "popupLose", "card_red",  "ribbon_red",        N_("GAME OVER"), "loseStar",
     0,          "levelLose", "scoreLose", "coinsReceivedLose", "coinsLoseIcon", "loseButtons",
-    406,        -750,        "btnMenu",   "btnContinue",       "RETRY",         "icon_retry"};
+    406,        -750,        "btnMenu",   "btnContinue",       N_("RETRY"),     "icon_retry"};
 constexpr ResultMenu kWinMenu{
-    "winMenu", "popup",    "card_blue", "ribbon_green",     "WELL DONE!",   "winStar",
-    3,         "levelWin", "scoreWin",  "coinsReceivedWin", "coinsWinIcon", "winButtons",
-    500,       -730,       "btnToSpin", "buttonNextLevel",  "NEXT",         "icon_play"};
+    "winMenu", "popup",    "card_blue", "ribbon_green",     N_("WELL DONE!"), "winStar",
+    3,         "levelWin", "scoreWin",  "coinsReceivedWin", "coinsWinIcon",   "winButtons",
+    500,       -730,       "btnToSpin", "buttonNextLevel",  N_("NEXT"),       "icon_play"};
 
 struct ResultWidgets {
   GameObject* menu;
@@ -177,7 +177,8 @@ void BuildWin(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
 void BuildRate(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   RectTransform* panel = Screen(refs, "ratePanel", canvas);
   ui->ratePanel = panel->gameObject();
-  Transform* card = Card("rateCard", panel, {0, -90}, {860, 800}, "card_blue", "ribbon_orange", "RATE US");
+  Transform* card =
+      Card("rateCard", panel, {0, -90}, {860, 800}, "card_blue", "ribbon_orange", N_("RATE US"));
   MakeText("rateQuestion", card, At({0, 200}, {760, 120}), "ENJOYING FRUIT SPIN?", 56)->bestFit = true;
   for (int i = 0; i < 5; ++i)
     MakeImage("rateStar" + std::to_string(i), card, At({-280.0f + 140.0f * i, 60}, {120, 120}), "star");
@@ -250,7 +251,7 @@ void BuildGiftPanel(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   ui->giftClaimEffect =
       MakeImage("giftClaimEffect", panel, At({0, 220}, {560, 560}), "sparkle")->gameObject();
   // Under the amount: the amount rises to the coin counter at the top right, across the upper half.
-  MakeText("giftTitle", panel, At({0, -330}, {900, 120}), "FREE GIFT!", 100, kGold);
+  MakeText("giftTitle", panel, At({0, -330}, {900, 120}), "FREE GIFT!", 100, kGold)->ShrinkToFit(56);
   Text* amount = MakeText("textCoinGift", panel, At({0, -155}, {600, 150}), "+ 0", 120, kGold);
   amount->bestFit = true;
   ui->textCoinGift = amount;
@@ -264,7 +265,7 @@ void BuildCoinAdsPanel(GameSceneRefs& refs, UIManager* ui, Transform* canvas) {
   ui->coinAdsPanel = panel;
   Spin(MakeImage("coinAdsRays", panel, At({0, 120}, {900, 900}), "rays")->transform(), 14.0f);
   MakeImage("coinAdsCoin", panel, At({0, 160}, {300, 300}), "coin");
-  MakeText("coinAdsTitle", panel, At({0, 480}, {900, 120}), "VIDEO REWARD", 90, kGold);
+  MakeText("coinAdsTitle", panel, At({0, 480}, {900, 120}), "VIDEO REWARD", 90, kGold)->ShrinkToFit(50);
   ui->textValueCoinAds = MakeText("textValueCoinAds", panel, At({0, -120}, {600, 150}), "+ 0", 120, kGold);
   ui->textValueCoinAds->bestFit = true;
 
@@ -280,8 +281,9 @@ void BuildInforms(UIManager* ui, Transform* canvas) {
   Transform* complete = MakeRect("textInform", informs, At({0, 110}, {1000, 400}), false);
   complete->SetLocalScale({0, 0});
   Spin(MakeImage("textInformRays", complete, At({0, 0}, {700, 700}), "rays")->transform(), 10.0f);
-  MakeText("textInformCaption", complete, At({0, 60}, {1000, 150}), "LEVEL", 130, kGold);
-  MakeText("textInformCaption2", complete, At({0, -70}, {1000, 150}), "COMPLETE!", 130);
+  // Apart enough for the accents over capitals of other languages (NÍVEL, ПРОЙДЕН).
+  MakeText("textInformCaption", complete, At({0, 72}, {1000, 150}), "LEVEL", 130, kGold)->ShrinkToFit(70);
+  MakeText("textInformCaption2", complete, At({0, -70}, {1000, 150}), "COMPLETE!", 130)->ShrinkToFit(70);
   ui->textInform = complete;
 
   Image* badge = MakeImage("weponReward", informs, At({0, -310}, {520, 520}), "card_small");

@@ -68,13 +68,14 @@ namespace {
 // The caption keeps clear of the face's rounded rim and, beside an icon, of the icon: its rect is
 // what is left of the face, so a best-fit caption shrinks before it touches either.
 Place CaptionPlace(Vec2 faceSize, const ButtonDef& def) {
-  const float rim = std::max(28.0f, faceSize.y * 0.2f);
+  // The rounded ends and the rim's shading: a fifth of the height, or a twelfth of a wide face.
+  const float rim = std::max({28.0f, faceSize.y * 0.2f, faceSize.x / 12.0f});
   const float right = faceSize.x / 2 - rim;
   if (def.icon.empty()) {
     const float half = right - std::fabs(def.captionPos.x);
     return At(def.captionPos, {std::max(1.0f, 2 * half), faceSize.y});
   }
-  const float left = def.iconPos.x + def.iconSize / 2 + 14.0f;
+  const float left = def.iconPos.x + def.iconSize / 2 + 18.0f;
   return At({(left + right) / 2, def.captionPos.y}, {std::max(1.0f, right - left), faceSize.y});
 }
 
@@ -90,7 +91,7 @@ Button* MakeButton(const std::string& name, Transform* parent, const Place& plac
     Text* caption =
         MakeText(name + "Caption", o->transform(), CaptionPlace(place.size, def), def.caption, def.fontSize);
     caption->bestFit = true;  // a long value shrinks rather than running over the face's rim
-    caption->minFontSize = std::max(1, def.fontSize * 7 / 10);
+    caption->minFontSize = std::max(1, def.fontSize * 45 / 100);
   }
   auto* button = o->AddComponent<Button>();
   button->targetGraphic = face;

@@ -1,10 +1,14 @@
-// The keys and the wheel, each turned into the press of the button (or the tap) it stands for.
+// The keys, the gamepad and the wheel, each turned into the press of the button (or the tap) that
+// the screen table names for the screen in front.
 #include "screens/keyboard_shortcuts.h"
+
+#include <algorithm>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/time.h"
+#include "platform/device/gamepad.h"
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
@@ -12,13 +16,17 @@
 #include "play/graphic_raycaster_ex.h"
 #include "progression/daily_bonus_manager.h"
 #include "screens/pause_menu.h"
+#include "screens/screen_focus.h"
+#include "screens/screen_table.h"
 #include "screens/ui_manager.h"
 
 namespace {
 
-// Close buttons of the panels Escape closes, whichever of them is drawn in front.
-const std::vector<std::string> kCloseButtons = {"buttonResume", "buttonCloseRate", "buttonCloseInform",
-                                                "buttonCloseShop", "buttonCloseMissions"};
+bool AnyDown(std::initializer_list<const char*> keys) {
+  for (const char* k : keys)
+    if (Input::GetKeyDown(k)) return true;
+  return false;
+}
 
 // Presses the button of that visible object, as a tap on it would; false when there is none.
 bool PressButton(GameObject* object) {
@@ -38,17 +46,21 @@ void KeyboardShortcuts::Start() {
 }
 
 void KeyboardShortcuts::Update() {
-  if (Input::GetKeyDown("Escape")) {
-    Escape();
+  if (AnyDown({"Escape", PadKey::kB})) {
+    Back();
     return;
   }
-  if (Input::GetKeyDown("P") && pauseMenu) {
+  if (AnyDown({"P", PadKey::kStart}) && pauseMenu) {
     pauseMenu->IsPaused() ? pauseMenu->Resume() : pauseMenu->Pause();
     return;
   }
+  MoveFocus();
+  if (AnyDown({"Space", "Return", "Keypad Enter", PadKey::kA})) Confirm();
   if (Engine::Get().PlayPaused()) return;
-  if (Input::GetKeyDown("Space") || Input::GetKeyDown("Return")) Throw();
-  if (const float notches = Input::mouseScrollDelta(); notches != 0.0f) TurnShopPage(notches);
+  float notches = Input::mouseScrollDelta();
+  if (Input::GetKeyDown(PadKey::kLeftShoulder)) notches += 1.0f;
+  if (Input::GetKeyDown(PadKey::kRightShoulder)) notches -= 1.0f;
+  if (notches != 0.0f) TurnShopPage(notches);
 }
 
 void KeyboardShortcuts::LateUpdate() {
@@ -58,31 +70,62 @@ void KeyboardShortcuts::LateUpdate() {
   if (keysPanel && keysPanel->activeSelf() != open) keysPanel->SetActive(open);
 }
 
-void KeyboardShortcuts::Escape() {
-  if (PressButton(FrontMostVisible("buttonResume"))) return;
-  // The reward panels that close themselves after a while close now.
-  if (uiManager && Shows(uiManager->giftPanel)) {
-    uiManager->CloseGiftPanel();
-    return;
+void KeyboardShortcuts::MoveFocus() {
+  if (!focus) return;
+  if (Input::GetKeyDown("Tab")) {
+    const bool back = Input::GetKey("Left Shift") || Input::GetKey("Right Shift");
+    focus->Step(back ? -1 : 1);
   }
-  if (dailyBonusManager && dailyBonusManager->inform && Shows(dailyBonusManager->inform->gameObject())) {
-    dailyBonusManager->CloseInform();
-    return;
+  const struct {
+    const char *key, *pad;
+    Vec2 towards;
+  } ways[] = {{"Up", PadKey::kUp, {0, 1}},
+              {"Down", PadKey::kDown, {0, -1}},
+              {"Left", PadKey::kLeft, {-1, 0}},
+              {"Right", PadKey::kRight, {1, 0}}};
+  for (const auto& way : ways)
+    if (AnyDown({way.key, way.pad})) focus->Move(way.towards);
+}
+
+void KeyboardShortcuts::Back() {
+  const ScreenRow* front = FrontScreen();
+  if (!front) return;
+  // Nothing shown to go back with (a video's close button still to come): nothing happens.
+  if (const std::string name = FirstPressable(front->backs); !name.empty()) Press(name);
+}
+
+void KeyboardShortcuts::Confirm() {
+  if (focus)
+    if (GameObject* focused = focus->Focused()) {
+      PressButton(focused);
+      return;
+    }
+  const ScreenRow* front = FrontScreen();
+  if (!front) return;
+  if (const std::string name = FirstPressable(front->defaults); !name.empty()) Press(name);
+}
+
+void KeyboardShortcuts::Press(const std::string& name) {
+  if (!ScreenAction::Is(name)) {
+    PressButton(PressableButton(name));
+  } else if (name == ScreenAction::kThrow) {
+    Throw();
+  } else if (name == ScreenAction::kPause) {
+    if (pauseMenu) pauseMenu->Pause();
+  } else if (name == ScreenAction::kCloseGift) {
+    if (uiManager) uiManager->CloseGiftPanel();
+  } else if (name == ScreenAction::kCloseReward) {
+    if (dailyBonusManager) dailyBonusManager->CloseInform();
+  } else if (name == ScreenAction::kCloseSettings) {
+    // An open strip rolls up; one still unrolling is left to finish.
+    if (uiManager && uiManager->isShowingSetting) PressButton(PressableButton("buttonSettings"));
+  } else if (name == ScreenAction::kAskQuit) {
+    if (askBeforeQuit && Application::CanQuit() && quitConfirm) quitConfirm->SetActive(true);
   }
-  if (PressButton(FrontMostVisible(kCloseButtons))) return;
-  if (!uiManager || !Shows(uiManager->startMenu)) return;
-  // The coin video's reward is still counting in: nothing to close, and no moment to quit.
-  if (uiManager->coinAdsPanel && Shows(uiManager->coinAdsPanel->gameObject())) return;
-  // An open settings panel rolls up; one still unrolling is left to finish.
-  if (uiManager->isShowingSetting) {
-    PressButton(FrontMostVisible("buttonSettings"));
-    return;
-  }
-  if (Application::CanQuit()) Application::Quit();
 }
 
 void KeyboardShortcuts::Throw() {
-  if (!tapRouter) return;
+  if (!tapRouter || Engine::Get().PlayPaused()) return;
   if (GameObject* field = FrontMostVisible(GraphicRaycasterEx::kTouchArea)) {
     tapRouter->Route(TapPointOf(*field));
     return;
@@ -96,6 +139,10 @@ void KeyboardShortcuts::Throw() {
 }
 
 void KeyboardShortcuts::TurnShopPage(float notches) {
-  // Down (towards the player) turns to the next page, as a page further down a list.
-  PressButton(FrontMostVisible(notches < 0 ? "btnNextPage" : "btnPrevPage"));
+  // Down (towards the player) turns to the next page, as a page further down a list; only the
+  // screen in front turns (not the shop under its own message).
+  const std::string arrow = notches < 0 ? "btnNextPage" : "btnPrevPage";
+  const ScreenRow* front = FrontScreen();
+  if (!front || std::find(front->focus.begin(), front->focus.end(), arrow) == front->focus.end()) return;
+  PressButton(PressableButton(arrow));
 }

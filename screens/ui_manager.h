@@ -44,6 +44,7 @@ class UIManager : public ComponentOf<UIManager> {
   Image* settingBG = nullptr;  // unrolls: fill 0.355 closed, 1 open
   RectTransform* musicPanel = nullptr;
   RectTransform* soundPanel = nullptr;
+  RectTransform* languagePanel = nullptr;  // shown and hidden with the two toggles
   GameObject* buttonVibrateOn = nullptr;
   GameObject* buttonVibrateOff = nullptr;
   GameObject* buttonSoundOn = nullptr;

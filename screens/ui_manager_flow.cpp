@@ -25,7 +25,7 @@ using namespace widget_ops;
 namespace {
 constexpr float kCountDownSeconds = 10.0f;
 
-std::string LevelCaption(int level) { return "LEVEL " + std::to_string(level); }
+Message LevelCaption(int level) { return Message("LEVEL %d").Arg(level); }
 SoundManager* Sound() { return SoundManager::Instance; }
 void RequestInterstitial(bool isNext) {
   if (BridgeController::instance) BridgeController::instance->ShowIntersitialAd(isNext, nullptr);
@@ -68,8 +68,9 @@ void UIManager::ShowStartMenu() {
   Show(missionStatus, missions && missions->CheckStatusMission());
   Show(shopStatus, shop && shop->CheckEnoughToBuy());
   ShowCat(1);
-  SetText(textLevelSM, LevelCaption(PlayerRecord::Level()) +
-                           " - HIGHSCORE: " + std::to_string(PlayerPrefs::GetInt(PlayerRecord::kHighscore)));
+  SetText(textLevelSM, Message("LEVEL %d - HIGHSCORE: %d")
+                           .Arg(PlayerRecord::Level())
+                           .Arg(PlayerPrefs::GetInt(PlayerRecord::kHighscore)));
   ShowCash();
   HideOtherScreens(ScreenId::StartMenu);
 }
@@ -82,6 +83,7 @@ void UIManager::HideStartMenu() {
   if (settingBG) settingBG->fillAmount = kSettingClosed;
   Show(musicPanel, false);
   Show(soundPanel, false);
+  Show(languagePanel, false);
   isShowingSetting = false;
   Show(startMenu, false);
   ShowCash();
@@ -102,6 +104,7 @@ void UIManager::Setting() {
 Routine UIManager::OpenSetting() {
   Show(musicPanel, true);
   Show(soundPanel, true);
+  Show(languagePanel, true);
   if (PlayerPrefs::GetString(PlayerRecord::kVibrate) == "on")
     OnVibrate();
   else
@@ -124,6 +127,7 @@ Routine UIManager::OpenSetting() {
 Routine UIManager::CloseSetting() {
   Show(musicPanel, false);
   Show(soundPanel, false);
+  Show(languagePanel, false);
   co_await NextFrame{};
   while (true) {
     if (!settingBG || !(settingBG->fillAmount > kSettingClosed)) {
@@ -253,8 +257,8 @@ void UIManager::ShowLoseMenu() {
   auto* gc = Controller();
   const int points = gc ? gc->GetInfomation()[0] : 0;
   SetText(levelLose, LevelCaption(PlayerRecord::Level()));
-  SetText(scoreLose, "SCORE: " + std::to_string(points));
-  SetText(coinsReceivedLose, "COINS: " + std::to_string(gc ? gc->coinReceived : 0));
+  SetText(scoreLose, Message("SCORE: %d").Arg(points));
+  SetText(coinsReceivedLose, Message("COINS: %d").Arg(gc ? gc->coinReceived : 0));
   RaiseHighscore(points);
   Show(popupLose, true);
   if (gc) {
@@ -292,8 +296,8 @@ void UIManager::ShowWinMenu() {
   ShowCat(4);
   const int points = gc ? gc->GetInfomation()[0] : 0;
   SetText(levelWin, LevelCaption(stored - 1));
-  SetText(scoreWin, "SCORE: " + std::to_string(points));
-  SetText(coinsReceivedWin, "COINS: " + std::to_string(gc ? gc->coinReceived : 0));
+  SetText(scoreWin, Message("SCORE: %d").Arg(points));
+  SetText(coinsReceivedWin, Message("COINS: %d").Arg(gc ? gc->coinReceived : 0));
   RaiseHighscore(points);
   Show(popup, true);
   SlideY(buttonNextLevel, kWinButtonsY, 0.25f);

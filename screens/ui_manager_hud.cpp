@@ -65,7 +65,7 @@ Routine UIManager::ShowCombo(int comboNumber) {
   Show(textCombo, true);
 }
 
-void UIManager::AssignTextCombo(int comboCount) { SetText(textCombo, "X" + std::to_string(comboCount)); }
+void UIManager::AssignTextCombo(int comboCount) { SetText(textCombo, Message("X%d").Arg(comboCount)); }
 
 void UIManager::HideCombo() {
   Show(textCombo, false);

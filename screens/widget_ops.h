@@ -23,6 +23,10 @@ void Show(W* widget, bool on) {
 inline void SetText(Text* t, const std::string& s) {
   if (t) t->text = s;
 }
+// A sentence with numbers in it, which a catalog translates whole.
+inline void SetText(Text* t, Message m) {
+  if (t) t->Say(std::move(m));
+}
 // The text of an object or of the first text below it (inactive children included).
 inline Text* TextIn(GameObject* o) { return o ? o->GetComponentInChildren<Text>(true) : nullptr; }
 inline Button* ButtonIn(GameObject* o) { return o ? o->GetComponentInChildren<Button>(true) : nullptr; }

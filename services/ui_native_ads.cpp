@@ -87,6 +87,9 @@ void UINativeAds::Hide() {
 void UINativeAds::OnNativeDone(const Tolvane::Services::NativeAdsModel& model) {
   Log::Info("NATIVE ----- load success");
   success = true;
+  // The advertiser's own words, shown as received.
+  for (Text* t : {header, body, txtAction})
+    if (t) t->translate = false;
   if (header && !model.title.empty()) header->text = model.title;
   if (body && !model.body.empty()) body->text = model.body;
   if (txtAction && !model.callToActionText.empty()) txtAction->text = model.callToActionText;

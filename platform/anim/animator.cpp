@@ -6,14 +6,17 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
 
 namespace {
 
 // A state name that is not in the machine is a scene mistake; say so once per name.
 void ReportUnknown(const std::string& name) {
-  static std::set<std::string> reported;
-  if (reported.insert(name).second)
+  struct Reported {
+    std::set<std::string> names;  // said once a run
+  };
+  if (RunContext::Get<Reported>().names.insert(name).second)
     Log::Error("Animator: no state named \"" + name + "\" (check the scene's animation states); ignored");
 }
 

@@ -285,6 +285,15 @@ bool AudioDevice::IsPlaying(int voice) {
   return it != s.voices.end() && VoiceLive(it->second, voice);
 }
 
+void AudioDevice::SetPaused(bool paused) {
+  Settle();
+  if (!S().mixerOpen) return;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
 std::vector<std::string> AudioDevice::TakePlayedLog() {
   std::vector<std::string> out;
   out.swap(S().played);

@@ -48,6 +48,8 @@ class AudioDevice {
   static void Stop(int voice);
   static void SetVolume(int voice, float volume);
   static bool IsPlaying(int voice);
+  // Holds every channel (music and sounds) where it is, or lets them go on.
+  static void SetPaused(bool paused);
   // Every clip name started since the last call, oldest first (tests and automation).
   static std::vector<std::string> TakePlayedLog();
 };

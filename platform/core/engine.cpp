@@ -24,6 +24,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/device/device.h"
+#include "platform/device/gamepad.h"
 #include "platform/net/http.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
@@ -238,6 +239,7 @@ void Engine::RunFrame() {
 
   // 1. Input.
   if (backend_) backend_->PollEvents();
+  Gamepads::Poll();
   FollowWindowSize();
   Input::BeginFrame();
   ToggleFullScreenOnKey();
@@ -294,6 +296,7 @@ void Engine::RunFrozenFrame() {
   Time::deltaTime = 0.0f;
   Time::unscaledDeltaTime = 0.0f;
   if (backend_) backend_->PollEvents();
+  Gamepads::Poll();
   FollowWindowSize();
   Input::BeginFrame();
   if (!paused_) {
@@ -335,5 +338,6 @@ void Engine::SetPaused(bool paused) {
   paused_ = paused;
   // A press in progress ends without a click: what the finger did before the pause is not a tap.
   if (paused) EventSystem::CancelPointer();
+  AudioDevice::SetPaused(paused);  // music and sounds stand still with the game
   Lifecycle::SendApplicationPause(paused);
 }

@@ -38,6 +38,9 @@ struct EngineConfig {
   // SVG art the first scene shows: in a window it is rasterised into the art cache (or found
   // there) on worker threads while the window and its renderer are created.
   std::vector<SpriteLibrary::ArtFile> firstArt{};
+  // Where a window remembers its size and place across runs (WindowPlaces::DefaultFile()); empty:
+  // it opens at width x height, centred, and is not remembered.
+  std::string windowPlaceFile{};
 };
 
 class Engine {

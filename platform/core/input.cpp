@@ -14,6 +14,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/core/time.h"
 #include "platform/ui/canvas.h"
 
@@ -186,10 +187,16 @@ float PixelsPerUnit() {
 
 // The canvas scaler the conversions follow: the first one on an active object. While there is
 // none, looked up again only when a frame has passed or components were added.
+struct ScalerSearch {
+  Ref<CanvasScaler> cached;
+  int searchedFrame = -1;
+  size_t searchedCount = 0;
+};
 const CanvasScaler* ActiveScaler() {
-  static Ref<CanvasScaler> cached;
-  static int searchedFrame = -1;
-  static size_t searchedCount = 0;
+  ScalerSearch& search = RunContext::Get<ScalerSearch>();
+  Ref<CanvasScaler>& cached = search.cached;
+  int& searchedFrame = search.searchedFrame;
+  size_t& searchedCount = search.searchedCount;
   if (CanvasScaler* c = cached.Get(); c && c->gameObject() && c->gameObject()->activeInHierarchy()) return c;
   if (searchedFrame == Time::frameCount && searchedCount == Lifecycle::Size()) return nullptr;
   searchedFrame = Time::frameCount;

@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 namespace {
@@ -58,20 +60,35 @@ void RotateIfFull(LogState& s, std::string& problem) {
   if (!s.file) problem = OpenProblem(s.path, err);
 }
 
+// "2027-01-03 19:43:02.125 ": the local wall-clock time a line was written, to the millisecond,
+// so a player's log can be matched with what they saw and when.
+std::string TimeStamp() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  ::localtime_r(&seconds, &local);
+  char text[40];
+  const size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  std::snprintf(text + n, sizeof text - n, ".%03d ", static_cast<int>(ms));
+  return text;
+}
+
 void Write(bool isError, std::string_view line) {
   std::function<void(bool, std::string_view)> sink;
   std::string problem;
   {
     std::lock_guard<std::mutex> lock(State().mutex);
-    const char* prefix = isError ? "ERROR: " : "";
+    const std::string prefix = TimeStamp() + (isError ? "ERROR: " : "");
     if (!State().quiet) {
-      std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+      std::fprintf(stderr, "%s%.*s\n", prefix.c_str(), static_cast<int>(line.size()), line.data());
       std::fflush(stderr);
     }
     if (State().file) {
-      std::fprintf(State().file, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+      std::fprintf(State().file, "%s%.*s\n", prefix.c_str(), static_cast<int>(line.size()), line.data());
       std::fflush(State().file);  // a crash must not eat the last lines
-      State().size += std::strlen(prefix) + line.size() + 1;
+      State().size += prefix.size() + line.size() + 1;
       RotateIfFull(State(), problem);
     }
     sink = State().sink;

@@ -1,4 +1,5 @@
-// The engine log: plain lines, normal or error, to standard error and to a file in the data folder.
+// The engine log: lines, normal or error, each led by the local time, to standard error and to a
+// file in the data folder.
 #pragma once
 #include <cstddef>
 #include <functional>
@@ -9,7 +10,7 @@ class Log {
  public:
   // Writes one normal line.
   static void Info(std::string_view line);
-  // Writes one error line (prefixed "ERROR: " in the file and on standard error).
+  // Writes one error line (prefixed "ERROR: " after the time, in the file and on standard error).
   static void Error(std::string_view line);
   // A log file that reaches this size is renamed to "<file>.1" (one old file is kept).
   static constexpr size_t kRotateBytes = 1 << 20;

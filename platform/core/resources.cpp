@@ -65,8 +65,11 @@ std::string Resources::DefaultAssetsDir() {
   std::error_code ec;
   const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
-    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "fruitspin";
-    if (IsAssetsDir(installed)) return installed.string();
+    // PREFIX/games/fruitspin reads PREFIX/share/games/fruitspin, as Debian lays out games; an
+    // install into PREFIX/bin, PREFIX/share/fruitspin.
+    const std::filesystem::path prefix = exe.parent_path().parent_path();
+    for (const auto& installed : {prefix / "share" / "games" / "fruitspin", prefix / "share" / "fruitspin"})
+      if (IsAssetsDir(installed)) return installed.string();
   }
   return FRUITSPIN_SOURCE_DIR "/assets";
 }

@@ -12,7 +12,7 @@ class Resources {
   // Uses `dir` as the assets folder from now on; empty means DefaultAssetsDir().
   static void SetAssetsDir(const std::string& dir);
   static const std::string& AssetsDir();
-  // Where this program's assets are: $FRUITSPIN_ASSETS_DIR, else ../share/fruitspin beside the
-  // installed binary, else the source tree's assets folder this binary was built from.
+  // Where this program's assets are: $FRUITSPIN_ASSETS_DIR, else ../share/games/fruitspin or
+  // ../share/fruitspin beside the installed binary, else the source tree's assets folder.
   static std::string DefaultAssetsDir();
 };

@@ -18,7 +18,7 @@ struct Time {
 };
 
 struct Application {
-  static inline int targetFrameRate = 60;  // frames per second the window loop aims at
+  static inline RunLocal<int> targetFrameRate{60};  // frames per second the window loop aims at
   // Asks the frame loop to stop after this frame (calls OnApplicationQuit).
   static void Quit();
   // Whether the program ends itself on the player's request: a web page never does, it is left

@@ -25,6 +25,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/device/gamepad.h"
+
 #ifdef __EMSCRIPTEN__
 #include "platform/backend/web/browser.h"
 #endif
@@ -371,6 +373,8 @@ void Device::SetReachabilityOverride(std::optional<bool> reachable) { Reach().ov
 void Device::Vibrate() {
   Vibration& v = Vib();
   ++v.count;
+  // A gamepad in the player's hands is where they feel it; otherwise the device, or the view.
+  if (Gamepads::Rumble(kRumbleStrength, static_cast<int>(kRumbleMs))) return;
   if (!Rumble()) v.shakeStart = Time::realtimeSinceStartup;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/run_local.h"
 #include "platform/render/sprite.h"
 
 class Device {
@@ -25,13 +26,14 @@ class Device {
   // Whether the internet is reachable: a real check (cached a few seconds), unless overridden.
   static bool InternetReachable();
   static void SetReachabilityOverride(std::optional<bool> reachable);
-  // Vibrates once: SDL haptic when present, otherwise a short shake of the view.
+  // Vibrates once: the open gamepads rumble; without one SDL haptic when present, otherwise a
+  // short shake of the view.
   static void Vibrate();
   static int VibrationCount();
   // Current shake offset of the view in pixels (the renderer applies it).
   static float ShakeOffset();
   // When true, OpenURL records without starting a program (tests, headless).
-  static inline bool dryRun = false;
+  static inline RunLocal<bool> dryRun{false};
 };
 
 class ScreenCapture {

@@ -206,7 +206,7 @@ std::future<ImageDecoder::Result> ImageDecoder::DecodeAsync(std::string bytes, s
     if (job->done) job->done();
     return future;
   }
-  job.release();  // the worker owns it now
+  (void)job.release();  // the worker owns it now (as `handed`)
   SDL_DetachThread(thread);
   return future;
 }

@@ -21,6 +21,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/run_local.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics_world.h"
@@ -69,7 +70,7 @@ PhysicsSystem::~PhysicsSystem() { Clear(); }
 
 b2World& PhysicsSystem::World() {
   if (!world_) {
-    world_ = new b2World(b2Vec2(PhysicsWorld::gravity.x, PhysicsWorld::gravity.y));
+    world_ = new b2World(b2Vec2(PhysicsWorld::gravity->x, PhysicsWorld::gravity->y));
     world_->SetContactListener(this);
     world_->SetContactFilter(this);
     world_->SetAllowSleeping(true);
@@ -539,7 +540,7 @@ void PhysicsSystem::Step(float dt) {
   if (!(dt > 0.0f)) return;
   stepping_ = true;
   b2World& world = World();
-  world.SetGravity(b2Vec2(PhysicsWorld::gravity.x, PhysicsWorld::gravity.y));
+  world.SetGravity(b2Vec2(PhysicsWorld::gravity->x, PhysicsWorld::gravity->y));
   for (BodyRecord* r : bodies_)
     if (r->body) ApplySettings(*r);
   ApplyPending();

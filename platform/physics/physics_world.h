@@ -1,6 +1,7 @@
 // The Box2D world behind colliders and bodies: fixed step, sweeping, queued trigger callbacks.
 #pragma once
 #include "platform/core/math.h"
+#include "platform/core/run_local.h"
 
 class Collider2D;
 class Rigidbody2D;
@@ -8,7 +9,7 @@ class Rigidbody2D;
 class PhysicsWorld {
  public:
   // World gravity in units per second squared; read at every step.
-  static inline Vec2 gravity{0.0f, -9.81f};
+  static inline RunLocal<Vec2> gravity{Vec2{0.0f, -9.81f}};
   // Step 2 of the frame, per fixed step: syncs areas from transforms, steps Box2D, writes
   // dynamic bodies back to transforms, then dispatches the queued enter/leave callbacks.
   // Colliders and bodies enabled since the last step (callbacks included) join at its start.

@@ -1,7 +1,10 @@
 // A disk cache of rasterised SVG art, so that a later start reads the pixels instead of drawing the
-// art again. Kept in $XDG_CACHE_HOME/fruitspin/art (or ~/.cache/fruitspin/art); entries are keyed by
-// the SVG text and the pixel size, so changed art never finds a stale entry. Safe on worker threads.
+// art again. Kept in $XDG_CACHE_HOME/fruitspin/art (or ~/.cache/fruitspin/art), compressed, and
+// under a size bound: the art least recently used (that of window sizes no longer played) goes
+// first. Entries are keyed by the SVG text and the pixel size, so changed art never finds a stale
+// entry. Safe on worker threads.
 #pragma once
+#include <cstdint>
 #include <string>
 
 struct SDL_Surface;
@@ -21,4 +24,7 @@ class ArtCache {
   static std::string Folder();
   // Uses another folder from now on ("" turns the cache off); for tests and benchmarks.
   static void SetFolder(const std::string& folder);
+  // The folder's bound: a store that takes it past this trims it to three quarters of it.
+  static constexpr uint64_t kDefaultLimitBytes = 32ull << 20;
+  static void SetLimit(uint64_t bytes);
 };

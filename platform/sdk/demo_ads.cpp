@@ -36,7 +36,7 @@ void AttachDriver(GameObject* root);
 namespace {
 
 constexpr int kAdCanvasOrder = 100;  // above the game's overlay canvas
-constexpr const char* kSkippedNote = "Watch to the end to get the reward";
+constexpr const char* kSkippedNote = N_("Watch to the end to get the reward");
 constexpr float kSkippedNoteSeconds = 2.5f;  // game time the note stays up
 
 // One thread that runs what the ADMOB network reports, in order, as its real SDK would.
@@ -166,7 +166,8 @@ Button* MakeButton(const std::string& name, Transform* parent, Vec2 pos, Vec2 si
   Image* face = Fill(rt, Color::Hex(colour), true);
   auto* b = rt->gameObject()->AddComponent<Button>();
   b->targetGraphic = face;
-  Caption(name + "Caption", rt, {0, 0}, size, caption, 56);
+  Caption(name + "Caption", rt, {0, 0}, size, caption, 56)
+      ->ShrinkToFit(28);  // a long word shrinks on the face
   return b;
 }
 
@@ -270,12 +271,12 @@ class DemoAdsDriver : public ComponentOf<DemoAdsDriver> {
       s.countdown -= Time::unscaledDeltaTime;
       if (s.countdown <= 0) {
         s.rewardGiven = true;
-        if (s.countdownText) s.countdownText->text = "Reward earned!";
+        if (s.countdownText) s.countdownText->text = N_("Reward earned!");
         if (s.skipButton) s.skipButton->SetActive(false);
         if (s.closeButton) s.closeButton->SetActive(true);
         if (s.onRewarded) s.onRewarded();
       } else if (s.countdownText) {
-        s.countdownText->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(s.countdown)));
+        s.countdownText->Say(Message("Reward in %d").Arg(static_cast<int>(std::ceil(s.countdown))));
       }
     }
   }
@@ -465,7 +466,7 @@ bool Network::ShowRewarded(const std::function<void()>& onRewarded,
   Caption("adTitle", dim, {0, 620}, {960, 120}, key_ + " demo video", 70);
   const float seconds = static_cast<float>(std::max(0.0, Settings::GetNumber("ads_video_seconds", 5.0)));
   Text* countdown = Caption("adCountdown", dim, {0, -380}, {900, 110}, "", 64);
-  Button* skip = MakeButton("adSkip", dim, {0, -620}, {420, 160}, "SKIP", 0x6b7280, true);
+  Button* skip = MakeButton("adSkip", dim, {0, -620}, {420, 160}, N_("SKIP"), 0x6b7280, true);
   Button* close = MakeButton("adClose", dim, {400, 800}, {150, 150}, "X", 0xd94040, false);
   s.fullScreen = dim->gameObject();
   s.showingKey = key_;
@@ -476,7 +477,7 @@ bool Network::ShowRewarded(const std::function<void()>& onRewarded,
   s.countdownText = countdown;
   s.skipButton = skip->gameObject();
   s.closeButton = close->gameObject();
-  countdown->text = "Reward in " + std::to_string(static_cast<int>(std::ceil(seconds)));
+  countdown->Say(Message("Reward in %d").Arg(static_cast<int>(std::ceil(seconds))));
   s.onRewarded = [this, onRewarded] {
     if (onRewarded) Deliver(onRewarded);
   };

@@ -68,13 +68,13 @@ GameObject* Panel() {
   return panel->gameObject();
 }
 
-void Show(const std::string& message) {
+void Show(const ::Message& message) {
   NoticeState& s = State();
-  s.message = message;
+  s.message = message.English();
   ++s.shown;
   GameObject* panel = Panel();
   if (!panel) return;
-  if (Text* text = panel->GetComponentInChildren<Text>(/*includeInactive=*/true)) text->text = message;
+  if (Text* text = panel->GetComponentInChildren<Text>(/*includeInactive=*/true)) text->Say(message);
   if (auto* timer = panel->GetComponent<SaveNoticeTimer>())
     timer->hideAt = Time::realtimeSinceStartup + SaveNotice::kShowSeconds;
   panel->SetActive(true);
@@ -92,7 +92,8 @@ void SaveNotice::Report(bool saved, const std::string& reason) {
   s.reason = reason;
   if (s.failing) return;  // told already
   s.failing = true;
-  Show("Progress cannot be saved (" + reason + "). The game keeps it and tries again.");
+  // The reason is the system's own words, in English like the log.
+  Show(::Message("Progress cannot be saved (%s). The game keeps it and tries again.").Arg(reason));
 }
 
 int SaveNotice::TimesShown() { return State().shown; }

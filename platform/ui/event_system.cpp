@@ -30,6 +30,14 @@ struct PointerState {
 };
 PointerState& State() { return RunContext::Get<PointerState>(); }
 
+// Kept past the press's end, for LastPressed/LastClicked.
+struct PressRecord {
+  Ref<GameObject> pressed{};
+  Ref<GameObject> clicked{};
+  int presses = 0;
+};
+PressRecord& Record() { return RunContext::Get<PressRecord>(); }
+
 void CollectCanvases(GameObject* object, std::vector<Canvas*>& out) {
   if (!object->activeSelf()) return;
   if (auto* canvas = object->GetComponent<Canvas>(); canvas && canvas->enabled()) {
@@ -92,6 +100,9 @@ void Press(int pointerId, Vec2 position) {
   GameObject* front = hits.empty() ? nullptr : hits.front();
   State().press = NearestHandler(front, WantsPointer);
   State().drag = NearestHandler(front, WantsDrag);
+  Record().pressed = State().press;
+  Record().clicked = nullptr;
+  ++Record().presses;
   const PointerEvent e = MakeEvent(position, {0, 0});
   Deliver(State().press, WantsPointer, [&](Component& c) { c.OnPointerDown(e); });
 }
@@ -122,7 +133,10 @@ void Release(Vec2 position) {
   if (press) {
     const auto hits = EventSystem::RaycastAll(position);
     GameObject* under = NearestHandler(hits.empty() ? nullptr : hits.front(), WantsPointer);
-    if (under == press.Get()) Deliver(press, WantsPointer, [&](Component& c) { c.OnPointerClick(e); });
+    if (under == press.Get()) {
+      Record().clicked = press;
+      Deliver(press, WantsPointer, [&](Component& c) { c.OnPointerClick(e); });
+    }
   }
   if (State().dragging) Deliver(State().drag, WantsDrag, [&](Component& c) { c.OnEndDrag(e); });
   State() = PointerState{};
@@ -194,4 +208,12 @@ void EventSystem::CancelPointer() {
   const PointerEvent e = MakeEvent(State().lastPosition, {0, 0});
   State() = PointerState{};
   Deliver(press, WantsPointer, [&](Component& c) { c.OnPointerUp(e); });
+}
+
+GameObject* EventSystem::LastPressed() { return Record().pressed.Get(); }
+GameObject* EventSystem::LastClicked() { return Record().clicked.Get(); }
+int EventSystem::Presses() { return Record().presses; }
+void EventSystem::TookPress(GameObject* taker) {
+  Record().pressed = taker;
+  Record().clicked = taker;
 }

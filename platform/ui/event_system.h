@@ -24,4 +24,13 @@ class EventSystem {
   static void Reset();
   // Ends a press in progress without a click or an end of drag (the pressed widget gets its up).
   static void CancelPointer();
+  // What took the last press of this run (the object that got its down event; nullptr when the
+  // press met no widget that handles it), and what the last click went to. For tests and tools
+  // that must tell a tap that landed from one that something in front took.
+  static GameObject* LastPressed();
+  static GameObject* LastClicked();
+  static int Presses();  // presses so far this run
+  // A component that reads the pointer itself (the game's tap router) says it took this frame's
+  // press, as a tap on its field.
+  static void TookPress(GameObject* taker);
 };

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text_raster.h"
 
@@ -25,50 +26,53 @@ struct LabelEntry {
   bool usedThisPass = false;
 };
 
-Renderer* passRenderer = nullptr;
-bool silentPass = false;
-std::map<LabelKey, LabelEntry>& Labels() {
-  static std::map<LabelKey, LabelEntry> labels;
-  return labels;
-}
+// The immediate-mode pass of this engine run: its labels' pictures are made once and kept while
+// each pass still draws them.
+struct GuiState {
+  Renderer* passRenderer = nullptr;
+  bool silentPass = false;
+  bool reported = false;  // the misuse below, said once a run
+  std::map<LabelKey, LabelEntry> labels;
+  std::vector<Gui::DrawnLabel> drawn;
+};
+GuiState& State() { return RunContext::Get<GuiState>(); }
+std::map<LabelKey, LabelEntry>& Labels() { return State().labels; }
 
 unsigned PackRgb(Color c) {
   auto byte = [](float v) { return static_cast<unsigned>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
   return (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
 }
 
-std::vector<Gui::DrawnLabel>& Drawn() {
-  static std::vector<Gui::DrawnLabel> drawn;
-  return drawn;
-}
+std::vector<Gui::DrawnLabel>& Drawn() { return State().drawn; }
 
 }  // namespace
 
 const std::vector<Gui::DrawnLabel>& Gui::LastPassLabels() { return Drawn(); }
 
 void Gui::BeginPass(Renderer* renderer) {
-  passRenderer = renderer;
+  State().passRenderer = renderer;
   Drawn().clear();
   for (auto& [key, entry] : Labels()) entry.usedThisPass = false;
 }
 
-void Gui::BeginSilentPass() { silentPass = true; }
+void Gui::BeginSilentPass() { State().silentPass = true; }
 
 void Gui::EndPass() {
-  if (silentPass) {
-    silentPass = false;
+  if (State().silentPass) {
+    State().silentPass = false;
     return;
   }
-  passRenderer = nullptr;
+  State().passRenderer = nullptr;
   std::erase_if(Labels(), [](const auto& item) { return !item.second.usedThisPass; });
 }
 
 void Gui::Label(Rect rect, const std::string& text, int fontSize, Color color, TextAnchor alignment) {
-  if (silentPass) return;
+  GuiState& state = State();
+  if (state.silentPass) return;
+  Renderer* passRenderer = state.passRenderer;
   if (!passRenderer) {
-    static bool reported = false;
-    if (!reported) Log::Error("Gui::Label called outside OnGUI; call it from a component's OnGUI.");
-    reported = true;
+    if (!state.reported) Log::Error("Gui::Label called outside OnGUI; call it from a component's OnGUI.");
+    state.reported = true;
     return;
   }
   if (text.empty() || fontSize <= 0 || color.a <= 0.0f) return;

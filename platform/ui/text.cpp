@@ -9,12 +9,16 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/i18n/translations.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text_raster.h"
 #include "platform/ui/widget_geometry.h"
 
 struct Text::Cache {
-  std::string text;
+  std::string source;   // the `text` that `text` below was translated from
+  int generation = -1;  // of Translations, when it was
+  std::string shown;    // `source` in the current language
+  std::string text;     // what the sprite shows
   TextStyle style;
   bool valid = false;
   bool fontMissing = false;
@@ -56,6 +60,8 @@ Rect InkBounds(SDL_Surface* surface) {
 Text::Text(const Text& o)
     : ComponentOf<Text, Graphic>(o),
       text(o.text),
+      message(o.message),
+      translate(o.translate),
       fontSize(o.fontSize),
       alignment(o.alignment),
       outline(o.outline),
@@ -65,6 +71,17 @@ Text::Text(const Text& o)
       minFontSize(o.minFontSize) {}
 
 Text::~Text() { delete cache_; }
+
+void Text::Say(Message m) {
+  text = m.English();
+  message = std::move(m);
+}
+
+std::string Text::Shown() const {
+  if (!translate || !Translations::Catalog()) return text;
+  if (!message.empty() && message.English() == text) return message.Shown();
+  return Translations::Translate(text);
+}
 
 void Text::Draw(Renderer& renderer) {
   if (text.empty() || fontSize <= 0) return;
@@ -85,9 +102,14 @@ void Text::Draw(Renderer& renderer) {
         std::max(1, static_cast<int>(std::lround(static_cast<float>(minFontSize) * place.pixelsPerUnit)));
   }
   if (!cache_) cache_ = new Cache;
-  if (!cache_->Matches(text, style)) {
-    TextRaster raster = RasteriseText(text, style);
-    cache_->text = text;
+  if (cache_->generation != Translations::Generation() || cache_->source != text) {
+    cache_->shown = Shown();
+    cache_->source = text;
+    cache_->generation = Translations::Generation();
+  }
+  if (!cache_->Matches(cache_->shown, style)) {
+    TextRaster raster = RasteriseText(cache_->shown, style);
+    cache_->text = cache_->shown;
     cache_->style = style;
     cache_->valid = true;
     cache_->fontMissing = raster.fontMissing;

@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/run_context.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
@@ -15,8 +16,10 @@ namespace {
 const RectTransform* WidgetRect(const GameObject* object) {
   auto* rect = dynamic_cast<const RectTransform*>(object->transform());
   if (!rect) {
-    static std::unordered_set<std::string> reported;
-    if (reported.insert(object->name).second)
+    struct Reported {
+      std::unordered_set<std::string> names;  // said once a run
+    };
+    if (RunContext::Get<Reported>().names.insert(object->name).second)
       Log::Error("Widget '" + object->name +
                  "' has a plain transform; create it with ui = true so it gets a RectTransform.");
   }

@@ -65,20 +65,43 @@ std::string WhyNotVisible(const GameObject* object) {
   return "";
 }
 
+namespace {
+// Where an object is drawn among the canvases: by sorting order, world objects under order 0.
+double LayerOf(const GameObject* obj) {
+  const Canvas* canvas = obj->GetComponentInParent<Canvas>();
+  return canvas ? canvas->sortingOrder : -0.5;
+}
+}  // namespace
+
 GameObject* FrontMostVisible(const std::vector<std::string>& names) {
+  std::vector<GameObject*> named;
+  ForEachObject([&](GameObject* obj) {
+    if (std::find(names.begin(), names.end(), obj->name) != names.end()) named.push_back(obj);
+  });
+  return FrontMostVisibleOf(named);
+}
+
+GameObject* FrontMostVisibleOf(const std::vector<GameObject*>& objects) {
   GameObject* best = nullptr;
   double bestLayer = 0;
-  ForEachObject([&](GameObject* obj) {
-    if (std::find(names.begin(), names.end(), obj->name) == names.end() || !obj->activeInHierarchy()) return;
-    if (!IsVisible(obj)) return;
-    const Canvas* canvas = obj->GetComponentInParent<Canvas>();
-    const double layer = canvas ? canvas->sortingOrder : -0.5;
+  for (GameObject* obj : objects) {
+    if (!obj || obj->IsDestroyed() || !obj->activeInHierarchy() || !IsVisible(obj)) continue;
+    const double layer = LayerOf(obj);
     if (!best || layer >= bestLayer) {
       best = obj;
       bestLayer = layer;
     }
-  });
+  }
   return best;
+}
+
+std::map<std::string, std::vector<GameObject*>> FindAllNamed(const std::vector<std::string>& names) {
+  std::map<std::string, std::vector<GameObject*>> found;
+  for (const std::string& name : names) found[name];
+  ForEachObject([&](GameObject* obj) {
+    if (auto it = found.find(obj->name); it != found.end()) it->second.push_back(obj);
+  });
+  return found;
 }
 
 std::vector<GameObject*> FindAllNamed(const std::string& name) {

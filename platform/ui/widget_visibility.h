@@ -1,6 +1,7 @@
 // Whether a player can see an object, and so tap it: the one rule that the automation's
 // `visible`, `wait-for` and `tap` and the game's keyboard shortcuts share.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ inline GameObject* FrontMostVisible(const std::string& name) {
 }
 // Every object of that name in scene order, visible or not.
 std::vector<GameObject*> FindAllNamed(const std::string& name);
+// The same for several names in one walk of the scene: each name's objects in scene order.
+std::map<std::string, std::vector<GameObject*>> FindAllNamed(const std::vector<std::string>& names);
+// Of these objects, the visible one drawn in front (the order FrontMostVisible follows), or nullptr.
+GameObject* FrontMostVisibleOf(const std::vector<GameObject*>& objects);
 
 // Where a tap on the object lands: the centre of a widget's rect, or a world object's position,
 // in screen pixels (lower-left origin).

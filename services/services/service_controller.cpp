@@ -58,7 +58,8 @@ void ServiceController::Awake() {
       Analytics::LogAppOpen();
       FetchDataAsync();
     } else {
-      Log::Error(std::string("Remote configuration cannot run here: ") + ToString(status));
+      // Expected on the desktop and the web, which have no such service: the local record serves.
+      Log::Info(std::string("Remote configuration cannot run here: ") + ToString(status));
       OnFetchFailed();
     }
   });

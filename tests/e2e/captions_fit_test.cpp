@@ -1,6 +1,7 @@
 // End to end: with a long-played record (level 10000, seven-digit high score) the start menu's
 // level line stays inside its pill, and the countdown's and spin screen's button captions keep
-// clear of their face's rim and of the icon beside them, read from the game's own screenshots.
+// clear of their face's rim and of the icon beside them, read from the game's own screenshots,
+// in every language the game speaks.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -75,23 +76,27 @@ struct FaceCase {
 
 }  // namespace
 
-TEST(CaptionsFitEndToEnd, LongRecordsStayInsideThePillAndTheButtons) {
-  const fs::path data = fs::temp_directory_path() / ("fruitspin_captions_" + std::to_string(::getpid()));
+class CaptionsFitEndToEnd : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CaptionsFitEndToEnd, LongRecordsStayInsideThePillAndTheButtons) {
+  const std::string language = GetParam();
+  const std::string tag = language == "en" ? "captions" : "captions_" + language;
+  const fs::path data = fs::temp_directory_path() / ("fruitspin_" + tag + "_" + std::to_string(::getpid()));
   fs::remove_all(data);
   ASSERT_TRUE(RunGame(
-      data, "captions_prepare",
+      data, tag + "_prepare",
       "seed 5\ndate 2026-12-23\nwait-for buttonClaim 20\ntap buttonClaim\nwait-for Play 10\n"
       "set-pref level int 10000\nset-pref highscore int 9999999\nset-pref coins int 9999999\nquit\n"));
-  const std::string menuShot = ShotPath("captions_menu"), countdownShot = ShotPath("captions_countdown");
-  const std::string spinShot = ShotPath("captions_spin");
+  const std::string menuShot = ShotPath(tag + "_menu"), countdownShot = ShotPath(tag + "_countdown");
+  const std::string spinShot = ShotPath(tag + "_spin");
   // Level 10000 loses once, then is won into the bonus stage and its spin screen.
-  ASSERT_TRUE(RunGame(data, "captions",
-                      "seed 5\ndate 2026-12-23\nwait-for Play 20\nwait 1\nscreenshot " + menuShot +
-                          "\ntap Play\nautoplay miss\nwait-for countDownMenu 120\nwait 4\nscreenshot " +
-                          countdownShot +
-                          "\ntap btnSkip\nwait-for btnContinue 10\nwait 2\ntap btnContinue\nautoplay on\n"
-                          "wait-for spinUI 300\nautoplay off\nwait 1\ntap buttonSpin\nwait 10\nscreenshot " +
-                          spinShot + "\nquit\n"));
+  ASSERT_TRUE(RunGame(
+      data, tag,
+      "language " + language + "\nseed 5\ndate 2026-12-23\nwait-for Play 20\nwait 1\nscreenshot " + menuShot +
+          "\ntap Play\nautoplay miss\nwait-for countDownMenu 120\nwait 4\nscreenshot " + countdownShot +
+          "\ntap btnSkip\nwait-for btnContinue 10\nwait 2\ntap btnContinue\nautoplay on\n"
+          "wait-for spinUI 300\nautoplay off\nwait 1\ntap buttonSpin\nwait 10\nscreenshot " +
+          spinShot + "\nquit\n"));
   fs::remove_all(data);
 
   {
@@ -131,3 +136,7 @@ TEST(CaptionsFitEndToEnd, LongRecordsStayInsideThePillAndTheButtons) {
       EXPECT_EQ(shot.InkIn(f.iconRight, low, f.iconRight + 16, high), 0) << "the caption touches the icon";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, CaptionsFitEndToEnd,
+                         ::testing::Values("en", "es", "pt_BR", "fr", "de", "ru", "tr", "vi", "id"),
+                         [](const auto& info) { return std::string(info.param); });

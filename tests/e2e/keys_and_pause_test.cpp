@@ -14,44 +14,11 @@
 #include "platform/sdk/demo_ads.h"
 #include "progression/shop_manager.h"
 #include "screens/ui_manager.h"
-#include "tests/support/game_fixture.h"
+#include "tests/e2e/automated_game.h"
 
 namespace {
 
 using nlohmann::json;
-
-class AutomatedGameTest : public GameFixture {
- protected:
-  void SetUp() override {
-    RegisterGameAutomation();
-    RegisterServicesAutomation();
-    GameFixture::SetUp();
-  }
-  // Runs one command; its answer, or "ERROR: message".
-  std::string Do(const std::string& line) {
-    const CommandResult r = runner.Execute(line);
-    return r.ok ? r.text : "ERROR: " + r.text;
-  }
-  void Ok(const std::string& line) { ASSERT_EQ(Do(line), kOk) << line; }
-  json State() { return json::parse(Do("state")); }
-  UIManager* ui() const { return game()->uiManager; }
-
-  // A fresh install opens on the daily bonus; claiming it (and letting its reward box close)
-  // leads to the start menu.
-  void ToStartMenu() {
-    if (Visible("buttonClaim")) Ok("tap buttonClaim");
-    Ok("wait-for Play 15");
-  }
-  void StartLevel() {
-    ToStartMenu();
-    Ok("tap Play");
-    ASSERT_TRUE(WaitUntilThrowable()) << "the first stage never became live";
-  }
-
-  static inline const std::string kOk = R"({"ok":true})";
-  std::ostringstream out, err;
-  ScriptRunner runner{out, err};
-};
 
 TEST_F(AutomatedGameTest, WhilePausedTheTrayStandsStillAndATapDoesNotThrow) {
   StartLevel();
@@ -146,7 +113,8 @@ TEST_F(AutomatedGameTest, KeysStartThrowAndPauseThroughTheButtonsHandlers) {
   EXPECT_FALSE(Engine::Get().backend()->IsFullScreen());
 }
 
-TEST_F(AutomatedGameTest, EscapeClosesTheFrontPanelAsItsCloseButtonWouldAndQuitsFromTheStartMenu) {
+TEST_F(AutomatedGameTest,
+       EscapeClosesTheFrontPanelAsItsCloseButtonWouldAndAsksBeforeQuittingFromTheStartMenu) {
   // The daily bonus's reward box closes at once and opens the start menu.
   ASSERT_TRUE(RunUntil([&] { return Visible("buttonClaim"); }, 15));
   Ok("tap buttonClaim");
@@ -198,9 +166,46 @@ TEST_F(AutomatedGameTest, EscapeClosesTheFrontPanelAsItsCloseButtonWouldAndQuits
   ui()->ShowStartMenu();
   Ok("frames 2");
 
-  EXPECT_FALSE(Engine::Get().QuitRequested());
+  // On the start menu Escape asks first: Space, Return or Escape stay; QUIT under the focus quits.
+  for (const char* stay : {"key Space", "key Return", "key Escape"}) {
+    SCOPED_TRACE(stay);
+    Ok("key Escape");
+    EXPECT_FALSE(Engine::Get().QuitRequested()) << "Escape on the start menu quit without asking";
+    EXPECT_EQ(Do("visible quitConfirm"), "true");
+    Ok(stay);
+    EXPECT_EQ(Do("visible quitConfirm"), "false");
+    EXPECT_FALSE(Engine::Get().QuitRequested());
+    EXPECT_FALSE(game()->isPlaying) << "the level behind the question started";
+    EXPECT_EQ(Do("visible startMenu"), "true");
+  }
   Ok("key Escape");
-  EXPECT_TRUE(Engine::Get().QuitRequested()) << "Escape on the start menu quits without asking";
+  Ok("key Right");  // shows the ring on STAY
+  Ok("key Right");
+  Ok("key Return");
+  EXPECT_TRUE(Engine::Get().QuitRequested()) << "QUIT under the focus did not quit";
+}
+
+TEST_F(AutomatedGameTest, EscapeOnAnAdPressesItsCloseButtonOnceItShowsAndNeverQuits) {
+  ShowCoinVideo();
+  const int coins = PrefInt("coins");  // the day's claim paid, the video not yet
+  ASSERT_EQ(Do("visible adClose"), "false");
+  Ok("key Escape");
+  EXPECT_EQ(Do("visible adRewarded"), "true") << "Escape ended the video before its close button showed";
+  EXPECT_FALSE(Engine::Get().QuitRequested());
+  Ok("wait-for adClose 10");
+  Ok("key Escape");
+  EXPECT_EQ(Do("visible adRewarded"), "false") << "Escape did not press the shown close button";
+  EXPECT_FALSE(Engine::Get().QuitRequested());
+  EXPECT_TRUE(RunUntil([&] { return PrefInt("coins") > coins; }, 6)) << "a video closed at its end pays";
+
+  // An interstitial's close button shows at once.
+  ASSERT_TRUE(ShowDemoAd(DemoAds::Format::Interstitial));
+  Ok("frames 2");
+  ASSERT_EQ(Do("visible adClose"), "true");
+  Ok("key Escape");
+  EXPECT_EQ(Do("visible adInterstitial"), "false");
+  EXPECT_FALSE(Engine::Get().QuitRequested());
+  EXPECT_EQ(Do("visible startMenu"), "true");
 }
 
 TEST_F(AutomatedGameTest, TheWheelTurnsTheShopsPages) {
@@ -221,12 +226,8 @@ TEST_F(AutomatedGameTest, TheWheelTurnsTheShopsPages) {
 }
 
 TEST_F(AutomatedGameTest, ASkippedVideoSaysWhyNoRewardCame) {
-  ToStartMenu();
-  Ok("wait 2");  // the demo networks have their videos loaded
-  Ok("ads fill");
-  const int coins = PrefInt("coins");
-  Ok("tap btnAdsCoin");
-  Ok("wait-for adSkip 2");
+  ShowCoinVideo();
+  const int coins = PrefInt("coins");  // the day's claim paid, the video not yet
   // The video owns the screen: the start menu behind it is not there for keys or taps.
   EXPECT_EQ(Do("visible Play"), "false");
   Ok("key Return");

@@ -15,6 +15,7 @@
 #include "app/session_bus.h"
 #include "platform/store/preference_store.h"
 #include "tests/e2e/run_program.h"
+#include "tests/e2e/scoped_env.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -195,8 +196,9 @@ TEST_F(ProgramTest, AGoodSettingsFileIsAccepted) {
 
 TEST_F(ProgramTest, BadOptionsExitOneAndHelpExitsZero) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--window", "0x960"}, {"--window", "big"}, {"--date", "2024-02-30"}, {"--date", "03/15/2024"},
-      {"--seed", "-4"},      {"--autoplay", "x"}, {"--no-such-option"},     {"--scene", "NoSuchScene"},
+      {"--window", "0x960"},     {"--window", "big"}, {"--date", "2024-02-30"}, {"--date", "03/15/2024"},
+      {"--seed", "-4"},          {"--autoplay", "x"}, {"--no-such-option"},     {"--scene", "NoSuchScene"},
+      {"--language", "klingon"}, {"--language", ""},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
@@ -225,7 +227,7 @@ TEST_F(ProgramTest, BadOptionsExitOneAndHelpExitsZero) {
   const auto help = e2e::RunFruitSpin({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--headless", "--data-dir", "--settings", "--script", "--window", "--seed",
-                             "--date", "--autoplay", "--software-renderer"})
+                             "--date", "--autoplay", "--software-renderer", "--language"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -326,26 +328,7 @@ namespace {
 
 // Sets environment variables for the scope (an empty value removes the variable), then puts
 // them back.
-class ScopedEnv {
- public:
-  explicit ScopedEnv(std::vector<std::pair<std::string, std::string>> vars) {
-    for (auto& [name, value] : vars) {
-      const char* old = std::getenv(name.c_str());
-      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-      if (value.empty())
-        ::unsetenv(name.c_str());
-      else
-        ::setenv(name.c_str(), value.c_str(), 1);
-    }
-  }
-  ~ScopedEnv() {
-    for (auto& [name, value] : saved_)
-      value ? (void)::setenv(name.c_str(), value->c_str(), 1) : (void)::unsetenv(name.c_str());
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using e2e::ScopedEnv;
 
 // With no session bus, libdbus forks a helper to start one when SDL asks; forked beside running
 // threads it can hang before it runs, and the program never starts (a dead display, one run in

@@ -318,7 +318,11 @@ TEST_F(ScriptRunnerTest, MalformedCommandsAreErrors) {
                        "text",
                        "launch rockets",
                        "key NoSuchKey",
-                       "key Spacebar"};
+                       "key Spacebar",
+                       "key pad",
+                       "key pad z",
+                       "key pad a b",
+                       "key a b"};
   const int frame = Time::frameCount;
   for (const char* line : bad) {
     SCOPED_TRACE(line);

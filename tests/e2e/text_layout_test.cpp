@@ -1,8 +1,9 @@
-// End to end: a tour of every screen at 540 x 960 with the banner up. Beside each screenshot the
-// game reports where every caption's glyphs landed (`texts`) and where named objects lie
-// (`bounds`); on each screen no two captions overlap, none leaves the screen or runs under the
-// banner, and the pieces the screen names keep their places (buttons inside their cards, the
-// mascot clear of the title ribbons, the weapon and the bottom buttons above the banner).
+// End to end: a tour of every screen at 540 x 960 with the banner up, in every language the game
+// speaks. Beside each screenshot the game reports where every caption's glyphs landed (`texts`)
+// and where named objects lie (`bounds`); on each screen no two captions overlap, none leaves the
+// screen, its button or runs under the banner, and the pieces the screen names keep their places
+// (buttons inside their cards, the mascot clear of the title ribbons, the weapon and the bottom
+// buttons above the banner).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -68,6 +69,10 @@ std::vector<std::string> BoundsNames(const Stop& stop) {
   return names;
 }
 
+// The language of the tour under test; screenshots carry it in their names.
+std::string language = "en";
+std::string ShotName(const Stop& s) { return language == "en" ? s.name : language + "_" + s.name; }
+
 struct Answers {
   json texts;
   std::map<std::string, Box> bounds;  // the visible ones
@@ -78,16 +83,17 @@ std::vector<Answers> Tour(const fs::path& data, const std::string& name, const s
                           const std::vector<Stop>& stops) {
   std::string script = prelude;
   for (const Stop& s : stops) {
-    script += s.lines + "screenshot " + e2e::FreshShot("layout_" + s.name) + "\ntexts\n";
+    script += s.lines + "screenshot " + e2e::FreshShot("layout_" + ShotName(s)) + "\ntexts\n";
     for (const std::string& n : BoundsNames(s)) script += "bounds " + n + "\n";
   }
   script += "quit\n";
-  const fs::path file = e2e::OutputFolder() / ("layout_" + name + "_script.txt");
+  const std::string tag = language == "en" ? name : language + "_" + name;
+  const fs::path file = e2e::OutputFolder() / ("layout_" + tag + "_script.txt");
   std::ofstream(file) << script;
   std::string out;
   const int status = e2e::RunScriptInProcess(data.string(), file.string(), out);
-  std::ofstream(e2e::OutputFolder() / ("layout_" + name + "_answers.txt")) << out;
-  EXPECT_EQ(status, 0) << "the " << name << " tour stopped (see layout_" << name << "_answers.txt)";
+  std::ofstream(e2e::OutputFolder() / ("layout_" + tag + "_answers.txt")) << out;
+  EXPECT_EQ(status, 0) << "the " << name << " tour stopped (see layout_" << tag << "_answers.txt)";
   if (status != 0) return {};
   std::vector<json> values;
   std::istringstream in(out);
@@ -109,7 +115,7 @@ std::vector<Answers> Tour(const fs::path& data, const std::string& name, const s
 }
 
 void Judge(const Stop& stop, const Answers& a) {
-  SCOPED_TRACE("screen " + stop.name + " (layout_" + stop.name + ".png)");
+  SCOPED_TRACE("screen " + stop.name + " (layout_" + ShotName(stop) + ".png)");
   ASSERT_TRUE(a.texts.contains("texts"));
   const Box screen{0, 0, a.texts["screen"].value("w", 0.0f), a.texts["screen"].value("h", 0.0f)};
   ASSERT_TRUE(a.bounds.count("adBanner")) << "the banner is up";
@@ -122,8 +128,15 @@ void Judge(const Stop& stop, const Answers& a) {
   std::vector<Caption> captions;
   // A caption wholly off the screen (a neighbouring shop page) is not on this screen.
   for (const json& t : a.texts["texts"])
-    if (Box b = BoxOf(t["box"]); Overlap(b, screen))
+    if (Box b = BoxOf(t["box"]); Overlap(b, screen)) {
       captions.push_back({t.value("name", ""), t.value("text", ""), b});
+      // A caption written on a button stays on its face, however long its words.
+      if (t.contains("button")) {
+        EXPECT_TRUE(Inside(b, BoxOf(t["button"])))
+            << t.value("name", "") << " \"" << t.value("text", "") << "\" " << Show(b)
+            << " leaves its button " << Show(BoxOf(t["button"]));
+      }
+    }
   for (const json& l : a.texts["labels"]) captions.push_back({"label", l.value("text", ""), BoxOf(l["box"])});
   ASSERT_FALSE(captions.empty());
   for (size_t i = 0; i < captions.size(); ++i) {
@@ -179,17 +192,19 @@ void RunTour(const fs::path& data, const std::string& name, const std::string& p
   for (size_t i = 0; i < stops.size(); ++i) Judge(stops[i], answers[i]);
 }
 
-constexpr const char* kPrelude = "date 2026-05-02\nads fill\n";
-
 }  // namespace
 
-TEST(TextLayoutEndToEnd, NoCaptionOverlapsAnotherOrTheBannerOnAnyScreen) {
+class TextLayoutEndToEnd : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TextLayoutEndToEnd, NoCaptionOverlapsAnotherOrTheBannerOnAnyScreen) {
   const fs::path data = fs::temp_directory_path() / ("fruitspin_layout_" + std::to_string(::getpid()));
   fs::remove_all(data);
+  language = GetParam();
+  const std::string prelude = "language " + language + "\ndate 2026-05-02\nads fill\n";
 
   // A first launch: the daily bonus, the start menu and every panel over it.
   RunTour(
-      data, "menus", std::string("seed 3\n") + kPrelude,
+      data, "menus", std::string("seed 3\n") + prelude,
       {
           {"daily",
            "wait-for buttonClaim 20\nwait 6\n",
@@ -220,7 +235,7 @@ TEST(TextLayoutEndToEnd, NoCaptionOverlapsAnotherOrTheBannerOnAnyScreen) {
 
   // The same day again with the gift ready, then a level won into the rate panel and the win menu.
   RunTour(
-      data, "play", std::string("seed 4\n") + kPrelude + "set-pref time_gift float 0\n",
+      data, "play", std::string("seed 4\n") + prelude + "set-pref time_gift float 0\n",
       {
           {"gift_ready", "wait-for Play 20\nwait 6\n", {}},
           {"gift", "tap buttonGift\nwait 1.7\n", {}},
@@ -235,7 +250,7 @@ TEST(TextLayoutEndToEnd, NoCaptionOverlapsAnotherOrTheBannerOnAnyScreen) {
       });
 
   // A fifth level: the bonus stage's timer and the spin screen.
-  RunTour(data, "bonus", std::string("seed 6\n") + kPrelude,
+  RunTour(data, "bonus", std::string("seed 6\n") + prelude,
           {
               {"bonus_timer",
                "wait-for Play 20\nset-pref level int 5\nwait 6\ntap Play\nautoplay on\n"
@@ -245,7 +260,7 @@ TEST(TextLayoutEndToEnd, NoCaptionOverlapsAnotherOrTheBannerOnAnyScreen) {
           });
 
   // A lost level: the continue countdown and the lose menu.
-  RunTour(data, "lost", std::string("seed 5\n") + kPrelude,
+  RunTour(data, "lost", std::string("seed 5\n") + prelude,
           {
               {"countdown",
                "wait-for Play 20\nset-pref level int 10000\nwait 6\ntap Play\nautoplay miss\n"
@@ -259,15 +274,21 @@ TEST(TextLayoutEndToEnd, NoCaptionOverlapsAnotherOrTheBannerOnAnyScreen) {
   fs::remove_all(data);
 }
 
+// English, then every catalog: long German and Russian words must fit as the English ones do.
+INSTANTIATE_TEST_SUITE_P(Languages, TextLayoutEndToEnd,
+                         ::testing::Values("en", "es", "pt_BR", "fr", "de", "ru", "tr", "vi", "id"),
+                         [](const auto& info) { return std::string(info.param); });
+
 // The captions that move during play (the floating "+N" scores, the combo's "X2" and the flying
 // coin's amount), sampled every third frame of a bot's run through two levels: no two overlap,
 // none leaves the screen, and no score hides under the combo's burst. Before, the third score
 // slot lay in the flying coin's path and against the burst.
-TEST(TextLayoutEndToEnd, CaptionsInMotionDuringPlayNeverOverlap) {
+TEST(TextLayoutInPlayEndToEnd, CaptionsInMotionDuringPlayNeverOverlap) {
   constexpr int kSamples = 900;
   std::ostringstream script;
   script << "seed 11\n"
-         << kPrelude << "wait-for buttonClaim 20\ntap buttonClaim\nwait-for Play 10\nwait 1\n"
+         << "date 2026-05-02\nads fill\n"
+         << "wait-for buttonClaim 20\ntap buttonClaim\nwait-for Play 10\nwait 1\n"
          << "tap Play\nwait 2\nautoplay on\n";
   for (int i = 0; i < kSamples; ++i) {
     script << "frames 3\ntexts\nbounds combo\n";

@@ -20,18 +20,14 @@
 #include <vector>
 
 #include "tests/e2e/run_program.h"
-#include "tests/support/child_process.h"
 #include "tests/support/own_x_server.h"
-// Last: X11's headers define names (None, Bool, Status) that others use.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/support/windowed_game.h"  // last: it brings X11's headers
 
 namespace {
 
 using namespace std::chrono_literals;
-using testing_support::ChildProcess;
 using testing_support::OwnXServer;
+using testing_support::WindowedGame;
 
 // A window manager (openbox) on the test's display, ended with the object.
 class WindowManager {
@@ -106,49 +102,11 @@ class WindowResizeTest : public ::testing::TestWithParam<bool> {
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }
 
-  // The game in a window on this display, read from a pipe.
   void StartGame() {
-    setenv("DISPLAY", server_.display().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    // The GL driver keeps blocks for the life of the process.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    ASSERT_TRUE(
-        game_.Start({"--data-dir", dir_ + "/data", "--window", "540x960", "--seed", "3", "--script", "-"}, "",
-                    dir_ + "/out", dir_ + "/err"));
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_TRUE(game_.Start(server_.display(),
+                            {"--data-dir", dir_ + "/data", "--window", "540x960", "--seed", "3"}, dir_));
   }
-
-  // One automation line; its answer.
-  // After one unanswered line the game is taken as gone (ended or hung): no further waits.
-  std::string Send(const std::string& line) {
-    if (gone_) return "";
-    game_.Write(line + "\n");
-    ++answers_;
-    if (!game_.WaitForLines(answers_, 60s)) {
-      gone_ = true;
-      ADD_FAILURE() << "no answer to \"" << line << "\"; the game said:\n" << game_.Err();
-      return "";
-    }
-    return game_.OutLines()[answers_ - 1];
-  }
-
-  // The game's own window (under the manager's frame, if any).
-  ::Window FindGame(::Window from) {
-    char* name = nullptr;
-    if (XFetchName(display_, from, &name) && name) {
-      const bool found = std::string(name) == "Fruit Spin";
-      XFree(name);
-      if (found) return from;
-    }
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    ::Window hit = 0;
-    if (XQueryTree(display_, from, &root, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count && !hit; ++i) hit = FindGame(children[i]);
-      if (children) XFree(children);
-    }
-    return hit;
-  }
+  std::string Send(const std::string& line) { return game_.Send(line); }
 
   // What the screen shows of the window (the part of it on the screen).
   Picture Capture() {
@@ -261,17 +219,15 @@ class WindowResizeTest : public ::testing::TestWithParam<bool> {
   Display* display_ = nullptr;
   std::unique_ptr<WindowManager> wm_;
   std::string dir_;
-  ChildProcess game_;
-  size_t answers_ = 0;
-  bool gone_ = false;
+  WindowedGame game_;
   ::Window window_ = 0;
 };
 
 TEST_P(WindowResizeTest, EverySizeChangeSettlesOnTheWholeFrameAndSigtermEndsTheGameSaved) {
   StartGame();
   EXPECT_NE(Send("wait-for buttonClaim 60"), "");
-  window_ = FindGame(DefaultRootWindow(display_));
-  ASSERT_NE(window_, 0u) << game_.Err();
+  window_ = WindowedGame::Find(display_, DefaultRootWindow(display_));
+  ASSERT_NE(window_, 0u) << game_.process().Err();
   Send("tap buttonClaim");  // the day's coins, to be found saved at the end
   Send("wait-for Play 30");
   Send("tap Play");
@@ -290,12 +246,12 @@ TEST_P(WindowResizeTest, EverySizeChangeSettlesOnTheWholeFrameAndSigtermEndsTheG
     if (!wm && what.rfind("maximise", 0) == 0) continue;  // nothing maximises without a manager
     act();
     CheckSettled(what);
-    ASSERT_FALSE(game_.Done() || gone_) << what << " ended or stopped the game:\n" << game_.Err();
+    ASSERT_FALSE(game_.Gone()) << what << " ended or stopped the game:\n" << game_.process().Err();
   }
-  EXPECT_EQ(game_.Err().find("X Error"), std::string::npos) << game_.Err();
+  EXPECT_EQ(game_.process().Err().find("X Error"), std::string::npos) << game_.process().Err();
 
-  game_.Signal(SIGTERM);
-  EXPECT_EQ(game_.Wait(15s), 0) << "SIGTERM did not end the game:\n" << game_.Err();
+  game_.process().Signal(SIGTERM);
+  EXPECT_EQ(game_.process().Wait(15s), 0) << "SIGTERM did not end the game:\n" << game_.process().Err();
   const e2e::ProgramRun saved =
       e2e::RunFruitSpin({"--headless", "--data-dir", dir_ + "/data", "--script", "-"}, "state\n");
   EXPECT_NE(saved.out.find("\"coins\":50"), std::string::npos) << saved.out;

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
 #include "play/game_controller.h"
 #include "progression/sound_manager.h"
 #include "services/bridge/bridge_controller.h"
@@ -37,6 +41,32 @@ TEST_F(ScreenFlowTest, TapOnPlayShowsTheInPlayDisplayAndClosesTheMenu) {
   EXPECT_FALSE(Shown("uiSupporting"));
   EXPECT_EQ(TextOf("level"), "LEVEL 1");
   EXPECT_EQ(Pose(), 3);
+}
+
+// Tap() tells a tap that landed from one that something in front took: a widget that is visible
+// but covered does not count as tapped.
+TEST_F(ScreenFlowTest, ATapOnACoveredButtonReportsWhatTookThePress) {
+  ToStartMenu();
+  ASSERT_TRUE(Visible("buttonShop"));
+  GameObject* overlay = GameObject::Find("OverlayCanvas");
+  ASSERT_NE(overlay, nullptr);
+  GameObject* cover =
+      GameObject::Create(GameObject::Def{.name = "testCover", .parent = overlay->transform(), .ui = true});
+  dynamic_cast<RectTransform*>(cover->transform())->Stretch();
+  cover->AddComponent<Image>();
+  cover->AddComponent<Button>();  // takes presses, as a panel's button would
+  RunFrames(1);
+  const ::testing::AssertionResult covered = Tap("buttonShop");
+  EXPECT_FALSE(covered);
+  EXPECT_NE(std::string(covered.message()).find("\"testCover\" took the press"), std::string::npos)
+      << covered.message();
+  EXPECT_FALSE(Shown("shopMenu")) << "the covered button did not act";
+
+  Destroy(cover);
+  RunFrames(1);
+  EXPECT_TRUE(Tap("buttonShop"));
+  RunFrames(30);
+  EXPECT_TRUE(Shown("shopMenu"));
 }
 
 TEST_F(ScreenFlowTest, SettingsOpenAtTwoFillUnitsPerSecondAndWriteBackTheStoredToggles) {

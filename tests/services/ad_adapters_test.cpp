@@ -2,11 +2,13 @@
 // the ADMOB hand-over from the SDK's worker thread to the frame loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/core/time.h"
 #include "platform/device/device.h"
 #include "platform/sdk/demo_ads.h"
+#include "platform/sdk/network_keys.h"
 #include "tests/services/services_fixture.h"
 
 using DemoAds::Format;
@@ -96,6 +98,12 @@ TEST_F(AdapterTest, RewardedEndingsRunTheRightEventAndRestartTheClockWhenTheySho
       {"ADMOB", true, 1, 0, true}, {"ADMOB", false, 0, 1, false}, {"FAN", true, 1, 1, true},
       {"FAN", false, 0, 1, true},  {"UNITY", true, 1, 0, true},   {"UNITY", false, 0, 1, false},
   };
+  // Every network with an adapter is watched and skipped here: a new one needs its two rows.
+  for (std::string_view key : NetworkKeys::kWithAdapter) {
+    const auto rows =
+        std::count_if(std::begin(cases), std::end(cases), [&](const auto& c) { return c.key == key; });
+    EXPECT_EQ(rows, 2) << key;
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + (c.watched ? " watched" : " skipped"));
     ads()->SetAdsData({.reward = c.key});

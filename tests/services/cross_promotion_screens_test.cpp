@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
@@ -238,15 +239,7 @@ class PromotionScreensTest : public GameFixture {
   }
   size_t Opened() const { return Device::OpenedUrls().size(); }
   // Loads and shows a demo interstitial: a full-screen ad on screen.
-  void ShowAnInterstitial() {
-    Settings::Set("UNITY_load_delay", 0.0);
-    DemoAds::Network& unity = DemoAds::Network::Get("UNITY");
-    bool loaded = false;
-    unity.Load(DemoAds::Format::Interstitial, "demo-unity-interstitial",
-               [&](bool ok, std::string) { loaded = ok; });
-    ASSERT_TRUE(RunUntil([&] { return loaded; }, 2));
-    ASSERT_TRUE(unity.ShowInterstitial(nullptr));
-  }
+  void ShowAnInterstitial() { ASSERT_TRUE(ShowDemoAd(DemoAds::Format::Interstitial)); }
 
   std::string sound = "on";
   LoopbackServer server;
@@ -472,6 +465,27 @@ TEST_F(PromotionScreensTest, TheStartVideoPlaysToItsEndOnceARunWithSoundAndALate
   ToStartMenu();
   EXPECT_TRUE(RunUntil([this] { return Visible("promoVideo"); }, 1));
   EXPECT_EQ(server.Hits("/start.mp4"), 1);
+}
+
+TEST_F(PromotionScreensTest, EscapeLeavesTheStartVideoAloneUntilItsCloseButtonShowsThenClosesIt) {
+  Serve(Record({.startVideo = 1}));
+  Relaunch();
+  ASSERT_TRUE(WaitForDownloads());
+  ToStartMenu();
+  ASSERT_TRUE(RunUntil([this] { return Visible("promoVideo"); }, 1));
+  ASSERT_FALSE(Visible("btnClosePromoVideo"));
+  for (const char* key : {"Escape", "Pad B"}) {
+    PressKey(key);
+    EXPECT_FALSE(Engine::Get().QuitRequested()) << key << " quit the game from under the video";
+    EXPECT_TRUE(video()->Playing()) << key << " closed the video before its close button showed";
+  }
+  ASSERT_TRUE(RunUntil([this] { return Visible("btnClosePromoVideo"); }, 3.5f));
+  ASSERT_TRUE(video()->Playing());
+  PressKey("Escape");
+  EXPECT_FALSE(Engine::Get().QuitRequested());
+  EXPECT_FALSE(video()->Playing()) << "Escape did not press the shown close button";
+  EXPECT_FALSE(Visible("promoVideo"));
+  EXPECT_TRUE(Visible("startMenu"));
 }
 
 TEST_F(PromotionScreensTest, TheEndVideoWaitsForAFullScreenAdThenPlaysMutedWithItsButtons) {

@@ -18,8 +18,10 @@
 #include "platform/core/scene.h"
 #include "platform/core/settings.h"
 #include "platform/device/device.h"
+#include "platform/sdk/demo_ads.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
@@ -136,16 +138,53 @@ bool GameFixture::Active(const std::string& name) const {
   return found;
 }
 
-bool GameFixture::Tap(const std::string& name) {
+namespace {
+bool Within(const GameObject* inner, const GameObject* outer) {
+  for (const Transform* t = inner->transform(); t; t = t->Parent())
+    if (t->gameObject() == outer) return true;
+  return false;
+}
+std::string NameOf(const GameObject* o) { return o ? "\"" + o->name + "\"" : "nothing"; }
+}  // namespace
+
+::testing::AssertionResult GameFixture::Tap(const std::string& name) {
   GameObject* w = Widget(name);
-  if (!w) return false;
+  if (!w) return ::testing::AssertionFailure() << "\"" << name << "\" is not visible to tap";
+  const Ref<GameObject> widget(w);
+  const int pressesBefore = EventSystem::Presses();
   Vec2 at = ScreenCentre(*w);
   Input::QueueMouseMove(at);
   Input::QueueMouse(0, true, at);
   RunFrames(1);
+  // Read at the press: the tap may close the screen it was on, and the objects with it.
+  GameObject* took = EventSystem::Presses() > pressesBefore ? EventSystem::LastPressed() : nullptr;
+  const bool landed = took && widget.Get() && (Within(took, w) || Within(w, took));
+  const std::string tookName = NameOf(took);
   Input::QueueMouse(0, false, at);
   RunFrames(1);
-  return true;
+  if (!landed)
+    return ::testing::AssertionFailure() << "tapped \"" << name << "\" but " << tookName << " took the press";
+  // A widget that acts on its press (an ad's skip) may be gone before the release: no click then.
+  const bool clicked = EventSystem::LastClicked() == took;
+  return ::testing::AssertionSuccess()
+         << "\"" << name << "\" took the press" << (clicked ? " and the click" : "");
+}
+
+void GameFixture::PressKey(const std::string& key) {
+  Input::QueueKey(key, true);
+  RunFrames(1);
+  Input::QueueKey(key, false);
+  RunFrames(1);
+}
+
+bool GameFixture::ShowDemoAd(DemoAds::Format format) {
+  Settings::Set("UNITY_load_delay", 0.0);
+  DemoAds::Network& unity = DemoAds::Network::Get("UNITY");
+  bool loaded = false;
+  unity.Load(format, "demo-unity", [&](bool ok, const std::string&) { loaded = ok; });
+  if (!RunUntil([&] { return loaded; }, 2)) return false;
+  return format == DemoAds::Format::Rewarded ? unity.ShowRewarded(nullptr, nullptr)
+                                             : unity.ShowInterstitial(nullptr);
 }
 
 void GameFixture::TapAt(Vec2 canvasPoint) {

@@ -22,6 +22,9 @@
 #include "scenes/game_scene_parts.h"
 
 class GameObject;
+namespace DemoAds {
+enum class Format;
+}
 
 class GameFixture : public ::testing::Test {
  public:
@@ -55,10 +58,18 @@ class GameFixture : public ::testing::Test {
   bool Visible(const std::string& name) const;
   // Whether some object of that name is shown (active with all its parents), at whatever scale.
   bool Active(const std::string& name) const;
-  // A tap (press and release, two frames) at the centre of that visible widget; false if none.
-  bool Tap(const std::string& name);
+  // A tap (press and release, two frames) at the centre of that visible widget. Succeeds only
+  // when the press landed on it: the widget (or the button it belongs to, or one inside it) took
+  // the press. Otherwise the failure says why (not visible, nothing took the press, or what in
+  // front took it): EXPECT_TRUE(Tap("btnPlay")).
+  ::testing::AssertionResult Tap(const std::string& name);
   // A tap at a point of the canvas (reference units, origin at the centre, y up).
   void TapAt(Vec2 canvasPoint);
+  // A key (an SDL key name, or a gamepad button such as "Pad A") pressed and released, two frames.
+  void PressKey(const std::string& key);
+  // Loads a demo UNITY interstitial or rewarded video at once and shows it; false when it did not
+  // come up.
+  bool ShowDemoAd(DemoAds::Format format);
   // The text of that widget or of the first text under it ("" when none).
   std::string TextOf(const std::string& name) const;
 

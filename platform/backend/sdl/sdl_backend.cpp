@@ -1,6 +1,7 @@
 // The window back end: a resizable portrait window letterboxed to the 9:16 canvas, the accelerated
 // renderer with a software fallback, real-time pacing, and window, key, mouse and touch events.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,9 +19,11 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/backend_common.h"
 #include "platform/backend/sdl/sub_buffer_present.h"
+#include "platform/backend/window_place.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/resources.h"
 #include "platform/core/time.h"
 #include "platform/render/renderer.h"
 
@@ -98,16 +102,28 @@ class SdlBackend final : public Backend {
     // The 2D renderer never tests depth: a depth buffer would only cost a window-sized block of
     // memory (in RAM on a CPU rasteriser).
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    const int width = config.width > 0 ? config.width : 540;
-    const int height = config.height > 0 ? config.height : 960;
-    window_ = SDL_CreateWindow("Fruit Spin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE);
+    int width = config.width > 0 ? config.width : 540;
+    int height = config.height > 0 ? config.height : 960;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    placeFile_ = config.windowPlaceFile;
+    if (!placeFile_.empty()) {
+      const WindowRect r = WindowPlaces::Choose(Displays(), WindowPlaces::Load(placeFile_), width, height);
+      x = r.x;
+      y = r.y;
+      width = r.w;
+      height = r.h;
+    }
+    // A 2x screen gets a drawable of twice the window's size, and the game draws at its pixels.
+    window_ =
+        SDL_CreateWindow("Fruit Spin", x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
       Log::Error(std::string("Window back end: cannot open a window (") + SDL_GetError() + ").");
       Close();
       return false;
     }
-    SDL_SetWindowMinimumSize(window_, 90, 160);
+    SDL_SetWindowMinimumSize(window_, WindowPlaces::kMinWidth, WindowPlaces::kMinHeight);
+    SetIcon();
+    RememberWindowed();
     if (!config.softwareRenderer)
       sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sdl_) {
@@ -139,6 +155,8 @@ class SdlBackend final : public Backend {
         Log::Info(std::string("The window keeps its picture between frames: only changed places are drawn") +
                   (subPresent_ ? " and copied to the display." : "."));
     }
+    // The driver made the back buffer with the window, at its size.
+    SDL_GetRendererOutputSize(sdl_, &bufferWidth_, &bufferHeight_);
     if (SDL_DisplayMode mode{}; SDL_GetWindowDisplayMode(window_, &mode) == 0)
       refreshRate_ = mode.refresh_rate;
     UpdateViewport();
@@ -155,6 +173,7 @@ class SdlBackend final : public Backend {
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
     CloseWatchdog watchdog;
+    SavePlace();
     subPresent_.reset();
     DestroyRenderer(sdl_, renderer_);
     if (window_) SDL_DestroyWindow(window_);
@@ -265,6 +284,56 @@ class SdlBackend final : public Backend {
   void RedrawWhole() override { PresentWholeAgain(); }
 
  private:
+  static std::vector<DisplayArea> Displays() {
+    std::vector<DisplayArea> out;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect b{}, u{};
+      if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+      if (SDL_GetDisplayUsableBounds(i, &u) != 0) u = b;
+      out.push_back({{b.x, b.y, b.w, b.h}, {u.x, u.y, u.w, u.h}});
+    }
+    return out;
+  }
+
+  // The window's own size and place while it is neither full screen, maximised nor minimised:
+  // what the next run opens with. The origin is the frame's, as a window is asked to open.
+  void RememberWindowed() {
+    if (!window_ || placeFile_.empty()) return;
+    if (SDL_GetWindowFlags(window_) &
+        (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))
+      return;
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    SDL_Rect display{};
+    if (index < 0 || SDL_GetDisplayBounds(index, &display) != 0) return;
+    int x = 0, y = 0, w = 0, h = 0, top = 0, left = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    place_ = WindowPlace{{x - left, y - top, w, h}, {display.x, display.y, display.w, display.h}};
+  }
+
+  void SavePlace() {
+    RememberWindowed();
+    if (placeFile_.empty() || !place_) return;
+    std::string error;
+    if (!WindowPlaces::Save(placeFile_, *place_, error))
+      Log::Error("Cannot remember the window's place in " + placeFile_ + " (" + error + ").");
+  }
+
+  // The game's icon, for the window list and the title bar.
+  void SetIcon() {
+    const std::string path = Resources::AssetsDir() + "/art/play/fruit0.svg";
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    SDL_Surface* icon = rw ? IMG_LoadSizedSVG_RW(rw, 64, 64) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!icon) {
+      Log::Info("No window icon (" + path + ": " + SDL_GetError() + ").");
+      return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+
   // Draws and swaps the next frames whole (see Present).
   void PresentWholeAgain() {
     wholeSwapsLeft_ = 2;
@@ -275,12 +344,14 @@ class SdlBackend final : public Backend {
   void UpdateViewport() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
-    // The first frame is swapped whole to learn the back buffer's size; after a change of size,
-    // the next ones too (see Present).
+    // The first frame is swapped whole to learn the back buffer's size; after a change of size
+    // the next ones too, while the back buffer takes the new size (see Present). Drawn whole
+    // either way.
     if (outputWidth_ == 0)
       wholeSwapsLeft_ = std::max(wholeSwapsLeft_, 1);
-    else if (w != outputWidth_ || h != outputHeight_)
+    else if (w != bufferWidth_ || h != bufferHeight_)
       PresentWholeAgain();
+    if (renderer_) renderer_->Invalidate();
     outputWidth_ = w;
     outputHeight_ = h;
     const Letterbox box = LetterboxFor(w, h);
@@ -367,7 +438,11 @@ class SdlBackend final : public Backend {
     switch (w.event) {
       case SDL_WINDOWEVENT_SIZE_CHANGED:
         UpdateViewport();
+        RememberWindowed();
         break;
+      case SDL_WINDOWEVENT_MOVED:
+        RememberWindowed();
+        return;
       case SDL_WINDOWEVENT_EXPOSED:
         if (renderer_) renderer_->Invalidate();  // the window's pixels may be gone: draw in full
         break;
@@ -435,7 +510,10 @@ class SdlBackend final : public Backend {
   int outputWidth_ = 0, outputHeight_ = 0;  // the renderer's pixels
   int bufferWidth_ = 0, bufferHeight_ = 0;  // the output's size at the last whole swap
   int wholeSwapsLeft_ = 0;
-  int sizeMismatchFrames_ = 0;  // frames SDL's size and the server's have differed in a row
+  int sizeMismatchFrames_ = 0;
+  std::string placeFile_;             // where the window's place is remembered ("" : not at all)
+  std::optional<WindowPlace> place_;  // its last size and place as a window of its own  // frames SDL's size
+                                      // and the server's have differed in a row
   SDL_Rect viewport_{0, 0, 1, 1};
   Vec2 pixelScale_{1, 1};
   Uint64 lastCounter_ = 0;

@@ -40,6 +40,7 @@ target_include_directories(fruitspin_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(fruitspin_engine PUBLIC web_libraries)
 # Assets and the font are packed at their own absolute paths inside the page's file system.
 target_compile_definitions(fruitspin_engine PUBLIC FRUITSPIN_SOURCE_DIR="")
+include(cmake/locale.cmake)
 
 set(FRUITSPIN_APP_LIBRARIES "")  # CLI11 is headers only, found in the deps' include folder
 include(cmake/layers.cmake)
@@ -47,17 +48,19 @@ include(cmake/layers.cmake)
 set(WEB_PAGE_DIR "${CMAKE_SOURCE_DIR}/web")
 set(WEB_FONT /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
 # The page downloads the font: only the scripts and signs the game can show (Latin with its
-# accents, punctuation, currency, arrows and symbols), without hinting (the text is drawn large),
+# accents, Vietnamese's included, Cyrillic for Russian, punctuation, currency, arrows and
+# symbols), without hinting (the text is drawn large),
 # a fifth of the whole font's bytes. It keeps the font's path inside the page's file system.
 find_program(PYFTSUBSET pyftsubset REQUIRED)
 set(WEB_FONT_SUBSET "${CMAKE_BINARY_DIR}/DejaVuSans-Bold.ttf")
 add_custom_command(OUTPUT "${WEB_FONT_SUBSET}"
   COMMAND ${PYFTSUBSET} "${WEB_FONT}" --no-hinting --desubroutinize "--output-file=${WEB_FONT_SUBSET}"
-          "--unicodes=U+0000-024F,U+0300-036F,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2190-21FF,U+2600-26FF"
+          "--unicodes=U+0000-024F,U+0300-036F,U+0400-04FF,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2190-21FF,U+2600-26FF"
   DEPENDS "${WEB_FONT}" COMMENT "Keeping the font's glyphs the game shows" VERBATIM)
 add_custom_target(web_font DEPENDS "${WEB_FONT_SUBSET}")
 add_executable(fruitspin app/web_main.cpp)
 target_link_libraries(fruitspin PRIVATE fruitspin_app)
+add_dependencies(fruitspin fruitspin_locale)
 set(FRUITSPIN_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the static site is written")
 set_target_properties(fruitspin PROPERTIES OUTPUT_NAME index SUFFIX ".html"
   RUNTIME_OUTPUT_DIRECTORY "${FRUITSPIN_WEB_SITE}")
@@ -68,6 +71,7 @@ target_link_options(fruitspin PRIVATE ${WEB_FLAGS}
   -sEXPORTED_RUNTIME_METHODS=ccall,FS,addRunDependency,removeRunDependency
   "SHELL:--shell-file ${WEB_PAGE_DIR}/shell.html"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${FRUITSPIN_LOCALE_DIR}@/assets/locale"
   "SHELL:--preload-file ${WEB_FONT_SUBSET}@${WEB_FONT}"
   "SHELL:--js-library ${CMAKE_SOURCE_DIR}/platform/backend/web/library_web_backend.js"
 )

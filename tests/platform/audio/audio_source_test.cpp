@@ -2,6 +2,7 @@
 // stops it, and which clip names were started.
 #include "platform/audio/audio_source.h"
 
+#include <SDL_mixer.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -162,6 +163,26 @@ TEST_F(AudioDeviceDriverTest, DummyDriverPlaysThroughTheMixer) {
   AudioDevice::Close();
   EXPECT_EQ(loop->deviceChunk, nullptr);  // the device's copy went with the device
   EXPECT_TRUE(AudioDevice::Silent());
+}
+
+// The game pauses (a minimised window) with its music and sounds, and they go on where they were.
+TEST_F(AudioDeviceDriverTest, PausingHoldsEveryChannelAndResumingLetsThemGoOn) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(AudioDevice::Open(true));
+  const int music = AudioDevice::Play(Synth::Sweep("bgLoop", 220, 220, 0.5f), 0.8f, true);
+  const int sound = AudioDevice::Play(Synth::Noise("cut", 2.0f, 1.0f), 1.0f, false);
+  ASSERT_GE(music, 0);
+  ASSERT_GE(sound, 0);
+  ASSERT_EQ(Mix_Paused(-1), 0);
+  const int playing = Mix_Playing(-1);
+  ASSERT_EQ(playing, 2);
+  AudioDevice::SetPaused(true);
+  EXPECT_EQ(Mix_Paused(-1), playing) << "music or a sound plays on while the game is paused";
+  EXPECT_TRUE(AudioDevice::IsPlaying(music));
+  EXPECT_TRUE(AudioDevice::IsPlaying(sound)) << "a paused sound is not over";
+  AudioDevice::SetPaused(false);
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_TRUE(AudioDevice::IsPlaying(music));
 }
 
 TEST_F(AudioDeviceDriverTest, NoSoundDeviceFallsBackToSilence) {

@@ -1,12 +1,15 @@
 // The window back end under SDL's dummy video driver: letterboxing to 9:16, pointer coordinates
 // mapped into the viewport with y up, keys by SDL name, focus and close events.
 #include <SDL2/SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/backend/backend.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
@@ -147,6 +150,24 @@ TEST_F(SdlBackendTest, FocusPausesAndCloseQuits) {
   Push(quit);
   Engine::Get().RunFrame();
   EXPECT_TRUE(Engine::Get().QuitRequested());
+}
+
+TEST_F(SdlBackendTest, MinimisingHoldsTheMusicUntilTheWindowIsBack) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_TRUE(AudioDevice::Open(true));
+  const int music = AudioDevice::Play(Synth::Sweep("bgLoop", 220, 220, 0.5f), 0.8f, true);
+  ASSERT_GE(music, 0);
+  Engine::Get().RunFrame();
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  Window(SDL_WINDOWEVENT_MINIMIZED);
+  Engine::Get().RunFrame();
+  ASSERT_TRUE(Engine::Get().Paused());
+  EXPECT_EQ(Mix_Paused(-1), 1) << "the music plays on while the window is minimised";
+  Window(SDL_WINDOWEVENT_RESTORED);
+  Engine::Get().RunFrame();
+  EXPECT_FALSE(Engine::Get().Paused());
+  EXPECT_EQ(Mix_Paused(-1), 0);
+  EXPECT_TRUE(AudioDevice::IsPlaying(music));
 }
 
 }  // namespace

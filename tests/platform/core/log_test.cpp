@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "tests/platform/store/temp_folder_fixture.h"
@@ -29,11 +33,36 @@ TEST(EngineLog, LinesGoToTheFileAndTheSink) {
   std::ifstream in(path);
   std::stringstream all;
   all << in.rdbuf();
-  EXPECT_EQ(all.str(), "Khởi tạo quảng cáo\nERROR: request failed\n");
+  // Each line starts with the local time it was written, to the millisecond.
+  const std::regex stamp(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
+  EXPECT_EQ(std::regex_replace(all.str(), stamp, "<t> "),
+            "<t> Khởi tạo quảng cáo\n<t> ERROR: request failed\n")
+      << all.str();
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[1], (std::pair<bool, std::string>{true, "request failed"}));
   EXPECT_FALSE(seen[0].first);
   std::filesystem::remove(path);
+}
+
+TEST(EngineLog, EachLineCarriesTheTimeItWasWritten) {
+  const auto path =
+      std::filesystem::temp_directory_path() / ("fruitspin-log-time-" + std::to_string(getpid()) + ".log");
+  std::filesystem::remove(path);
+  Log::SetQuiet(true);
+  Log::OpenFile(path.string());
+  const std::time_t before = std::time(nullptr);
+  Log::Info("a line");
+  Log::CloseFile();
+  Log::SetQuiet(false);
+  std::string line;
+  std::getline(std::ifstream(path) >> std::ws, line);
+  std::filesystem::remove(path);
+  std::tm written{};
+  ASSERT_NE(::strptime(line.c_str(), "%Y-%m-%d %H:%M:%S", &written), nullptr) << line;
+  written.tm_isdst = -1;
+  // The local time, not UTC nor the game's own clock: within a minute of the real one.
+  EXPECT_LE(std::abs(std::difftime(std::mktime(&written), before)), 60.0) << line;
+  EXPECT_EQ(line.substr(line.size() - 7), " a line");
 }
 
 TEST(EngineLog, AnUnopenableFileIsReportedAndLoggingGoesOn) {
@@ -68,14 +97,16 @@ TEST_F(LogFileTest, ALinkWhereTheLogShouldBeIsRefusedAndItsTargetUntouched) {
 
 TEST_F(LogFileTest, AFullLogIsRotatedKeepingOneOldFile) {
   const std::string path = dir + "/fruitspin.log";
-  const std::string line(99, 'x');  // 100 bytes with its newline
+  const std::string line(99, 'x');
+  const size_t lineBytes =
+      std::string("2027-01-03 19:43:02.125 ").size() + line.size() + 1;  // time, text, newline
   Log::OpenFile(path);
-  const size_t perFile = Log::kRotateBytes / 100 + 1;
+  const size_t perFile = Log::kRotateBytes / lineBytes + 1;
   for (size_t i = 0; i < perFile * 2 + 10; ++i) Log::Info(line);  // two rotations
   Log::Info("last");
   Log::CloseFile();
   namespace fs = std::filesystem;
-  EXPECT_LE(fs::file_size(path + ".1"), Log::kRotateBytes + 100);
+  EXPECT_LE(fs::file_size(path + ".1"), Log::kRotateBytes + lineBytes);
   EXPECT_GE(fs::file_size(path + ".1"), Log::kRotateBytes);
   EXPECT_LT(fs::file_size(path), Log::kRotateBytes);
   EXPECT_FALSE(fs::exists(path + ".2"));
@@ -87,6 +118,6 @@ TEST_F(LogFileTest, AFullLogIsRotatedKeepingOneOldFile) {
   Log::OpenFile(path);
   Log::Info("fresh");
   Log::CloseFile();
-  EXPECT_EQ(Read(path), "fresh\n");
+  EXPECT_TRUE(std::regex_match(Read(path), std::regex(R"(\S+ \S+ fresh\n)"))) << Read(path);
 }
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,34 @@ Sprite Pattern(const std::string& name, int size, int seed, int height = 0) {
   return SpriteLibrary::FromSurface(name, s);
 }
 
+// Sets an environment variable for one test and puts back what was there: a later test in the
+// same process (the shuffled whole-binary run) must not open its windows on this X server.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 class RendererOpenGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (xserver_.display().empty()) GTEST_SKIP() << "no Xvfb to open a window on";
-    ::setenv("DISPLAY", xserver_.display().c_str(), 1);
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    display_.emplace("DISPLAY", xserver_.display());
+    driver_.emplace("SDL_VIDEODRIVER", "x11");
     LeakChecks(false);
     leakChecksOff_ = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // linear, as the game's window asks
@@ -81,7 +104,10 @@ class RendererOpenGlTest : public ::testing::Test {
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (leakChecksOff_) LeakChecks(true);
+    driver_.reset();
+    display_.reset();
   }
+  std::optional<ScopedEnv> display_, driver_;
 
   struct Draw {
     const Sprite* sprite;
@@ -232,8 +258,8 @@ TEST_F(RendererOpenGlTest, TexturesPaddedOffPowersOfTwoDrawAsTheirOwnSize) {
 TEST(WindowEngine, NoFrameIsShownBeforeTheFirstDrawAndEveryChangeAfterIt) {
   OwnXServer xserver;
   if (xserver.display().empty()) GTEST_SKIP() << "no Xvfb to open a window on";
-  ::setenv("DISPLAY", xserver.display().c_str(), 1);
-  ::setenv("SDL_VIDEODRIVER", "x11", 1);
+  const ScopedEnv display("DISPLAY", xserver.display());
+  const ScopedEnv driver("SDL_VIDEODRIVER", "x11");
   LeakChecks(false);
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() / ("fruitspin_window_" + std::to_string(::getpid()));
