@@ -231,12 +231,14 @@ int RunAutoplay(int levels) {
   Engine& engine = Engine::Get();
   // Wait for the game scene, then play until `levels` more levels are complete.
   const float loadLimit = Time::time + 30.0f;
-  while (!GameController::Instance && Time::time < loadLimit && !engine.QuitRequested()) engine.RunFrame();
+  // In a window the frames keep the window loop's pace; headless they run as fast as they can.
+  while (!GameController::Instance && Time::time < loadLimit && !engine.QuitRequested())
+    engine.RunPacedFrame();
   if (!GameController::Instance) {
     std::cerr << "fruitspin: the game scene did not start" << std::endl;
     return 1;
   }
-  engine.RunFrame();
+  engine.RunPacedFrame();
   // 64 bits: the count must not overflow at the top of the level range.
   const int64_t first = PlayerRecord::Level();
   const int64_t target = first + levels;
@@ -244,12 +246,15 @@ int RunAutoplay(int levels) {
   // The last level an int can name is never left, so the run ends once it is reached.
   while (PlayerRecord::Level() < std::min<int64_t>(target, INT32_MAX) && Time::time < limit &&
          !engine.QuitRequested())
-    engine.RunFrame();
-  engine.RunFrame();  // the last stage's line
+    engine.RunPacedFrame();
+  engine.RunPacedFrame();  // the last stage's line
   const int64_t done = PlayerRecord::Level() - first;
   std::cout << json{{"levelsCompleted", done},
                     {"level", PlayerRecord::Level()},
-                    {"coins", PlayerPrefs::GetInt(PlayerRecord::kCoins, 0)}}
+                    {"coins", PlayerPrefs::GetInt(PlayerRecord::kCoins, 0)},
+                    // How fast it ran: in a window about 60 frames a second of real time.
+                    {"frames", static_cast<int>(Time::frameCount)},
+                    {"seconds", static_cast<double>(Time::realtimeSinceStartup)}}
                    .dump()
             << std::endl;
   AutoplayBot::mode = BotMode::Off;

@@ -1,8 +1,15 @@
 // Layout queries for scripts and end-to-end tests: where every caption of the frame landed
 // (`texts`) and where one object lies on the screen (`bounds NAME`), in screen pixels with the
-// origin at the top left.
+// origin at the top left; and the frame's draws as a list another program can draw again
+// (`draw-list FILE`, for the benchmarks beside the LÖVE peer).
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/script_runner.h"
@@ -12,6 +19,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/store/safe_file.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/gui.h"
@@ -156,9 +164,49 @@ json Texts() {
           {"labels", labels}};
 }
 
+// A sprite's name as a Lua string: the game's art names, anything else made plain.
+std::string LuaName(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name)
+    out += std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '/' || c == '-' ? c : '_';
+  return out + "\"";
+}
+
+// The frame's draws as one Lua table (bench/peer.sh hands it to the LÖVE peer): each sprite,
+// caption and plain rectangle with its texture's size, its place in pixels, its turn (degrees
+// counter-clockwise) and its alpha, in drawing order.
+CommandResult WriteDrawList(const std::vector<std::string>& args) {
+  if (args.size() != 1) return CommandResult::Error("usage: draw-list FILE");
+  Renderer* renderer = Engine::Get().renderer();
+  if (!renderer) return CommandResult::Error("draw-list: nothing is drawn in this run");
+  renderer->EnsureDrawn();
+  const DrawList& list = renderer->LastDrawList();
+  std::string text = "return {\n";
+  for (size_t i = 0; i < list.size(); ++i) {
+    const DrawCommand& c = list[i];
+    const SpriteDraw& d = c.draw;
+    const char* kind = !c.sprite ? "rect" : c.sprite->name == "text" ? "text" : "img";
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "{k=\"%s\",n=%s,tw=%d,th=%d,x=%.0f,y=%.0f,w=%.0f,h=%.0f,rot=%.1f,a=%.2f},\n", kind,
+                  LuaName(c.sprite ? c.sprite->name : "white").c_str(), c.sprite ? c.sprite->width : 4,
+                  c.sprite ? c.sprite->height : 4, d.dest.x, d.dest.y, d.dest.width, d.dest.height,
+                  d.rotation, d.color.a);
+    text += line;
+  }
+  text += "}\n";
+  const int fd = SafeFile::Open(args[0], O_WRONLY | O_CREAT | O_TRUNC);
+  std::string error;
+  const bool written = fd >= 0 && SafeFile::WriteAll(fd, text, error);
+  if (fd >= 0) ::close(fd);
+  if (!written) return CommandResult::Error("draw-list: " + args[0] + " could not be written");
+  return CommandResult::Value({{"draws", list.size()}});
+}
+
 }  // namespace
 
 void RegisterLayoutAutomation() {
+  Automation::Register("draw-list", WriteDrawList);
   Automation::Register("texts", [](const std::vector<std::string>& args) {
     if (!args.empty()) return CommandResult::Error("usage: texts");
     return CommandResult::Value(Texts());

@@ -18,6 +18,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/core/lifecycle.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -155,11 +156,11 @@ void BM_LiveStageFrame(benchmark::State& state) {
     return;
   }
   int frame = 0;
-  std::vector<double> frames;
+  std::vector<double> frames, savingFrames;
   frames.reserve(1 << 16);
+  const PreferenceStore& store = *PlayerPrefs::Current();
   for (auto _ : state) {
     gc->life = 12;
-    if (gc->canThrow) gc->Play();
     if (frame % 20 == 0)
       for (int k = 0; k < flung; ++k)
         if (GameObject* cut = FruitCuttingPool::Instance->Get((frame / 20 * flung + k) % 10)) {
@@ -168,19 +169,30 @@ void BM_LiveStageFrame(benchmark::State& state) {
         }
     if (frame % 30 == 0 && gc->uiManager)
       for (int k = 0; k < captions; ++k) gc->uiManager->ShowTextScore(gc->curLevel);
+    const uint64_t handed = store.SavesHanded();
     CALLGRIND_TOGGLE_COLLECT;
     const auto start = std::chrono::steady_clock::now();
+    // The throw is timed with its frame, as a tap read in the frame takes it (and saves the
+    // mission's progress).
+    if (gc->canThrow) gc->Play();
     Engine::Get().RunFrame();
     const auto end = std::chrono::steady_clock::now();
     CALLGRIND_TOGGLE_COLLECT;
     ++allTimedFrames;
     frames.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    if (store.SavesHanded() != handed) savingFrames.push_back(frames.back());
     ++frame;
   }
-  // The mean above includes the frames that save the player record to disk (a mission's progress
-  // after each throw); the median frame is the steady cost.
+  // The frames that save the player record (a mission's progress after each throw) hand it to the
+  // store's writer thread: the p99 and the slowest frame show whether any frame still pays for it.
   std::sort(frames.begin(), frames.end());
   state.counters["frame_median_us"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
+  state.counters["frame_p99_us"] = frames.empty() ? 0.0 : frames[frames.size() * 99 / 100];
+  state.counters["frame_max_us"] = frames.empty() ? 0.0 : frames.back();
+  std::sort(savingFrames.begin(), savingFrames.end());
+  state.counters["saving_frames"] = static_cast<double>(savingFrames.size());
+  state.counters["saving_median_us"] = savingFrames.empty() ? 0.0 : savingFrames[savingFrames.size() / 2];
+  state.counters["saving_max_us"] = savingFrames.empty() ? 0.0 : savingFrames.back();
   state.counters["frames"] = static_cast<double>(frames.size());
   state.counters["components"] = static_cast<double>(Lifecycle::Size());
   size_t live = 0;
@@ -249,6 +261,53 @@ BENCHMARK(BM_ComboFrame)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
+
+// The input trace of a throw: a press on the play area is queued as the back end would deliver
+// it, and the frames are counted from the one that reads it to the first that shows the weapon
+// moved (1: the same frame). Each throw waits for the weapon to be back and ready.
+void BM_ClickToFirstMotion(benchmark::State& state) {
+  Log::SetQuiet(true);
+  const std::string dataDir = FreshDir();
+  StartEngine(dataDir);
+  SceneManager::LoadScene("Game");
+  Engine::Get().RunFrame();
+  Engine::Get().RunFrame();
+  GameController* gc = GameController::Instance;
+  if (!gc) {
+    state.SkipWithError("the game scene did not start");
+    return;
+  }
+  for (int s = 0; s < PR::kStages; ++s) PlayerPrefs::SetInt(PR::Key(PR::kLife, s), 12);
+  gc->StartGame();
+  std::vector<int> counts;
+  for (auto _ : state) {
+    gc->life = 12;
+    for (int i = 0; i < 600 && !(gc->isPlaying && gc->canThrow); ++i) Engine::Get().RunFrame();
+    GameObject* wepon = gc->SelectedWeponObject();
+    if (!wepon || !gc->canThrow) {
+      state.SkipWithError("the weapon never became ready");
+      break;
+    }
+    const Vec2 before = wepon->transform()->Position();
+    const Vec2 at = Camera::CanvasToScreen({0, 0});
+    Input::QueueMouseMove(at);
+    Input::QueueMouse(0, true, at);
+    int frames = 0;
+    while (frames < 30) {
+      Engine::Get().RunFrame();
+      ++frames;
+      if (frames == 1) Input::QueueMouse(0, false, at);
+      if (wepon->transform()->Position() != before) break;
+    }
+    counts.push_back(frames);
+  }
+  std::sort(counts.begin(), counts.end());
+  state.counters["frames_median"] = counts.empty() ? 0.0 : counts[counts.size() / 2];
+  state.counters["frames_max"] = counts.empty() ? 0.0 : counts.back();
+  Engine::Get().Shutdown();
+  fs::remove_all(dataDir);
+}
+BENCHMARK(BM_ClickToFirstMotion)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# The game beside the LÖVE 11 peer (a program doing the work of one live stage, see its README),
-# interleaved in one run on one display, so a busy machine weighs on both sides alike. Prints
-# each figure and its ratio to the peer, then the targets they are held to.
+# The game beside the LÖVE 11 peer, interleaved in one run on one display, so a busy machine weighs
+# on both sides alike. The drawing is compared like for like: the game writes its own frame's draw
+# list (`draw-list`: the live stage, the modal frame of a first start, the idle start menu, at
+# 1080x1920) and LÖVE draws those very lists again (its `list:` mode), both on Mesa's CPU rasteriser
+# with the game's three threads; each ratio names its scene, size and threads. The game's other
+# figures have no like in the peer and are printed without a ratio. (LÖVE links its own Box2D, so
+# a physics comparison would weigh two Box2D versions: there is none.)
 #   bash bench/peer.sh [rounds, default 3]
 # PEER_DIR (default ../shared/peers/love-stage) and BUILD (default build/bench) point elsewhere.
 # Installs what is missing (love, xvfb, GNU time, python3) when run as root, and builds the
@@ -18,6 +22,8 @@ if [ "${1:-}" != "--inside" ]; then
   command -v xvfb-run >/dev/null || missing="$missing xvfb xauth"
   [ -x /usr/bin/time ] || missing="$missing time"
   command -v python3 >/dev/null || missing="$missing python3"
+  command -v xwininfo >/dev/null || missing="$missing x11-utils"  # bench/click_to_motion.py
+  ldconfig -p | grep -q libXtst.so.6 || missing="$missing libxtst6"
   if [ -n "$missing" ]; then
     if [ "$(id -u)" != 0 ]; then
       echo "missing:$missing; run as root or: apt-get install -y$missing" >&2
@@ -70,47 +76,37 @@ love_figure() {
   love "$peer" "$@" 2>/dev/null | tr ' ' '\n' | sed -n "s/^$key=//p" | tail -1
 }
 
-# The peer's CPU (% of one core) over its idle loop, the same way window_costs.sh measures ours.
-love_idle_cpu() {
-  local seconds="${IDLE_SECONDS:-8}" ticks a b pid
-  ticks="$(getconf CLK_TCK)"
-  love "$peer" 600 "idle:$((seconds + 6))" >/dev/null 2>&1 &
-  pid=$!
-  sleep 4
-  a="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
-  sleep "$seconds"
-  b="$(awk '{print $14 + $15}' "/proc/$pid/stat")"
-  wait "$pid" 2>/dev/null
-  awk -v a="$a" -v b="$b" -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.1f", (b - a) / t / s * 100 }'
-}
-
-love_peak_mb() {
-  /usr/bin/time -f '%M' -o "$out/love-peak" love "$peer" 600 orig >/dev/null 2>&1
-  awk '{ printf "%.0f", $1 / 1024 }' "$out/love-peak"
-}
-
 record() { echo "$2" >>"$out/$1"; }
+
+# The game's own draw lists of the three scenes, at the size the peer draws (headless: the list is
+# what a window would draw).
+export LP_NUM_THREADS=3
+lists="$out/lists"
+mkdir -p "$lists"
+printf '%s\n' "wait 2" "draw-list $lists/modal.lua" "tap buttonClaim" "wait-for Play 30" "wait 2" \
+  "draw-list $lists/menu.lua" "tap Play" "wait-for TouchArea 20" "wait 3" "draw-list $lists/stage.lua" |
+  "$build/fruitspin" --headless --data-dir "$out/lists-data" --window 1080x1920 --script - >/dev/null 2>&1
+for scene in stage modal menu; do
+  [ -s "$lists/$scene.lua" ] || { echo "the game wrote no draw list for the $scene" >&2; exit 1; }
+done
 
 for round in $(seq 1 "$rounds"); do
   echo "== round $round of $rounds"
-  record love_direct "$(love_figure frame_ms_median 600 direct)"
-  record ours_live "$(bench_figure render_bench 'accelerated_1080x1920/' median_us)"
-  record love_orig "$(love_figure frame_ms_median 600 orig)"
+  record love_stage "$(love_figure frame_ms_median 600 "list:$lists/stage.lua")"
+  record ours_stage "$(bench_figure render_bench 'accelerated_1080x1920/' median_us)"
+  record love_modal "$(love_figure frame_ms_median 600 "list:$lists/modal.lua")"
   record ours_modal "$(bench_figure render_bench 'accelerated_modal_1080x1920/' median_us)"
-  record love_logic "$(love_figure logic_ms_median 3000 logic)"
+  record love_menu "$(love_figure frame_ms_median 600 "list:$lists/menu.lua")"
+  record ours_menu "$(bench_figure render_bench 'accelerated_menu_1080x1920/' drawn_median_us)"
+  record ours_menu_share "$(bench_figure render_bench 'accelerated_menu_1080x1920/' drawn_share)"
   record ours_logic "$(bench_figure game_frame_bench 'BM_LiveStageFrame/flung:1/captions:1' frame_median_us)"
-  record love_logic_20 "$(love_figure logic_ms_median 3000 logic 9 20 30)"
-  record love_logic_320 "$(love_figure logic_ms_median 3000 logic 9 320 30)"
-  record ours_field_20 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:20/tweens:30$' median_us)"
-  record ours_field_320 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:320/tweens:30$' median_us)"
-  record raw_field_20 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:20/tweens:30$' raw_median_us)"
-  record raw_field_320 "$(bench_figure engine_frame_bench 'BM_FieldSweep/areas:10/bodies:320/tweens:30$' raw_median_us)"
-  record ours_peer_field_20 "$(bench_figure engine_frame_bench 'BM_PeerField/halves:20/flight:1/' median_us)"
-  record ours_peer_field_320 "$(bench_figure engine_frame_bench 'BM_PeerField/halves:320/flight:1/' median_us)"
-  record raw_peer_field_20 "$(bench_figure engine_frame_bench 'BM_RawPeerField/halves:20/' median_us)"
-  record raw_peer_field_320 "$(bench_figure engine_frame_bench 'BM_RawPeerField/halves:320/' median_us)"
-  record love_idle "$(love_idle_cpu)"
-  record love_peak "$(love_peak_mb)"
+  record ours_logic_p99 "$(bench_figure game_frame_bench 'BM_LiveStageFrame/flung:1/captions:1' frame_p99_us)"
+  record ours_logic_max "$(bench_figure game_frame_bench 'BM_LiveStageFrame/flung:1/captions:1' frame_max_us)"
+  record ours_saving "$(bench_figure game_frame_bench 'BM_LiveStageFrame/flung:1/captions:1' saving_median_us)"
+  record ours_click_frames "$(bench_figure game_frame_bench 'BM_ClickToFirstMotion' frames_median)"
+  python3 bench/click_to_motion.py "$build" 80 540x960 >"$out/click" 2>/dev/null
+  record ours_click_median "$(awk '{print $3}' "$out/click")"
+  record ours_click_p99 "$(awk '{print $5}' "$out/click")"
   bash bench/window_costs.sh "$build" >"$out/window" 2>/dev/null
   while read -r name value; do record "$name" "$value"; done <"$out/window"
   record ours_start_later "$(bench_figure startup_bench 'BM_StartToInteractive/later:1/window:1' real_time)"
@@ -126,42 +122,41 @@ def med(name):
     except FileNotFoundError:
         vals = []
     return statistics.median(vals) if vals else math.nan
-def line(what, ours, unit, peer=None, target=None, ok=None):
-    text = f"{what:<44} {ours:10.3f} {unit:<4}"
-    if peer is not None:
-        text += f" peer {peer:10.3f} {unit:<4} ratio {ours / peer if peer else math.nan:6.2f}"
+def ratio(what, ours, peer, target=None, ok=None):
+    r = ours / peer if peer else math.nan
+    text = f"{what:<58} {ours:8.3f} ms  LOVE {peer:8.3f} ms  ratio {r:5.2f}"
     if target:
-        text += f"   target {target}" + ("" if ok is None else ("  met" if ok else "  NOT met"))
+        text += f"   target {target}" + ("  met" if ok(r) else "  NOT met")
     print(text)
-live, direct = med("ours_live") / 1000, med("love_direct")
-modal, orig = med("ours_modal") / 1000, med("love_orig")
-logic, plogic = med("ours_logic"), med("love_logic") * 1000
-f20, f320 = med("ours_field_20"), med("ours_field_320")
-p20, p320 = med("love_logic_20") * 1000, med("love_logic_320") * 1000
-print("medians of the rounds:")
-line("rendered live stage (render_bench)", live, "ms", direct, "<= 0.67x LOVE direct", live / direct <= 0.67)
-line("modal frame (render_bench)", modal, "ms", orig, "<= 1.0x LOVE orig", modal / orig <= 1.0)
-line("headless logic frame (BM_LiveStageFrame)", logic, "us", plogic, "<= 0.67x LOVE logic", logic / plogic <= 0.67)
-ours_growth, peer_growth = (f320 - f20) / 300, (p320 - p20) / 300
-line("growth per body, 20 -> 320 bodies", ours_growth, "us", peer_growth, "no steeper than the peer",
-     ours_growth <= peer_growth)
-# The same field stepped by Box2D with no engine around it: how much of the slope is the library's.
-r20, r320 = med("raw_field_20"), med("raw_field_320")
-line("  Box2D alone on the same field", (r320 - r20) / 300, "us", peer_growth)
-# The peer's own scene as its Box2D runs it (BM_PeerField flight:1): halves gone at the speed cap.
-g20, g320 = med("ours_peer_field_20"), med("ours_peer_field_320")
-line("  the same on the peer's scene (BM_PeerField)", (g320 - g20) / 300, "us", peer_growth,
-     "no steeper than the peer", (g320 - g20) / 300 <= peer_growth)
-w20, w320 = med("raw_peer_field_20"), med("raw_peer_field_320")
-line("  Box2D alone on the peer's scene", (w320 - w20) / 300, "us", peer_growth)
-idle, pidle = med("idle_menu_cpu_percent"), med("love_idle")
-line("idle start menu CPU, 1080x1920 window", idle, "%", pidle, "<= 10 % of one core", idle <= 10)
+def figure(what, value, unit, target=None, ok=None):
+    text = f"{what:<58} {value:8.3f} {unit}"
+    if target:
+        text += f"   target {target}" + ("  met" if ok else "  NOT met")
+    print(text)
+print("like for like, medians of the rounds (both draw the game's own draw list, Mesa llvmpipe, 3 threads):")
+ratio("live stage, 1080x1920, 3 threads", med("ours_stage") / 1000, med("love_stage"), "<= 0.4x", lambda r: r <= 0.4)
+ratio("modal frame (first start), 1080x1920, 3 threads", med("ours_modal") / 1000, med("love_modal"), "<= 0.2x",
+      lambda r: r <= 0.2)
+ratio("idle start menu (a drawn frame), 1080x1920, 3 threads", med("ours_menu") / 1000, med("love_menu"))
+print("the game's own figures (no like in the peer, so no ratio):")
+figure("idle start menu: share of stepped frames drawn", med("ours_menu_share"), "")
+figure("headless logic frame, live stage: median", med("ours_logic"), "us")
+figure("headless logic frame, live stage: p99", med("ours_logic_p99"), "us")
+figure("headless logic frame, live stage: slowest", med("ours_logic_max"), "us")
+figure("headless logic frame, live stage: median of frames that save", med("ours_saving"), "us")
+figure("click to first motion, input trace", med("ours_click_frames"), "frames", "1", med("ours_click_frames") <= 1)
+figure("click to first motion, 540x960 window: median", med("ours_click_median"), "ms", "<= 18 ms",
+       med("ours_click_median") <= 18)
+figure("click to first motion, 540x960 window: p99", med("ours_click_p99"), "ms")
+small, large = med("idle_menu_cpu_percent_540x960"), med("idle_menu_cpu_percent_1080x1920")
+figure("idle start menu CPU, 540x960 window, 3 threads", small, "%", "<= 8 % of one core", small <= 8)
+figure("idle start menu CPU, 1080x1920 window, 3 threads", large, "%", "<= 20 % of one core", large <= 20)
 play = med("play_cpu_percent")
-line("play CPU, 1080x1920 window (bot)", play, "%", None, "<= 150 % (1.5 cores)", play <= 150)
-peak_small, peak_large, ppeak = med("peak_memory_mb_540x960"), med("peak_memory_mb_1080x1920"), med("love_peak")
-line("peak memory, 3 levels, 540x960 window", peak_small, "MB", ppeak, "<= 120 MB", peak_small <= 120)
-line("peak memory, 3 levels, 1080x1920 window", peak_large, "MB", ppeak, "<= 150 MB", peak_large <= 150)
+figure("play CPU, 1080x1920 window (bot), 3 threads", play, "%", "<= 150 % (1.5 cores)", play <= 150)
+peak_small, peak_large = med("peak_memory_mb_540x960"), med("peak_memory_mb_1080x1920")
+figure("peak memory, 3 levels (bot, paced), 540x960 window", peak_small, "MB", "<= 120 MB", peak_small <= 120)
+figure("peak memory, 3 levels (bot, paced), 1080x1920 window", peak_large, "MB", "<= 150 MB", peak_large <= 150)
 later, first = med("ours_start_later"), med("ours_start_first")
-line("later start to first interactive, window", later, "ms", None, "<= 300 ms", later <= 300)
-line("first start to first interactive, window", first, "ms", None, "<= 600 ms", first <= 600)
+figure("later start to first interactive, window", later, "ms", "<= 300 ms", later <= 300)
+figure("first start to first interactive, window", first, "ms", "<= 600 ms", first <= 600)
 EOF

@@ -1,8 +1,9 @@
 // What a frame of the real game scene costs at 1080 x 1920: drawn by the accelerated renderer in a
-// window (OpenGL; needs a display, e.g. under xvfb-run -a, else it is skipped), drawn by the
-// software renderer, and headless without drawing (nobody reads the pixels). Two scenes: a live
-// stage (the daily bonus claimed first, so nothing covers play) and the modal frame of a first
-// start (the daily bonus panel over the start menu). Each prints the median frame time as a
+// window (OpenGL; needs a display, e.g. under xvfb-run -a, else it is skipped) with the game's own
+// settings (three rasteriser threads, 60 frames a second), drawn by the software renderer, and
+// headless without drawing (nobody reads the pixels). Three scenes: a live stage (the daily bonus
+// claimed first, so nothing covers play), the modal frame of a first start (the daily bonus panel
+// over the start menu) and the idle start menu. Each prints the median frame time as a
 // counter, and the share of frames that drew nothing new; the mean is Google Benchmark's own column.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -31,7 +32,7 @@ namespace {
 namespace fs = std::filesystem;
 
 enum class Mode { Accelerated, Software, HeadlessUndrawn, HeadlessDrawn };
-enum class Scene { LiveStage, Modal };
+enum class Scene { LiveStage, Modal, IdleMenu };
 
 // Presses the named button if it is on screen; true when it was.
 bool Press(const char* name) {
@@ -64,6 +65,8 @@ class GameAtFullSize {
       if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && std::string(driver) == "dummy")
         ::unsetenv("SDL_VIDEODRIVER");
       ::setenv("SDL_RENDER_VSYNC", "0", 1);  // time the drawing, not the display's refresh
+      // As the game's window runs: Mesa's CPU rasteriser on three threads (unless set).
+      ::setenv("LP_NUM_THREADS", "3", 0);
     }
     ok_ = Engine::Get().Init(config);
     if (!ok_) return;
@@ -74,6 +77,19 @@ class GameAtFullSize {
     if (scene == Scene::Modal) {
       // A fresh data folder: the daily bonus is up over the start menu; its pop-in settles.
       for (int i = 0; i < 120; ++i) Frame();
+      return;
+    }
+    if (scene == Scene::IdleMenu) {
+      // The bonus claimed and what it opens closed: the start menu, nobody touching it.
+      for (int i = 0; i < 1200; ++i) {
+        Frame();
+        GameObject* play = GameObject::Find("Play");
+        if (play && play->activeInHierarchy() && i > 120) break;
+        if (i % 30 == 29)
+          for (const char* name : {"adClose", "buttonClaim", "buttonCloseRate"})
+            if (Press(name)) break;
+      }
+      for (int i = 0; i < 180; ++i) Frame();
       return;
     }
     // The bonus is claimed and what it opens is closed, as a player would, until a stage is live:
@@ -125,17 +141,27 @@ void BM_GameFrame(benchmark::State& state, Mode mode, Scene scene) {
     return;
   }
   Renderer* renderer = Engine::Get().renderer();
-  std::vector<double> us;
+  Backend* backend = Engine::Get().backend();
+  std::vector<double> us, drawnUs;
   us.reserve(4096);
   int still = 0, inParts = 0;
   for (auto _ : state) {
+    const float start = static_cast<float>(Time::realtimeSinceStartup);
     const auto t0 = std::chrono::steady_clock::now();
     Engine::Get().RunFrame();
     us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    if (renderer && renderer->FrameDrawn() && !renderer->unchanged) drawnUs.push_back(us.back());
     if (renderer && renderer->unchanged) ++still;
     if (renderer && renderer->redrawnRects > 0) ++inParts;
+    // Paced as the game's window is (60 a second), untimed: the rasteriser's threads rest between.
+    if (backend && !backend->IsHeadless()) backend->Pace(start);
   }
   state.counters["median_us"] = Median(us);
+  // The frames that drew pixels (a still screen rests every other frame).
+  state.counters["drawn_median_us"] = Median(drawnUs);
+  state.counters["drawn_share"] =
+      us.empty() ? 0.0 : static_cast<double>(drawnUs.size()) / static_cast<double>(us.size());
+  if (const char* threads = std::getenv("LP_NUM_THREADS")) state.counters["lp_threads"] = std::atof(threads);
   state.counters["still_frames"] =
       us.empty() ? 0.0 : static_cast<double>(still) / static_cast<double>(us.size());
   state.counters["drawn_in_parts"] =
@@ -150,6 +176,9 @@ BENCHMARK_CAPTURE(BM_GameFrame, accelerated_1080x1920, Mode::Accelerated, Scene:
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
 BENCHMARK_CAPTURE(BM_GameFrame, accelerated_modal_1080x1920, Mode::Accelerated, Scene::Modal)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(600);
+BENCHMARK_CAPTURE(BM_GameFrame, accelerated_menu_1080x1920, Mode::Accelerated, Scene::IdleMenu)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(600);
 BENCHMARK_CAPTURE(BM_GameFrame, software_1080x1920, Mode::Software, Scene::LiveStage)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the game costs in a window: the CPU of the idle start menu (a later start, today's bonus
-# claimed), the CPU of play (the bot playing), and the peak memory of a three-level bot run at
-# 540x960 and at 1080x1920. Needs a display: run it under xvfb-run (bench/peer.sh does).
+# claimed) at 540x960 and 1080x1920, the CPU of play (the bot playing), and the peak memory of a
+# three-level bot run (paced like a player's window) at 540x960 and at 1080x1920. Needs a display: run it under xvfb-run (bench/peer.sh does).
 #   bash bench/window_costs.sh [build folder, default build/bench]
 # Prints one "name value" line per figure (CPU in % of one core, memory in MB).
 set -uo pipefail
@@ -40,11 +40,13 @@ menu="$work/menu"
 mkdir -p "$menu"
 printf 'wait-for buttonClaim 30\ntap buttonClaim\nwait-for Play 30\nquit\n' |
   "$game" --headless --data-dir "$menu" --window 1080x1920 --script - >/dev/null 2>&1
-"$game" --data-dir "$menu" --window 1080x1920 >/dev/null 2>&1 &
-pid=$!
-echo "idle_menu_cpu_percent $(cpu_percent "$pid" 4)"
-kill -TERM "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
+for size in 540x960 1080x1920; do
+  "$game" --data-dir "$menu" --window "$size" >/dev/null 2>&1 &
+  pid=$!
+  echo "idle_menu_cpu_percent_$size $(cpu_percent "$pid" 4)"
+  kill -TERM "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+done
 
 # Play: the bot plays in a 1080x1920 window, frames at their real pace (a script's frames are),
 # measured once the first stage is under way.

@@ -4,6 +4,7 @@
 
 #include <climits>
 
+#include "platform/core/draw_rate.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/ref.h"
@@ -34,7 +35,11 @@ void CheckMission(const GameController* gc, int kind, int value) {
 }
 }  // namespace
 
-void GameController::Awake() { Instance = this; }
+void GameController::Awake() {
+  Instance = this;
+  // A live stage is drawn every frame; the menus between may rest (DrawRate).
+  DrawRate::SetPlaying([] { return Instance && Instance->isPlaying; });
+}
 
 void GameController::OnDestroy() {
   if (Instance == this) Instance = nullptr;
@@ -192,7 +197,7 @@ void GameController::Play() {
   auto* anim = SelectedWeponAnimation();
   if (!mover || !anim) return;
   canThrow = false;
-  mover->isActive = true;
+  mover->Launch();
   CheckMission(this, MissionManager::kThrow, 0);
   anim->ChangeToSpin();
   if (life > INT_MIN) life -= 1;  // a field set from outside may sit at the floor

@@ -17,6 +17,7 @@
 #include "play/spin_patterns.h"
 #include "play/trajectory_creation.h"
 #include "progression/fly_coin_animation.h"
+#include "screens/ui_manager.h"
 
 namespace PR = PlayerRecord;
 
@@ -108,6 +109,9 @@ void Initialization::Update() {
   if (cleared && gc) {
     int c = Random::RangeInt(kStageCoinsMin, kStageCoinsMax);
     gc->coinReceived += c;
+    // The stage's payout flies up the right side, through where the combo's burst stands: the
+    // burst of the last cut gives way to it.
+    if (flyCoin && gc->uiManager) gc->uiManager->HideCombo();
     if (flyCoin) {
       if (Text* text = flyCoin->GetComponentInChildren<Text>(true)) text->text = "+" + std::to_string(c);
       auto* fly = flyCoin->GetComponent<FlyCoinAnimation>();

@@ -12,4 +12,13 @@ class Mover : public ComponentOf<Mover> {
   void Update() override;
   void setSpeed(float speed) { moveSpeed = speed; }
   void setActive(bool active) { isActive = active; }
+  // Starts the flight. When this frame's Update has already passed (the throw was read by a
+  // component updated later), the first step is taken now, so the frame that takes the throw
+  // shows the weapon climbing. Between frames the next frame takes the first step.
+  void Launch();
+
+ private:
+  void Climb();
+  int updatedFrame_ = -1;  // Time::frameCount of the last Update
+  bool launched_ = false;  // no step taken yet since Launch
 };

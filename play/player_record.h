@@ -27,6 +27,7 @@ inline constexpr const char* kTotalFruits = "total_fruits";
 // Settings.
 inline constexpr const char* kSound = "sound";
 inline constexpr const char* kVibrate = "vibrate";
+inline constexpr const char* kSmoothMenus = "smooth_menus";  // "on": still screens drawn every frame
 inline constexpr const char* kRate = "rate";
 inline constexpr const char* kLanguage = "language";             // a catalog's code; "" follows the system
 inline constexpr const char* kReducedMotion = "reduced_motion";  // on: no trail, juice, flash or shake

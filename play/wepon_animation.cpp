@@ -1,6 +1,7 @@
 // Weapon poses: the ready pose, the start menu's showcase, the spin in flight and the return.
 #include "play/wepon_animation.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
@@ -32,8 +33,11 @@ void WeponAnimation::Start() { gameController = GameObject::FindWithTag("GameCon
 void WeponAnimation::OnCloned(const CloneMap& map) { effect = map.Map(effect); }
 
 void WeponAnimation::Update() {
-  if (isRotate) transform()->Rotate(spinSpeed * Time::deltaTime);
+  updatedFrame_ = Time::frameCount;
+  if (isRotate) Spin();
 }
+
+void WeponAnimation::Spin() { transform()->Rotate(spinSpeed * Time::deltaTime); }
 
 void WeponAnimation::SetEffect(bool on) {
   if (effect) effect->SetActive(on);
@@ -46,6 +50,7 @@ void WeponAnimation::ChangeToSpin() {
   poseTweens_.clear();
   isRotate = true;
   SetEffect(true);
+  if (Engine::Get().InFrame() && updatedFrame_ == Time::frameCount) Spin();
 }
 
 void WeponAnimation::ResetStatus() {

@@ -29,6 +29,7 @@ class WeponAnimation : public ComponentOf<WeponAnimation> {
   void Update() override;
   void OnCloned(const CloneMap& map) override;
 
+  // Starts the spin of a throw; turned already in this frame if its Update has passed.
   void ChangeToSpin();
   // Hides the effect and returns to the ready pose; canThrow comes back 0.08 s later.
   void ResetStatus();
@@ -47,6 +48,8 @@ class WeponAnimation : public ComponentOf<WeponAnimation> {
 
  private:
   Routine ReturnToReady();
+  void Spin();
+  int updatedFrame_ = -1;  // Time::frameCount of the last Update
   RoutineHandle returning_;
   std::vector<Tween> poseTweens_;  // the running return from the showcase
   void SetEffect(bool on);

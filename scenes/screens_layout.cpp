@@ -65,6 +65,8 @@ constexpr ScreenArt kScreenArt[] = {
     {"icon_sound_off", 128, 128},
     {"icon_vibrate_on", 128, 128},
     {"icon_vibrate_off", 128, 128},
+    {"icon_smooth_on", 128, 128},
+    {"icon_smooth_off", 128, 128},
     {"icon_cart", 128, 128},
     {"icon_scroll", 128, 128},
     {"icon_grid", 128, 128},
@@ -140,33 +142,40 @@ void BuildSettings(UIManager* ui, Transform* menu) {
   MakeButton("buttonSettings", group, At({0, -110}, {170, 170}).Anchor({0.5f, 1}),
              Face("round_blue").Icon("icon_gear", 100, {0, 0}), [ui] { ui->Setting(); });
 
-  ui->musicPanel = MakeRect("musicPanel", group, At({0, -270}, {140, 140}).Anchor({0.5f, 1}), false);
+  // Three toggles under the gear, 120 units apart: sound, vibration and "smooth menus" (still
+  // screens drawn at 60 frames a second too).
+  const auto toggle = [&](const char* name, Transform* panel, const char* face, const char* icon,
+                          std::function<void()> onClick) {
+    return MakeButton(name, panel, At({0, 0}, {120, 120}), Face(face).Icon(icon, 72, {0, 0}),
+                      std::move(onClick))
+        ->gameObject();
+  };
+  ui->musicPanel = MakeRect("musicPanel", group, At({0, -265}, {130, 130}).Anchor({0.5f, 1}), false);
   ui->buttonSoundOn =
-      MakeButton("buttonSoundOn", ui->musicPanel, At({0, 0}, {130, 130}),
-                 Face("round_green").Icon("icon_sound_on", 80, {0, 0}), [ui] { ui->OffSound(); })
-          ->gameObject();
+      toggle("buttonSoundOn", ui->musicPanel, "round_green", "icon_sound_on", [ui] { ui->OffSound(); });
   ui->buttonSoundOff =
-      MakeButton("buttonSoundOff", ui->musicPanel, At({0, 0}, {130, 130}),
-                 Face("round_grey").Icon("icon_sound_off", 80, {0, 0}), [ui] { ui->OnSound(); })
-          ->gameObject();
-  ui->soundPanel = MakeRect("soundPanel", group, At({0, -410}, {140, 140}).Anchor({0.5f, 1}), false);
+      toggle("buttonSoundOff", ui->musicPanel, "round_grey", "icon_sound_off", [ui] { ui->OnSound(); });
+  ui->soundPanel = MakeRect("soundPanel", group, At({0, -385}, {130, 130}).Anchor({0.5f, 1}), false);
   ui->buttonVibrateOn =
-      MakeButton("buttonVibrateOn", ui->soundPanel, At({0, 0}, {130, 130}),
-                 Face("round_green").Icon("icon_vibrate_on", 80, {0, 0}), [ui] { ui->OffVibrate(); })
-          ->gameObject();
+      toggle("buttonVibrateOn", ui->soundPanel, "round_green", "icon_vibrate_on", [ui] { ui->OffVibrate(); });
   ui->buttonVibrateOff =
-      MakeButton("buttonVibrateOff", ui->soundPanel, At({0, 0}, {130, 130}),
-                 Face("round_grey").Icon("icon_vibrate_off", 80, {0, 0}), [ui] { ui->OnVibrate(); })
-          ->gameObject();
+      toggle("buttonVibrateOff", ui->soundPanel, "round_grey", "icon_vibrate_off", [ui] { ui->OnVibrate(); });
+  ui->smoothPanel = MakeRect("smoothPanel", group, At({0, -505}, {130, 130}).Anchor({0.5f, 1}), false);
+  ui->buttonSmoothOn = toggle("buttonSmoothOn", ui->smoothPanel, "round_green", "icon_smooth_on",
+                              [ui] { ui->OffSmoothMenus(); });
+  ui->buttonSmoothOff = toggle("buttonSmoothOff", ui->smoothPanel, "round_grey", "icon_smooth_off",
+                               [ui] { ui->OnSmoothMenus(); });
   ui->buttonSoundOff->SetActive(false);
   ui->buttonVibrateOff->SetActive(false);
-  // The language: the strip's last button, shown with the others as the strip unrolls.
-  ui->languagePanel = MakeRect("languagePanel", group, At({0, -550}, {140, 140}).Anchor({0.5f, 1}), false);
+  ui->buttonSmoothOn->SetActive(false);
+  // The language: beside the gear, shown with the toggles while the strip is open (the mascot
+  // stands under the strip's foot).
+  ui->languagePanel = MakeRect("languagePanel", group, At({170, -85}, {120, 120}).Anchor({0.5f, 1}), false);
   auto* choice = ui->languagePanel->gameObject()->AddComponent<LanguageChoice>();
-  Button* language = MakeButton("buttonLanguage", ui->languagePanel, At({0, 0}, {130, 130}),
+  Button* language = MakeButton("buttonLanguage", ui->languagePanel, At({0, 0}, {110, 110}),
                                 Face("round_blue"), [choice] { choice->Next(); });
   // Its caption is the language's code, written by LanguageChoice and never translated.
-  choice->caption = MakeText("buttonLanguageCaption", language->transform(), At({0, 4}, {110, 90}), "", 48);
+  choice->caption = MakeText("buttonLanguageCaption", language->transform(), At({0, 4}, {90, 70}), "", 40);
   choice->caption->translate = false;
 }
 

@@ -49,6 +49,9 @@ class UIManager : public ComponentOf<UIManager> {
   GameObject* buttonVibrateOff = nullptr;
   GameObject* buttonSoundOn = nullptr;
   GameObject* buttonSoundOff = nullptr;
+  RectTransform* smoothPanel = nullptr;  // "smooth menus": still screens at 60 frames a second
+  GameObject* buttonSmoothOn = nullptr;
+  GameObject* buttonSmoothOff = nullptr;
   GameObject* soundManager = nullptr;  // carries the one AudioSource whose volume the sound toggle sets
   bool isShowingSetting = false;       // the panel has finished opening
 
@@ -169,6 +172,8 @@ class UIManager : public ComponentOf<UIManager> {
   void OffSound();
   void OnVibrate();
   void OffVibrate();
+  void OnSmoothMenus();
+  void OffSmoothMenus();
   void ShowMoreGames();
   void ShowInfoGameplay();
   void ShowCountDownMenu();

@@ -5,6 +5,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/draw_rate.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/store/preference_store.h"
@@ -41,6 +42,7 @@ ShopManager* UIManager::Shop() const { return GetComponent<ShopManager>(); }
 DailyBonusManager* UIManager::DailyBonus() const { return GetComponent<DailyBonusManager>(); }
 
 void UIManager::Start() {
+  DrawRate::SetSmoothMenus(PlayerPrefs::GetString(PlayerRecord::kSmoothMenus) == "on");
   countTime = false;
   time = kCountDownSeconds;
   UpdateCoin(0);
@@ -83,6 +85,7 @@ void UIManager::HideStartMenu() {
   if (settingBG) settingBG->fillAmount = kSettingClosed;
   Show(musicPanel, false);
   Show(soundPanel, false);
+  Show(smoothPanel, false);
   Show(languagePanel, false);
   isShowingSetting = false;
   Show(startMenu, false);
@@ -104,6 +107,11 @@ void UIManager::Setting() {
 Routine UIManager::OpenSetting() {
   Show(musicPanel, true);
   Show(soundPanel, true);
+  Show(smoothPanel, true);
+  if (PlayerPrefs::GetString(PlayerRecord::kSmoothMenus) == "on")
+    OnSmoothMenus();
+  else
+    OffSmoothMenus();
   Show(languagePanel, true);
   if (PlayerPrefs::GetString(PlayerRecord::kVibrate) == "on")
     OnVibrate();
@@ -127,6 +135,7 @@ Routine UIManager::OpenSetting() {
 Routine UIManager::CloseSetting() {
   Show(musicPanel, false);
   Show(soundPanel, false);
+  Show(smoothPanel, false);
   Show(languagePanel, false);
   co_await NextFrame{};
   while (true) {
@@ -175,6 +184,20 @@ void UIManager::OffVibrate() {
   Show(buttonVibrateOff, true);
   Show(buttonVibrateOn, false);
   StoreSetting(PlayerRecord::kVibrate, "off");
+}
+
+void UIManager::OnSmoothMenus() {
+  Show(buttonSmoothOff, false);
+  Show(buttonSmoothOn, true);
+  StoreSetting(PlayerRecord::kSmoothMenus, "on");
+  DrawRate::SetSmoothMenus(true);
+}
+
+void UIManager::OffSmoothMenus() {
+  Show(buttonSmoothOff, true);
+  Show(buttonSmoothOn, false);
+  StoreSetting(PlayerRecord::kSmoothMenus, "off");
+  DrawRate::SetSmoothMenus(false);
 }
 
 // ---- Gameplay info ----

@@ -59,6 +59,9 @@ Routine UIManager::ShowCombo(int comboNumber) {
   Show(textCombo, false);
   AssignTextCombo(comboNumber);
   co_await WaitForSeconds{0.15f};
+  // The cut that cleared the stage sent its payout flying up the right side, through where the
+  // burst stands: the payout has it to itself.
+  if (flyCoin && flyCoin->activeInHierarchy()) co_return;
   Show(combo, true);
   // Off and on again restarts the caption's appear motion.
   Show(textCombo, false);

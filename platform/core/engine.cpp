@@ -15,6 +15,8 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/backend/web/web_backend.h"
 #endif
+#include "platform/core/draw_rate.h"
+#include "platform/core/frame_trace.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/lifecycle.h"
@@ -125,6 +127,7 @@ bool Engine::Init(const EngineConfig& config) {
     Shutdown();
     return false;
   }
+  store_->StartWriter();  // no frame waits for the disk; Shutdown waits for the last record
   PlayerPrefs::Use(store_.get());
 
   const bool wantSound = config_.audio && !config_.headless;
@@ -229,12 +232,11 @@ void Engine::AdvanceClocks() {
 }
 
 void Engine::RunFrame() {
-  [[maybe_unused]] static bool inFrame = false;
-  assert(!inFrame && "RunFrame was called from inside a frame; drive frames from outside the loop");
-  inFrame = true;
+  assert(!inFrame_ && "RunFrame was called from inside a frame; drive frames from outside the loop");
+  inFrame_ = true;
   if (Frozen()) {
     RunFrozenFrame();
-    inFrame = false;
+    inFrame_ = false;
     return;
   }
   AdvanceClocks();
@@ -263,9 +265,10 @@ void Engine::RunFrame() {
   EventSystem::Process();
   Lifecycle::StartAndUpdate();
 
-  // 4. Routines whose wait is over; finished HTTP requests.
+  // 4. Routines whose wait is over; finished HTTP requests and saves.
   RoutineScheduler::ResumeDue();
   Http::DeliverCompleted();
+  PlayerPrefs::ReportFinishedSaves();
 
   // 5. Tweens; delayed calls and delayed destroys.
   Tweens::Advance(Time::deltaTime, Time::unscaledDeltaTime);
@@ -274,19 +277,23 @@ void Engine::RunFrame() {
   // 6.
   Lifecycle::LateUpdate();
 
-  // 7. World, canvases, OnGUI.
-  if (Renderer* r = renderer()) r->RenderFrame();
+  // 7. World, canvases, OnGUI; a still screen is drawn every other frame.
+  if (Renderer* r = renderer()) {
+    r->resting = !DrawRate::DrawThisFrame(Input::AnyThisFrame(), Time::realtimeSinceStartup);
+    r->RenderFrame();
+  }
 
   // 8. End of frame: routines, screen capture, showing the frame.
   RoutineScheduler::ResumeEndOfFrame();
   ScreenCapture::EndOfFrame();
   if (backend_) backend_->Present();
+  FrameTrace::EndFrame(Time::frameCount);
 
   // 9. Destroyed objects go; a pending scene switch happens (and what its Awake destroyed goes).
   Lifecycle::RemoveDestroyed();
   Lifecycle::AdvanceSceneLoads();
   Lifecycle::RemoveDestroyed();
-  inFrame = false;
+  inFrame_ = false;
 }
 
 // A frame in which the game stands still: the clocks keep their values, input is read (so held
@@ -309,7 +316,11 @@ void Engine::RunFrozenFrame() {
     for (const Ref<Component>& ref : keep)
       if (Component* c = ref.Get(); c && c->started && c->isActiveAndEnabled()) c->Update();
   }
-  if (Renderer* r = renderer()) r->RenderFrame();
+  PlayerPrefs::ReportFinishedSaves();
+  if (Renderer* r = renderer()) {
+    r->resting = false;
+    r->RenderFrame();
+  }
   ScreenCapture::EndOfFrame();
   if (backend_) backend_->Present();
   Lifecycle::RemoveDestroyed();
@@ -327,12 +338,14 @@ void Engine::Run() {
   WebBackend::RunFrames();  // the page's animation frames run the frames from here on
   return;
 #endif
-  while (!quitRequested_) {
-    // The frame's start on the real clock (seconds since Init).
-    const float start = static_cast<float>(Time::realtimeSinceStartup);
-    RunFrame();
-    if (backend_ && !quitRequested_) backend_->Pace(start);
-  }
+  while (!quitRequested_) RunPacedFrame();
+}
+
+void Engine::RunPacedFrame() {
+  // The frame's start on the real clock (seconds since Init).
+  const float start = static_cast<float>(Time::realtimeSinceStartup);
+  RunFrame();
+  if (backend_ && !quitRequested_) backend_->Pace(start);
 }
 
 void Engine::SetPaused(bool paused, PauseCause cause) {

@@ -55,6 +55,10 @@ class Engine {
   bool ShutdownSaved() const { return shutdownSaved_; }
   // Runs exactly one frame in the order above.
   void RunFrame();
+  // Whether a frame is running now (false between frames, where scripts and tests act).
+  bool InFrame() const { return inFrame_; }
+  // One frame, then in a window the wait for the next one's turn (targetFrameRate), as Run does.
+  void RunPacedFrame();
   // Runs frames until Application::Quit (window: paced to targetFrameRate).
   void Run();
   bool QuitRequested() const { return quitRequested_; }
@@ -106,5 +110,6 @@ class Engine {
   bool paused_ = false;
   bool pausedByLeaving_ = false;
   bool playPaused_ = false;
+  bool inFrame_ = false;
   std::vector<Ref<Component>> runWhilePlayPaused_;
 };

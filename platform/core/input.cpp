@@ -51,6 +51,7 @@ Vec2 gMouse;
 float gWheel = 0.0f;
 std::vector<Touch> gTouches;
 std::set<std::string> gKeysHeld, gKeysDown, gKeysUp;
+bool gAny = false;  // this frame read an event, or something is held
 
 bool ValidButton(int b) { return b >= 0 && b < kButtons; }
 
@@ -128,14 +129,20 @@ void Input::BeginFrame() {
   for (auto& t : gTouches) t.phase = TouchPhase::Stationary;
 
   std::set<int> changedFingers;
+  gAny = !gQueue.empty();
   while (!gQueue.empty()) {
     if (!Apply(gQueue.front(), changedFingers)) break;
     gQueue.pop_front();
   }
+  gAny = gAny || !gTouches.empty() || !gKeysHeld.empty() ||
+         std::find(std::begin(gHeld), std::end(gHeld), true) != std::end(gHeld);
 }
+
+bool Input::AnyThisFrame() { return gAny; }
 
 void Input::Reset() {
   gQueue.clear();
+  gAny = false;
   std::fill(std::begin(gHeld), std::end(gHeld), false);
   std::fill(std::begin(gDown), std::end(gDown), false);
   std::fill(std::begin(gUp), std::end(gUp), false);

@@ -35,6 +35,8 @@ class Input {
   static void QueueWheel(float notches);
   // Step 1 of the frame: applies queued events to this frame's state.
   static void BeginFrame();
+  // Whether this frame read any event, or a button, key or finger is held.
+  static bool AnyThisFrame();
   // Forgets every queued event and held button, key and touch (engine start and shutdown).
   static void Reset();
 };

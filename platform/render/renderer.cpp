@@ -274,7 +274,8 @@ bool Renderer::ScalesInSoftware() {
 bool Renderer::WillBeRead() const {
   if (alwaysDraw) return true;
   const Backend* backend = Engine::Get().backend();
-  if (!backend || !backend->IsHeadless()) return true;  // a window shows every frame
+  // A window shows every frame it draws: all but the resting ones of a still screen.
+  if (!backend || !backend->IsHeadless()) return !resting || ScreenCapture::Pending();
   return ScreenCapture::Pending();
 }
 

@@ -37,6 +37,8 @@ class Renderer {
   void EnsureDrawn();
   // Whether the back buffer holds the current frame (false after a skipped headless frame).
   bool FrameDrawn() const { return drawn_; }
+  // The draws of the last frame recorded (EnsureDrawn records one that was skipped).
+  const DrawList& LastDrawList() const { return list_; }
   // Forgets what is shown, so the next frame is drawn in full (the window was exposed or resized).
   void Invalidate();
   // Whether pixels were drawn since the last call: a window presents only then. A window that
@@ -45,6 +47,9 @@ class Renderer {
   bool TakeUnpresented(bool* whole = nullptr, std::vector<PixelRect>* places = nullptr);
   // Headless: draw every frame (tests and benchmarks that read or time the pixels set it).
   bool alwaysDraw = false;
+  // This frame is stepped but not drawn in a window (a still screen drawn every other frame); a
+  // capture asked for, or alwaysDraw, draws it all the same.
+  bool resting = false;
   // Keep the last picture in a texture and redraw only the places that changed (a window sets it
   // when its renderer can draw into textures; FRUITSPIN_PARTIAL_REDRAW=off there turns it off).
   bool partialRedraw = false;

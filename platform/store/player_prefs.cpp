@@ -45,6 +45,10 @@ void PlayerPrefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 void PlayerPrefs::Save() {
   PreferenceStore& store = Store();
+  if (store.HasWriter() && store.ReadError().empty()) {
+    store.SaveSoon();  // told when the writer has finished (ReportFinishedSaves)
+    return;
+  }
   bool saved = store.Save();
   std::string reason = store.LastSaveError();
 #ifdef __EMSCRIPTEN__
@@ -55,4 +59,10 @@ void PlayerPrefs::Save() {
   }
 #endif
   SaveNotice::Report(saved, reason);
+}
+
+void PlayerPrefs::ReportFinishedSaves() {
+  bool saved = true;
+  std::string error;
+  if (current && current->TakeFinished(saved, error)) SaveNotice::Report(saved, error);
 }

@@ -151,6 +151,16 @@ void ReadBounded(const std::string& path, size_t limit, std::string& text, std::
 
 PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) { Load(); }
 
+PreferenceStore::~PreferenceStore() {
+  if (!writer_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(state_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  writer_.join();
+}
+
 void PreferenceStore::Load() {
   values_.clear();
   if (path_.empty()) return;
@@ -229,29 +239,41 @@ std::string PreferenceStore::GetString(const std::string& key, const std::string
 }
 
 void PreferenceStore::SetInt(const std::string& key, int32_t v) {
+  std::lock_guard<std::mutex> lock(values_mutex_);
   values_[key] = v;
   dirty_ = true;
+  ++changes_;
 }
 
 void PreferenceStore::SetFloat(const std::string& key, float v) {
+  std::lock_guard<std::mutex> lock(values_mutex_);
   values_[key] = v;
   dirty_ = true;
+  ++changes_;
 }
 
 void PreferenceStore::SetString(const std::string& key, const std::string& v) {
+  std::lock_guard<std::mutex> lock(values_mutex_);
   values_[key] = v;
   dirty_ = true;
+  ++changes_;
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
-  if (values_.erase(key) != 0) dirty_ = true;
+  std::lock_guard<std::mutex> lock(values_mutex_);
+  if (values_.erase(key) != 0) {
+    dirty_ = true;
+    ++changes_;
+  }
 }
 
 void PreferenceStore::DeleteAll() {
+  std::lock_guard<std::mutex> lock(values_mutex_);
   values_.clear();
   dirty_ = true;
+  ++changes_;
 }
 
 std::string PreferenceStore::Serialize() const {
@@ -268,38 +290,133 @@ std::string PreferenceStore::Serialize() const {
   return doc.dump(1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-bool PreferenceStore::Save() {
-  if (path_.empty()) return true;  // an in-memory store has nothing to make durable
-  if (!readError_.empty()) {
-    lastError_ = "the saved game could not be read (" + readError_ + "), so it is not written over";
-    return false;
-  }
-  if (!dirty_ && FileExists(path_)) return true;
+std::string PreferenceStore::LastSaveError() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return lastError_;
+}
 
-  std::string error;
-  const std::string content = Serialize();
-  bool saved = SafeFile::ReplaceAtomically(path_, content, /*durable=*/true, error);
+// Serialises under the values' lock (the writer runs beside the frames that change them), then
+// writes, syncs and renames.
+bool PreferenceStore::WriteNow(std::string& error, uint64_t& changes) {
+  std::string text;
+  {
+    std::lock_guard<std::mutex> lock(values_mutex_);
+    text = Serialize();
+    changes = changes_;
+  }
+  bool saved = SafeFile::ReplaceAtomically(path_, text, /*durable=*/true, error);
   if (!saved && (error == std::strerror(ENOSPC) || error == std::strerror(EDQUOT))) {
     // The game's own open log may be what holds the space (a player deletes it to free some,
     // but the space stays taken while it is open): it is closed and opened anew, then the save
     // is tried once more.
     Log::ReopenFile();
     error.clear();
-    saved = SafeFile::ReplaceAtomically(path_, content, /*durable=*/true, error);
+    saved = SafeFile::ReplaceAtomically(path_, text, /*durable=*/true, error);
   }
-  if (!saved) {
+  return saved;
+}
+
+void PreferenceStore::Finished(bool ok, const std::string& error, uint64_t changes) {
+  if (!ok) {
     if (lastError_ != error)
       Log::Error("prefs: could not save to " + path_ + " (" + error + "); the record is kept in memory and " +
                  "saved again at the next save; check that " + FolderOf(path_) + " exists, is writable " +
                  "and has free space");
     lastError_ = error;
+  } else {
+    if (!lastError_.empty()) Log::Info("prefs: saving to " + path_ + " works again");
+    lastError_.clear();
+    savedChanges_ = changes;
+  }
+  finishedNew_ = true;
+  finishedOk_ = ok;
+  finishedError_ = error;
+}
+
+bool PreferenceStore::Save() {
+  if (path_.empty()) return true;  // an in-memory store has nothing to make durable
+  if (!readError_.empty()) {
+    std::lock_guard<std::mutex> lock(state_);
+    lastError_ = "the saved game could not be read (" + readError_ + "), so it is not written over";
     return false;
   }
-  if (!lastError_.empty()) Log::Info("prefs: saving to " + path_ + " works again");
-  lastError_.clear();
+  if (HasWriter()) {
+    SaveSoon();
+    WaitForWriter();
+    return LastSaveError().empty();
+  }
+  if (!dirty_ && FileExists(path_)) return true;
+
+  std::string error;
+  uint64_t changes = 0;
+  const bool ok = WriteNow(error, changes);
+  std::lock_guard<std::mutex> lock(state_);
+  Finished(ok, error, changes);
+  finishedNew_ = false;
+  if (!ok) return false;
   dirty_ = false;
 #ifdef __EMSCRIPTEN__
   Browser::PersistFiles();
 #endif
   return true;
+}
+
+void PreferenceStore::StartWriter() {
+#ifndef __EMSCRIPTEN__
+  if (path_.empty() || writer_.joinable()) return;
+  writer_ = std::thread([this] { WriterLoop(); });
+#endif
+}
+
+void PreferenceStore::SaveSoon() {
+  if (!HasWriter() || !readError_.empty()) {
+    Save();
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(state_);
+    if (savedChanges_ == changes_ && handed_ == written_ && lastError_.empty() && FileExists(path_)) return;
+    ++handed_;
+  }
+  wake_.notify_one();
+}
+
+uint64_t PreferenceStore::SavesHanded() const {
+  std::lock_guard<std::mutex> lock(state_);
+  return handed_;
+}
+
+void PreferenceStore::WaitForWriter() {
+  std::unique_lock<std::mutex> lock(state_);
+  const uint64_t last = handed_;
+  written_cv_.wait(lock, [&] { return written_ >= last; });
+}
+
+bool PreferenceStore::TakeFinished(bool& saved, std::string& error) {
+  std::lock_guard<std::mutex> lock(state_);
+  if (!finishedNew_) return false;
+  finishedNew_ = false;
+  saved = finishedOk_;
+  error = finishedError_;
+  return true;
+}
+
+// The writer: sleeps until a record is handed over, writes the latest one, and before it stops
+// writes whatever is still waiting.
+void PreferenceStore::WriterLoop() {
+  std::unique_lock<std::mutex> lock(state_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || handed_ != written_; });
+    if (handed_ == written_) return;
+    const uint64_t taking = handed_;
+    lock.unlock();
+    if (beforeWrite) beforeWrite();
+    std::string error;
+    uint64_t changes = 0;
+    const bool ok = WriteNow(error, changes);
+    lock.lock();
+    Finished(ok, error, changes);
+    written_ = taking;
+    written_cv_.notify_all();
+  }
 }

@@ -74,6 +74,30 @@ TEST_F(InputTest, ATapOnTouchAreaThrowsEvenThroughAWidgetInFront) {
   EXPECT_TRUE(game()->SelectedMover()->isActive);
 }
 
+// The frame that reads the press is the frame that shows the throw: the life used, and the
+// weapon already climbing and turning, not one frame later.
+TEST_F(InputTest, TheFrameThatTakesTheThrowShowsTheWeaponMoving) {
+  ASSERT_TRUE(StartLevelNow());
+  GameObject* wepon = game()->SelectedWeponObject();
+  ASSERT_NE(wepon, nullptr);
+  const Vec2 before = wepon->transform()->Position();
+  const float turnBefore = wepon->transform()->Rotation();
+  const int lives = game()->life;
+  const Vec2 at = Camera::CanvasToScreen({0, 0});
+  Input::QueueMouseMove(at);
+  Input::QueueMouse(0, true, at);
+  RunFrames(1);
+  ASSERT_EQ(game()->life, lives - 1);
+  const Mover* mover = game()->SelectedMover();
+  EXPECT_NEAR(wepon->transform()->Position().y - before.y, mover->moveSpeed * Time::deltaTime, 1e-4f);
+  EXPECT_NE(wepon->transform()->Rotation(), turnBefore);
+  // The next frame climbs one frame's length further, not two.
+  const float y1 = wepon->transform()->Position().y;
+  Input::QueueMouse(0, false, at);
+  RunFrames(1);
+  EXPECT_NEAR(wepon->transform()->Position().y - y1, mover->moveSpeed * Time::deltaTime, 1e-4f);
+}
+
 TEST_F(InputTest, TapsBetweenStagesDoNothing) {
   ASSERT_TRUE(StartLevelNow());
   game()->isPlaying = false;  // as while the next tray is on its way

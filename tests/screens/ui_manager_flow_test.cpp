@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
@@ -147,6 +149,58 @@ TEST_F(ScreenFlowTest, SoundTogglesSwitchFacesStoreTheValueAndSetTheMusicVolume)
   ASSERT_TRUE(Tap("buttonVibrateOn"));
   EXPECT_EQ(PrefString(PlayerRecord::kVibrate), "off");
   EXPECT_TRUE(Shown("buttonVibrateOff"));
+}
+
+// The idle start menu is drawn every other frame; a tap brings every frame back for a while, and
+// so does the "smooth menus" toggle for good; a live stage is always drawn every frame.
+TEST_F(ScreenFlowTest, StillMenusRestEveryOtherFrameUnlessSmoothMenusOrPlay) {
+  Renderer* r = Engine::Get().renderer();
+  ASSERT_NE(r, nullptr);
+  const auto drawn = [&](int frames) {
+    std::string seen;
+    for (int i = 0; i < frames; ++i) {
+      RunFrames(1);
+      seen += r->resting ? '0' : '1';
+    }
+    return seen;
+  };
+  ToStartMenu();
+  RunSeconds(1.5f);
+  const std::string idle = drawn(4);
+  EXPECT_TRUE(idle == "1010" || idle == "0101") << idle;
+  ASSERT_TRUE(Tap("buttonSettings"));
+  EXPECT_EQ(drawn(30), std::string(30, '1')) << "every frame after a tap";
+  RunSeconds(0.5f);
+  ASSERT_TRUE(Shown("smoothPanel"));
+  EXPECT_EQ(PrefString(PlayerRecord::kSmoothMenus), "off");
+  ASSERT_TRUE(Tap("buttonSmoothOff"));
+  EXPECT_EQ(PrefString(PlayerRecord::kSmoothMenus), "on");
+  EXPECT_TRUE(Shown("buttonSmoothOn"));
+  RunSeconds(1.5f);
+  EXPECT_EQ(drawn(4), "1111") << "smooth menus keep every frame";
+  ASSERT_TRUE(Tap("buttonSmoothOn"));
+  EXPECT_EQ(PrefString(PlayerRecord::kSmoothMenus), "off");
+  ASSERT_TRUE(Tap("buttonSettings"));
+  EXPECT_FALSE(Shown("smoothPanel"));
+
+  StartLevel();
+  RunSeconds(1.5f);
+  ASSERT_TRUE(game()->isPlaying);
+  EXPECT_EQ(drawn(6), "111111") << "a live stage is drawn every frame";
+}
+
+// The stored choice holds from the next start on.
+TEST_F(ScreenFlowTest, SmoothMenusStoredOnHoldFromTheStart) {
+  SetString(PlayerRecord::kSmoothMenus, "on");
+  Relaunch();
+  ToStartMenu();
+  RunSeconds(1.5f);
+  Renderer* r = Engine::Get().renderer();
+  ASSERT_NE(r, nullptr);
+  for (int i = 0; i < 4; ++i) {
+    RunFrames(1);
+    EXPECT_FALSE(r->resting) << i;
+  }
 }
 
 TEST_F(ScreenFlowTest, ContinueCountdownBringsInSkipAfterThreeSecondsAndLosesAfterTen) {

@@ -272,6 +272,7 @@ TEST_F(CrossPromotionTest, VideoAddressesNamingTheGamesOwnFilesLeaveThemAlone) {
   LocalRecordApplied();
   const std::string data = Device::PersistentDataPath();
   PlayerPrefs::Save();
+  PlayerPrefs::Current()->WaitForWriter();  // its temporary renamed away before the folder is listed
   for (const char* name : {"prefs.json", "fruitspin.lock", "fruitspin.log"})
     std::ofstream(data + "/" + name, std::ios::app) << "";  // each there, whatever the run wrote
   std::map<std::string, std::string> before;

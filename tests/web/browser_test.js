@@ -409,6 +409,29 @@ async function offline(browser, url, server) {
   check(started, "a reload with no network starts the game");
   if (started) note(`start with no network: ${Date.now() - start} ms`);
   await context.setOffline(false);
+
+  // A new build: one whose files do not match its list is never kept; a whole one replaces the
+  // old copy once cached.
+  const cachesAfterUpdate = (want) => game.page.evaluate(async (w) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update().catch(() => {});
+    for (let i = 0; i < 250; i++) {
+      const keys = await caches.keys();
+      if (w && keys.length === 1 && keys[0] === w) return keys;
+      if (!w && !registration.installing && i > 25) return keys;
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    return caches.keys();
+  }, want);
+  const old = copy.keys.find((k) => k.startsWith("fruitspin-"));
+  server.worker = (text) => text.replace(/const BUILD = "([0-9a-f]+)"/, 'const BUILD = "$1bad"')
+                                .replace(/("index\.data": ")[0-9a-f]{64}/, `$1${"0".repeat(64)}`);
+  const mixed = await cachesAfterUpdate(null);
+  check(mixed.length === 1 && mixed[0] === old, `a build whose files do not match its list is not kept (${mixed.join(" ")})`);
+  server.worker = (text) => text.replace(/const BUILD = "([0-9a-f]+)"/, 'const BUILD = "$1next"');
+  const next = await cachesAfterUpdate(`${old}next`);
+  check(next.length === 1 && next[0] === `${old}next`, `a whole new build replaces the old copy (${next.join(" ")})`);
+  server.worker = null;
   const pageErrors = game.errors;
   await context.close();
   return pageErrors;
@@ -605,6 +628,27 @@ async function phone(browser, url) {
   const playing = await game.untilState((x) => x.isPlaying && x.canThrow);
   await game.page.waitForTimeout(400);
   const awake = await game.page.evaluate(() => window.fruitspinPhone.awake());
+
+  // The game's own frame of a live stage on this phone with the CPU four times slower (a figure
+  // for the benchmarks, not a check): 300 animation frames of the tray turning, untouched.
+  await cdp.send("Emulation.setCPUThrottlingRate", {rate: 4});
+  const costs = await game.page.evaluate(() => new Promise((resolve) => {
+    const raf = window.requestAnimationFrame;
+    const took = [];
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      const start = performance.now();
+      cb(t);
+      took.push(performance.now() - start);
+      if (took.length >= 300) {
+        window.requestAnimationFrame = raf;
+        resolve(took);
+      }
+    });
+  }));
+  await cdp.send("Emulation.setCPUThrottlingRate", {rate: 1});
+  const sorted = [...costs].sort((x, y) => x - y);
+  note(`live stage at 390x844 ratio 3, CPU throttled 4x, 300 frames: the game's frame median ` +
+       `${sorted[sorted.length >> 1].toFixed(2)} ms, 95th ${sorted[Math.floor(sorted.length * 0.95)].toFixed(2)} ms`);
   await game.page.mouse.click(195, Math.max(2, box.top / 2));
   await game.page.keyboard.press("p");
   let paused = true;
@@ -650,7 +694,7 @@ async function phone(browser, url) {
 
 async function main() {
   const requests = [];
-  const state = {settings: null, rawSettings: null, requests, bytes: 0};
+  const state = {settings: null, rawSettings: null, worker: null, requests, bytes: 0};
   const server = await serve(site, 0, (req, res) => {
     requests.push(req.url);
     // Bytes sent, headers included, for the warm reload's figure.
@@ -661,6 +705,11 @@ async function main() {
       state.bytes += 200;  // the status line and headers, about
       return end(chunk, ...rest);
     };
+    if (req.url === "/sw.js" && state.worker) {
+      res.writeHead(200, {"Content-Type": "text/javascript", "Cache-Control": "no-cache"});
+      res.end(state.worker(require("fs").readFileSync(path.join(site, "sw.js"), "utf8")));
+      return true;
+    }
     if (req.url === "/settings.json" && state.rawSettings) {
       res.writeHead(200, {"Content-Type": state.rawSettings.type || "application/json"});
       res.end(state.rawSettings.body);

@@ -15,6 +15,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/backend_common.h"
 #include "platform/backend/web/deferred_work.h"
+#include "platform/core/draw_rate.h"
 #include "platform/core/engine.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
@@ -198,12 +199,24 @@ class CanvasBackend final : public Backend {
   bool videoStarted_ = false;
 };
 
+// The page's wishes for the drawing: a page in the background draws nothing, and one whose
+// reader asked for reduced motion has its still screens drawn every other frame (DrawRate).
+EM_JS(int, fs_page_hidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(int, fs_reduced_motion, (), {
+  if (!Module.fsMotionQuery)
+    Module.fsMotionQuery =
+        window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : {matches : false};
+  return Module.fsMotionQuery.matches ? 1 : 0;
+});
+
 void OneFrame() {
   Engine& engine = Engine::Get();
   if (engine.QuitRequested()) {
     emscripten_cancel_main_loop();
     return;
   }
+  DrawRate::SetHidden(fs_page_hidden() != 0);
+  DrawRate::SetReducedMotion(fs_reduced_motion() != 0);
   engine.RunFrame();
 }
 

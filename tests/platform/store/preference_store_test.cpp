@@ -11,11 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
 #include <sstream>
 
@@ -448,6 +451,85 @@ TEST_F(StoreTest, PlayerPrefsReachTheStoreInUse) {
   PlayerPrefs::SetInt("x", 1);
   EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
   PlayerPrefs::DeleteAll();
+}
+
+// The writer thread: a save hands the record over and returns while the disk is busy; records
+// handed over meanwhile are written once, as the latest; nothing handed over is lost at the end.
+TEST_F(StoreTest, ASaveHandedToTheWriterReturnsAtOnceAndOnlyTheLatestRecordIsWritten) {
+  PreferenceStore store(path);
+  store.StartWriter();
+  ASSERT_TRUE(store.HasWriter());
+  std::promise<void> entered, release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> writes{0};
+  store.beforeWrite = [&, first = true]() mutable {
+    ++writes;
+    if (!first) return;
+    first = false;
+    entered.set_value();
+    // A save that waited for the disk would keep this write held until the time runs out.
+    released.wait_for(std::chrono::seconds(20));
+  };
+  store.SetInt("coins", 1);
+  store.SaveSoon();
+  entered.get_future().wait();  // the writer is busy with the first record
+  for (int coins = 2; coins <= 5; ++coins) {
+    store.SetInt("coins", coins);
+    store.SaveSoon();
+  }
+  const bool returnedWhileBusy = released.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+  release.set_value();
+  store.WaitForWriter();
+  EXPECT_TRUE(returnedWhileBusy) << "a save waited for the record before it";
+  EXPECT_LE(writes.load(), 2) << "the records handed over while the disk was busy are written once";
+  EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 5);
+  bool saved = false;
+  std::string error = "unset";
+  ASSERT_TRUE(store.TakeFinished(saved, error));
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(error, "");
+  EXPECT_FALSE(store.TakeFinished(saved, error)) << "each outcome is taken once";
+}
+
+TEST_F(StoreTest, TheStoreClosingWritesTheRecordStillWithTheWriter) {
+  {
+    PreferenceStore store(path);
+    store.StartWriter();
+    store.SetInt("level", 9);
+    store.SetString("sound", "off");
+    store.SaveSoon();
+  }  // closed at once, as the game quits
+  PreferenceStore reopened(path);
+  EXPECT_EQ(reopened.GetInt("level"), 9);
+  EXPECT_EQ(reopened.GetString("sound"), "off");
+  EXPECT_EQ(FilesInDir(), std::vector<std::string>{"prefs.json"});
+}
+
+TEST_F(StoreTest, AFailureOnTheWriterIsToldAndTheNextSaveThatWorksWritesTheRecord) {
+  PreferenceStore store(path);
+  store.StartWriter();
+  store.SetInt("coins", 40);
+  fs::remove_all(dir);
+  store.SaveSoon();
+  store.WaitForWriter();
+  bool saved = true;
+  std::string error;
+  ASSERT_TRUE(store.TakeFinished(saved, error));
+  EXPECT_FALSE(saved);
+  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  EXPECT_EQ(store.LastSaveError(), error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
+  EXPECT_FALSE(store.Save()) << "a waiting save reports the failure too";
+
+  fs::create_directories(dir);
+  store.SaveSoon();  // nothing changed since, but the file is still missing
+  store.WaitForWriter();
+  ASSERT_TRUE(store.TakeFinished(saved, error));
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(store.LastSaveError().empty());
+  EXPECT_EQ(PreferenceStore(path).GetInt("coins"), 40);
+  EXPECT_EQ(errors.size(), 1u) << "the same failure is logged once";
 }
 
 }  // namespace

@@ -24,6 +24,13 @@ class SaveNoticeTest : public HeadlessFixture {
     GameObject* text = GameObject::Find("saveNoticeText");
     return text && text->GetComponent<Text>() ? text->GetComponent<Text>()->text : "";
   }
+  // A save as the game makes it: the store's writer takes the record, and the next frame tells
+  // the player how it went.
+  void SaveAndReport() {
+    PlayerPrefs::Save();
+    PlayerPrefs::Current()->WaitForWriter();
+    Frames(1);
+  }
 };
 
 TEST_F(SaveNoticeTest, AFailingSaveIsToldOnceAndTheRecordWaitsForTheNextSave) {
@@ -31,13 +38,13 @@ TEST_F(SaveNoticeTest, AFailingSaveIsToldOnceAndTheRecordWaitsForTheNextSave) {
   Frames();
   const int shownBefore = SaveNotice::TimesShown();
   PlayerPrefs::SetInt("coins", 10);
-  PlayerPrefs::Save();
+  SaveAndReport();
   EXPECT_FALSE(NoticeUp());
 
   // The folder goes away under the game (a removed card, a full or broken disk).
   fs::remove_all(dataDir_);
   PlayerPrefs::SetInt("coins", 20);
-  PlayerPrefs::Save();
+  SaveAndReport();
   Frames();
   ASSERT_TRUE(NoticeUp());
   EXPECT_EQ(SaveNotice::TimesShown(), shownBefore + 1);
@@ -52,7 +59,7 @@ TEST_F(SaveNoticeTest, AFailingSaveIsToldOnceAndTheRecordWaitsForTheNextSave) {
   }
 
   PlayerPrefs::SetInt("coins", 30);
-  PlayerPrefs::Save();  // still failing: not told again
+  SaveAndReport();  // still failing: not told again
   EXPECT_EQ(SaveNotice::TimesShown(), shownBefore + 1);
   EXPECT_TRUE(SaveNotice::Failing());
   EXPECT_EQ(PlayerPrefs::GetInt("coins"), 30);  // kept in memory
@@ -62,7 +69,7 @@ TEST_F(SaveNoticeTest, AFailingSaveIsToldOnceAndTheRecordWaitsForTheNextSave) {
   EXPECT_FALSE(NoticeUp());
 
   fs::create_directories(dataDir_);
-  PlayerPrefs::Save();
+  SaveAndReport();
   EXPECT_FALSE(SaveNotice::Failing());
   EXPECT_EQ(SaveNotice::TimesShown(), shownBefore + 1);  // nothing said when it works again
   EXPECT_EQ(PreferenceStore((dataDir_ / "prefs.json").string()).GetInt("coins"), 30);
@@ -71,7 +78,7 @@ TEST_F(SaveNoticeTest, AFailingSaveIsToldOnceAndTheRecordWaitsForTheNextSave) {
 TEST_F(SaveNoticeTest, TheQuitRetriesASaveThatFailedDuringPlay) {
   fs::remove_all(dataDir_);
   PlayerPrefs::SetInt("level", 7);
-  PlayerPrefs::Save();
+  SaveAndReport();
   ASSERT_TRUE(SaveNotice::Failing());
   fs::create_directories(dataDir_);
   Engine::Get().Shutdown();
