@@ -345,6 +345,21 @@ async function onlineVisit(browser, url, server) {
   return errors;
 }
 
+// A browser that asks for German first gets the German catalog from the site; the automation's
+// own answers stay English.
+async function browserLanguage(browser, url) {
+  const context = await browser.newContext({viewport: {width: 540, height: 960}, locale: "de-DE"});
+  const game = new GamePage(await context.newPage());
+  await game.open(url);
+  check(JSON.parse(await game.run("language")) === "de", "navigator.languages de-DE speaks German");
+  await game.run("wait-for buttonClaim 20");
+  check(JSON.parse(await game.run("shown buttonClaim")) === "ABHOLEN", "the claim button reads ABHOLEN");
+  check(JSON.parse(await game.run("text buttonClaim")) === "CLAIM", "the automation's text stays English");
+  const errors = game.errors;
+  await context.close();
+  return errors;
+}
+
 // The manifest parses, names its PNG icons (drawn at their sizes), and Chromium finds the page
 // installable (a test profile is incognito, which is the one objection it may raise).
 async function installable(browser, url) {
@@ -732,6 +747,7 @@ async function main() {
   });
   try {
     const errors = [...(await firstVisit(browser, url)), ...(await onlineVisit(browser, url, state)),
+                    ...(await browserLanguage(browser, url)),
                     ...(await installable(browser, url)), ...(await offline(browser, url, state)),
                     ...(await twoTabs(browser, url, "Web Locks")), ...(await twoTabs(browser, url, "BroadcastChannel")),
                     ...(await failingStorage(browser, url)),
