@@ -29,7 +29,7 @@ constexpr int kMinWidth = 90;
 constexpr int kMinHeight = 160;
 
 // $XDG_STATE_HOME/fruitspin/window.json (a relative XDG_STATE_HOME is ignored, as the XDG
-// specification asks), else ~/.local/state/fruitspin/window.json; "" without a home.
+// base directory rules ask), else ~/.local/state/fruitspin/window.json; "" without a home.
 std::string DefaultFile();
 // The remembered place; nothing (and why, in `why`) for a missing, unreadable or implausible file.
 std::optional<WindowPlace> Load(const std::string& path, std::string* why = nullptr);
