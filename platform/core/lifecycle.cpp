@@ -17,8 +17,16 @@
 
 namespace {
 // The lists below are the run's (RunContext): Reset empties them and marks every component
-// unregistered before the run ends, so an object that outlives the run never reaches them.
-std::vector<Component*>& Components() { return RunContext::Get<std::vector<Component*>>(); }
+// unregistered before the run ends, so an object that outlives the run never reaches them. A run
+// ended without Reset (RunContext::End alone) lets go of its components as its lists go.
+struct Registered {
+  std::vector<Component*> list;
+  ~Registered() {
+    for (auto* c : list)
+      if (c) Lifecycle::SetRegistryIndex(c, -1);
+  }
+};
+std::vector<Component*>& Components() { return RunContext::Get<Registered>().list; }
 bool gHoles = false;
 uint64_t gNextOrder = 0;  // never reset, so orders stay unique across engine runs
 
@@ -38,6 +46,10 @@ constexpr uint8_t kListCall[kRunLists] = {
     0, 0, Component::kCallsUpdate, Component::kCallsLateUpdate, Component::kCallsFixedUpdate, kCallsGui};
 struct RunLists {
   std::vector<Runner> lists[kRunLists];
+  ~RunLists() {
+    for (const Runner& r : lists[kAll])
+      if (r.c) Lifecycle::SetNotRunning(r.c);
+  }
 };
 std::vector<Runner>& Runners(size_t list) { return RunContext::Get<RunLists>().lists[list]; }
 bool OnList(size_t list, const Component* c, uint8_t calls) {
@@ -84,6 +96,7 @@ void MarkPending(GameObject* o) {
 
 void Lifecycle::SetRegistryIndex(Component* c, long index) { c->registryIndex_ = index; }
 void Lifecycle::SetDestroyPending(GameObject* o) { o->destroyPending_ = true; }
+void Lifecycle::SetNotRunning(Component* c) { c->running_ = false; }
 
 void Lifecycle::StartRunning(Component* c) {
   if (c->running_ || c->registryIndex_ < 0) return;
@@ -435,7 +448,7 @@ void Lifecycle::Reset() {
   Components().clear();
   gHoles = false;
   for (const Runner& r : Runners(kAll))
-    if (r.c) r.c->running_ = false;
+    if (r.c) SetNotRunning(r.c);
   for (size_t list = 0; list < kRunLists; ++list) Runners(list).clear();
   gRunnersStale = false;
   gameClock = 0.0;

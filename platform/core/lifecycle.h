@@ -72,6 +72,7 @@ class Lifecycle {
   // Pieces of the above, shared with the free functions of the engine files.
   static void SetRegistryIndex(Component* c, long index);
   static void SetDestroyPending(GameObject* o);
+  static void SetNotRunning(Component* c);  // off every running list, which are gone or going
   static void SyncState(Component* c, bool objectActive);
   static bool IsLive(const Component* c);  // enabled, active, awake and not being destroyed
   // The list the per-frame phases walk (components whose OnEnable has run): joining it when

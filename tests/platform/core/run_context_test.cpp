@@ -144,4 +144,22 @@ TEST_F(TwoRunsTest, RunLocalValuesStartEachRunAtTheirFirstValue) {
   EXPECT_EQ(Time::frameCount, 0);
 }
 
+// A run ended on its own (RunContext::End, as the tests of the pads and the draw rate do) while
+// objects made outside the engine still stand: the next run neither walks their components nor
+// trips over them when it unloads the scene they are in.
+TEST_F(TwoRunsTest, ObjectsOutlivingARunEndedOnItsOwnAreFreedByALaterRun) {
+  Engine::Get().Shutdown();
+  EventLog left;
+  GameObject::Create("left behind")->AddComponent<Recorder>(&left, "old");
+  ASSERT_FALSE(Only(left, "OnEnable").empty()) << "the component never ran, so this shows nothing";
+  RunContext::End();
+
+  ASSERT_TRUE(Engine::Get().Init(Config()));
+  Frames(3);
+  EXPECT_TRUE(Only(left, "Update").empty()) << "a component of an ended run was walked by the next";
+  Engine::Get().Shutdown();
+  EXPECT_EQ(Only(left, "OnDestroy"), EventLog{"old:OnDestroy"});
+  ASSERT_TRUE(Engine::Get().Init(Config()));
+}
+
 }  // namespace
