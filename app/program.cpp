@@ -123,10 +123,11 @@ int RunFruitSpin(const CommandLine& cl) {
     setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
     Device::dryRun = true;  // addresses are recorded, no browser is started
   } else {
-    // Mesa's CPU rasteriser starts a drawing thread per core. Three hold 60 frames a second of a
-    // live stage at 1080x1920, and spend far less than fifteen handing tiles about (idle start
-    // menu ~20 % less CPU, play ~15 %). Set before any thread starts; a player's own setting wins.
-    setenv("LP_NUM_THREADS", "3", /*overwrite=*/0);
+    // Mesa's CPU rasteriser starts a drawing thread per core. One holds 60 frames a second of a
+    // live stage at 1080x1920 (8 ms, p99 9 ms) and spends the least CPU: every extra thread costs
+    // handing tiles about (three: idle start menu ~25 % more CPU, a 1080x1920 stage ~50 % more).
+    // Set before any thread starts; a player's own setting wins.
+    setenv("LP_NUM_THREADS", "1", /*overwrite=*/0);
     // The game reads keys, never typed text, so X11's compose table (some 6,000 lines the input
     // method parses while video starts, ~17 ms of a start) is left empty.
     setenv("XCOMPOSEFILE", "/dev/null", /*overwrite=*/0);

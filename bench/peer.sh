@@ -3,9 +3,9 @@
 # on both sides alike. The drawing is compared like for like: the game writes its own frame's draw
 # list (`draw-list`: the live stage, the modal frame of a first start, the idle start menu, at
 # 1080x1920) and LÖVE draws those very lists again (its `list:` mode), both on Mesa's CPU rasteriser
-# with the game's three threads; each ratio names its scene, size and threads. The game's other
-# figures have no like in the peer and are printed without a ratio. (LÖVE links its own Box2D, so
-# a physics comparison would weigh two Box2D versions: there is none.)
+# with the game's one drawing thread (LP_NUM_THREADS, default 1); each ratio names its scene, size
+# and threads. The game's other figures have no like in the peer and are printed without a ratio.
+# (LÖVE links its own Box2D, so a physics comparison would weigh two Box2D versions: there is none.)
 #   bash bench/peer.sh [rounds, default 3]
 # PEER_DIR (default ../shared/peers/love-stage) and BUILD (default build/bench) point elsewhere.
 # Installs what is missing (love, xvfb, GNU time, python3) when run as root, and builds the
@@ -80,7 +80,7 @@ record() { echo "$2" >>"$out/$1"; }
 
 # The game's own draw lists of the three scenes, at the size the peer draws (headless: the list is
 # what a window would draw).
-export LP_NUM_THREADS=3
+export LP_NUM_THREADS="${LP_NUM_THREADS:-1}"
 lists="$out/lists"
 mkdir -p "$lists"
 printf '%s\n' "wait 2" "draw-list $lists/modal.lua" "tap buttonClaim" "wait-for Play 30" "wait 2" \
@@ -103,6 +103,8 @@ for round in $(seq 1 "$rounds"); do
   record ours_logic_p99 "$(bench_figure game_frame_bench 'BM_LiveStageFrame/flung:1/captions:1' frame_p99_us)"
   record ours_logic_max "$(bench_figure game_frame_bench 'BM_LiveStageFrame/flung:1/captions:1' frame_max_us)"
   record ours_saving "$(bench_figure game_frame_bench 'BM_LiveStageFrame/flung:1/captions:1' saving_median_us)"
+  record ours_handoff_p99 "$(bench_figure store_bench 'BM_StoreHandOff' handoff_p99_us)"
+  record ours_handoff_max "$(bench_figure store_bench 'BM_StoreHandOff' handoff_max_us)"
   record ours_click_frames "$(bench_figure game_frame_bench 'BM_ClickToFirstMotion' frames_median)"
   python3 bench/click_to_motion.py "$build" 80 540x960 >"$out/click" 2>/dev/null
   record ours_click_median "$(awk '{print $3}' "$out/click")"
@@ -113,9 +115,10 @@ for round in $(seq 1 "$rounds"); do
   record ours_start_first "$(bench_figure startup_bench 'BM_StartToInteractive/later:0/window:1' real_time)"
 done
 
-python3 - "$out" <<'EOF'
+python3 - "$out" "$LP_NUM_THREADS" <<'EOF'
 import math, os, statistics, sys
 out = sys.argv[1]
+threads = f"{sys.argv[2]} thread" + ("" if sys.argv[2] == "1" else "s")
 def med(name):
     try:
         vals = [float(v) for v in open(os.path.join(out, name)).read().split() if v not in ("", "nan")]
@@ -133,26 +136,32 @@ def figure(what, value, unit, target=None, ok=None):
     if target:
         text += f"   target {target}" + ("  met" if ok else "  NOT met")
     print(text)
-print("like for like, medians of the rounds (both draw the game's own draw list, Mesa llvmpipe, 3 threads):")
-ratio("live stage, 1080x1920, 3 threads", med("ours_stage") / 1000, med("love_stage"), "<= 0.4x", lambda r: r <= 0.4)
-ratio("modal frame (first start), 1080x1920, 3 threads", med("ours_modal") / 1000, med("love_modal"), "<= 0.2x",
+print(f"like for like, medians of the rounds (both draw the game's own draw list, Mesa llvmpipe, {threads}):")
+ratio(f"live stage, 1080x1920, {threads}", med("ours_stage") / 1000, med("love_stage"), "<= 0.4x", lambda r: r <= 0.4)
+ratio(f"modal frame (first start), 1080x1920, {threads}", med("ours_modal") / 1000, med("love_modal"), "<= 0.2x",
       lambda r: r <= 0.2)
-ratio("idle start menu (a drawn frame), 1080x1920, 3 threads", med("ours_menu") / 1000, med("love_menu"))
+ratio(f"idle start menu (a drawn frame), 1080x1920, {threads}", med("ours_menu") / 1000, med("love_menu"))
 print("the game's own figures (no like in the peer, so no ratio):")
 figure("idle start menu: share of stepped frames drawn", med("ours_menu_share"), "")
 figure("headless logic frame, live stage: median", med("ours_logic"), "us")
 figure("headless logic frame, live stage: p99", med("ours_logic_p99"), "us")
 figure("headless logic frame, live stage: slowest", med("ours_logic_max"), "us")
 figure("headless logic frame, live stage: median of frames that save", med("ours_saving"), "us")
+handoff = med("ours_handoff_p99")
+figure("a save's cost to its frame (write + hand-over): p99", handoff, "us", "<= the median frame",
+       handoff <= med("ours_logic"))
+figure("a save's cost to its frame (write + hand-over): slowest", med("ours_handoff_max"), "us")
 figure("click to first motion, input trace", med("ours_click_frames"), "frames", "1", med("ours_click_frames") <= 1)
 figure("click to first motion, 540x960 window: median", med("ours_click_median"), "ms", "<= 18 ms",
        med("ours_click_median") <= 18)
 figure("click to first motion, 540x960 window: p99", med("ours_click_p99"), "ms")
 small, large = med("idle_menu_cpu_percent_540x960"), med("idle_menu_cpu_percent_1080x1920")
-figure("idle start menu CPU, 540x960 window, 3 threads", small, "%", "<= 8 % of one core", small <= 8)
-figure("idle start menu CPU, 1080x1920 window, 3 threads", large, "%", "<= 20 % of one core", large <= 20)
+figure(f"idle start menu CPU, 540x960 window, {threads}", small, "%", "<= 8 % of one core", small <= 8)
+figure(f"idle start menu CPU, 1080x1920 window, {threads}", large, "%", "<= 20 % of one core", large <= 20)
+autoplay = med("autoplay_cpu_percent_540x960")
+figure(f"--autoplay CPU, 540x960 window, {threads}", autoplay, "%", "<= 70 % of one core", autoplay <= 70)
 play = med("play_cpu_percent")
-figure("play CPU, 1080x1920 window (bot), 3 threads", play, "%", "<= 150 % (1.5 cores)", play <= 150)
+figure(f"play CPU, 1080x1920 window (bot), {threads}", play, "%", "<= 150 % (1.5 cores)", play <= 150)
 peak_small, peak_large = med("peak_memory_mb_540x960"), med("peak_memory_mb_1080x1920")
 figure("peak memory, 3 levels (bot, paced), 540x960 window", peak_small, "MB", "<= 120 MB", peak_small <= 120)
 figure("peak memory, 3 levels (bot, paced), 1080x1920 window", peak_large, "MB", "<= 150 MB", peak_large <= 150)

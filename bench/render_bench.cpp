@@ -1,11 +1,12 @@
 // What a frame of the real game scene costs at 1080 x 1920: drawn by the accelerated renderer in a
 // window (OpenGL; needs a display, e.g. under xvfb-run -a, else it is skipped) with the game's own
-// settings (three rasteriser threads, 60 frames a second), drawn by the software renderer, and
+// settings (one rasteriser thread, 60 frames a second), drawn by the software renderer, and
 // headless without drawing (nobody reads the pixels). Three scenes: a live stage (the daily bonus
 // claimed first, so nothing covers play), the modal frame of a first start (the daily bonus panel
 // over the start menu) and the idle start menu. Each prints the median frame time as a
 // counter, and the share of frames that drew nothing new; the mean is Google Benchmark's own column.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,8 +66,8 @@ class GameAtFullSize {
       if (const char* driver = std::getenv("SDL_VIDEODRIVER"); driver && std::string(driver) == "dummy")
         ::unsetenv("SDL_VIDEODRIVER");
       ::setenv("SDL_RENDER_VSYNC", "0", 1);  // time the drawing, not the display's refresh
-      // As the game's window runs: Mesa's CPU rasteriser on three threads (unless set).
-      ::setenv("LP_NUM_THREADS", "3", 0);
+      // As the game's window runs: Mesa's CPU rasteriser on one thread (unless set).
+      ::setenv("LP_NUM_THREADS", "1", 0);
     }
     ok_ = Engine::Get().Init(config);
     if (!ok_) return;
@@ -130,6 +131,19 @@ double Median(std::vector<double>& v) {
   return v[v.size() / 2];
 }
 
+double Percentile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  const auto at = std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * q));
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(at), v.end());
+  return v[at];
+}
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_GameFrame(benchmark::State& state, Mode mode, Scene scene) {
   if (mode == Mode::Accelerated && !std::getenv("DISPLAY")) {
     state.SkipWithError("no display: run under xvfb-run -a for the accelerated renderer's figure");
@@ -145,6 +159,7 @@ void BM_GameFrame(benchmark::State& state, Mode mode, Scene scene) {
   std::vector<double> us, drawnUs;
   us.reserve(4096);
   int still = 0, inParts = 0;
+  const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) {
     const float start = static_cast<float>(Time::realtimeSinceStartup);
     const auto t0 = std::chrono::steady_clock::now();
@@ -156,6 +171,10 @@ void BM_GameFrame(benchmark::State& state, Mode mode, Scene scene) {
     // Paced as the game's window is (60 a second), untimed: the rasteriser's threads rest between.
     if (backend && !backend->IsHeadless()) backend->Pace(start);
   }
+  // The process's CPU time (every thread: the rasteriser's too) per frame, what a battery pays.
+  state.counters["cpu_per_frame_us"] =
+      us.empty() ? 0.0 : (ProcessCpuSeconds() - cpuStart) * 1e6 / static_cast<double>(us.size());
+  state.counters["p99_us"] = Percentile(us, 0.99);
   state.counters["median_us"] = Median(us);
   // The frames that drew pixels (a still screen rests every other frame).
   state.counters["drawn_median_us"] = Median(drawnUs);

@@ -4,9 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/store/preference_store.h"
@@ -77,6 +80,35 @@ void BM_StoreSaveAfterAWrite(benchmark::State& state) {
   state.counters["keys"] = static_cast<double>(store.Values().size());
 }
 BENCHMARK(BM_StoreSaveAfterAWrite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// What a frame pays to save with the writer thread (the game's desktop store): a write and the
+// hand-over, while the writer serialises and writes the records handed before. The time of each
+// is kept, so the p99 and the slowest show whether a frame ever waits on the writer.
+void BM_StoreHandOff(benchmark::State& state) {
+  PreferenceStore store(BenchDir() + "/prefs-handoff.json");
+  FillRecord(store);
+  store.StartWriter();
+  std::vector<double> took;
+  took.reserve(1 << 16);
+  int coins = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    store.SetInt("coins", ++coins);
+    store.SaveSoon();
+    took.push_back(
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  if (!store.Save()) state.SkipWithError("save failed");
+  std::sort(took.begin(), took.end());
+  if (!took.empty()) {
+    state.counters["handoff_median_us"] = took[took.size() / 2];
+    state.counters["handoff_p99_us"] = took[took.size() * 99 / 100];
+    state.counters["handoff_max_us"] = took.back();
+    state.counters["handoffs_over_5us"] =
+        static_cast<double>(took.end() - std::upper_bound(took.begin(), took.end(), 5.0));
+  }
+}
+BENCHMARK(BM_StoreHandOff)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 void BM_StoreLoad(benchmark::State& state) {
   const std::string path = BenchDir() + "/prefs-load.json";

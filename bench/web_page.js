@@ -85,23 +85,33 @@ async function frames(browser, url) {
     fruitspin.run("wait 1");
     fruitspin.run("autoplay on");
   });
-  const gaps = await page.evaluate(() => new Promise((resolve) => {
-    const out = [];
+  // The interval between animation frames, and the game's own work inside each (the callback the
+  // game hands the browser; the rest of the interval is the browser compositing and waiting).
+  const {gaps, costs} = await page.evaluate(() => new Promise((resolve) => {
+    const raf = window.requestAnimationFrame;
+    const gaps = [], costs = [];
     let last = null;
-    const step = (t) => {
-      if (last !== null) out.push(t - last);
+    window.requestAnimationFrame = (cb) => raf((t) => {
+      const start = performance.now();
+      cb(t);
+      costs.push(performance.now() - start);
+      if (last !== null) gaps.push(t - last);
       last = t;
-      if (out.length < 600) requestAnimationFrame(step);
-      else resolve(out);
-    };
-    requestAnimationFrame(step);
+      if (costs.length >= 600) {
+        window.requestAnimationFrame = raf;
+        resolve({gaps, costs});
+      }
+    });
   }));
   const canvas = await page.evaluate(() => `${canvas.width}x${canvas.height}`);
-  const v = [...gaps].sort((a, b) => a - b);
-  const at = (q) => v[Math.min(v.length - 1, Math.floor(v.length * q))].toFixed(1);
+  const spread = (values) => {
+    const v = [...values].sort((a, b) => a - b);
+    const at = (q) => v[Math.min(v.length - 1, Math.floor(v.length * q))].toFixed(1);
+    return `median ${at(0.5)} ms, 95th ${at(0.95)} ms, longest ${v[v.length - 1].toFixed(1)} ms`;
+  };
   console.log(`frames at 390x844@3 (canvas ${canvas}), CPU 4x slower, 600 frames of a live stage: ` +
-              `median ${at(0.5)} ms, 95th ${at(0.95)} ms, longest ${v[v.length - 1].toFixed(1)} ms, ` +
-              `${v.filter((g) => g > 20).length} over 20 ms`);
+              `interval ${spread(gaps)}, ${gaps.filter((g) => g > 20).length} over 20 ms; ` +
+              `the game's frame ${spread(costs)}`);
   await context.close();
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the game costs in a window: the CPU of the idle start menu (a later start, today's bonus
-# claimed) at 540x960 and 1080x1920, the CPU of play (the bot playing), and the peak memory of a
-# three-level bot run (paced like a player's window) at 540x960 and at 1080x1920. Needs a display: run it under xvfb-run (bench/peer.sh does).
+# claimed) at 540x960 and 1080x1920, the CPU of play (the bot playing at 1080x1920, and
+# `--autoplay` at 540x960), and the peak memory of a three-level bot run (paced like a player's
+# window) at 540x960 and at 1080x1920. Needs a display: run it under xvfb-run (bench/peer.sh does).
 #   bash bench/window_costs.sh [build folder, default build/bench]
 # Prints one "name value" line per figure (CPU in % of one core, memory in MB).
 set -uo pipefail
@@ -54,6 +55,15 @@ printf 'wait-for Play 30\ntap Play\nautoplay on\nwait %s\nquit\n' "$((seconds + 
   "$game" --data-dir "$menu" --window 1080x1920 --script - >/dev/null 2>&1 &
 pid=$!
 echo "play_cpu_percent $(cpu_percent "$pid" 5)"
+kill -TERM "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+
+# `--autoplay` in a 540x960 window (paced as the window's own loop is), once its first stage runs.
+dir="$work/autoplay"
+mkdir -p "$dir"
+"$game" --data-dir "$dir" --window 540x960 --autoplay 3 >/dev/null 2>&1 &
+pid=$!
+echo "autoplay_cpu_percent_540x960 $(cpu_percent "$pid" 6)"
 kill -TERM "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
 

@@ -67,6 +67,7 @@ class PreferenceStore {
   const std::string& ReadError() const { return readError_; }
   // The file's content for the current values (what Save writes).
   std::string Serialize() const;
+  static std::string Serialize(const std::map<std::string, Value>& values);
 
  private:
   std::string path_;

@@ -97,7 +97,9 @@ TEST_F(GamepadPlayTest, TheDailyBonusAWholeLevelWithAMissThatRumblesAndTheWinMen
   ASSERT_TRUE(RunUntil([this] { return game()->isPlaying; }, 3)) << "A did not start the level";
   for (int stage = 0; stage < 8 && !Visible("winMenu") && !Visible("spinUI"); ++stage) {
     PlayStage(stage == 0);
-    if (stage == 0) EXPECT_EQ(pad->rumbles, 1) << "the miss did not rumble the pad";
+    if (stage == 0) {
+      EXPECT_EQ(pad->rumbles, 1) << "the miss did not rumble the pad";
+    }
     RunUntil([this] { return game()->isPlaying || Visible("winMenu") || Visible("spinUI"); }, 6);
   }
   // The wheel may come first: SPIN, then NEXT once it stops.

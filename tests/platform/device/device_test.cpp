@@ -119,7 +119,7 @@ TEST(DeviceOpenURL, TheOpenerGetsTheEnvironmentThePlayerStartedTheGameWith) {
   Device::KeepStartEnvironment();
   // What the game sets for itself once it has started.
   ::setenv("XCOMPOSEFILE", "/dev/null", 1);
-  ::setenv("LP_NUM_THREADS", "3", 1);
+  ::setenv("LP_NUM_THREADS", "1", 1);
   ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
   Log::SetQuiet(true);
   Device::dryRun = false;
