@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Click to first motion in a real window: real button presses are sent to the X server (XTest),
 and the game's frame trace (FRUITSPIN_FRAME_TRACE) says when the frame showing the thrown weapon
-moved was presented. Prints the median and p99 in ms, and how many presses were measured.
+moved was presented, and which frame read the press. Prints the median and p99 in ms, how many
+presses were measured, and how many of them moved the weapon in the very frame that read them.
 
     python3 bench/click_to_motion.py [build folder, default build/bench] [presses, default 80] [WxH]
 
@@ -56,10 +57,10 @@ def ask(line):
     return json.loads(run.stdout.readline())
 
 
-def trace_lines():
+def trace_lines(mark="weapon-moved"):
     try:
         with open(f"{work}/trace") as f:
-            return [l.split() for l in f if "weapon-moved" in l]
+            return [l.split() for l in f if mark in l.split()]
     except FileNotFoundError:
         return []
 
@@ -84,6 +85,7 @@ for stage in range(5):
 ox, oy = window_origin()
 centre = (ox + width // 2, oy + height // 2)
 latencies = []
+frames_after = []  # frames from the one that read the press to the one that shows the motion
 tries = 0
 while len(latencies) < presses and tries < presses * 6:
     tries += 1
@@ -95,18 +97,25 @@ while len(latencies) < presses and tries < presses * 6:
                 break
         ask("wait 0.3")
         continue
-    ask(f"wait {random.uniform(0.02, 0.05):.3f}")  # a press at a random moment of a frame
     seen = len(trace_lines())
+    # A press at a random moment of a frame, while the game runs its paced frames (a script's
+    # `wait`); between two lines of the script it would only wait for the next one.
+    run.stdin.write("wait 0.35\n")
+    run.stdin.flush()
+    time.sleep(random.uniform(0.05, 0.1))
     xtst.XTestFakeMotionEvent(dpy, 0, centre[0], centre[1], 0)
     xtst.XTestFakeButtonEvent(dpy, 1, 1, 0)
     x11.XFlush(dpy)
     pressed = time.monotonic_ns()
     xtst.XTestFakeButtonEvent(dpy, 1, 0, 0)
     x11.XFlush(dpy)
-    ask("wait 0.25")
+    json.loads(run.stdout.readline())
     moved = trace_lines()[seen:]
     if moved:
         latencies.append((int(moved[0][0]) - pressed) / 1e6)
+        read = [l for l in trace_lines("press-read") if int(l[1]) <= int(moved[0][1])]
+        if read:
+            frames_after.append(int(moved[0][1]) - int(read[-1][1]))
     ask("wait 0.3")
 
 run.stdin.write("quit\n")
@@ -119,4 +128,6 @@ if not latencies:
     sys.exit("no press reached a throw")
 latencies.sort()
 p99 = latencies[min(len(latencies) - 1, int(len(latencies) * 0.99))]
-print(f"click_to_motion_ms_{size} median {statistics.median(latencies):.1f} p99 {p99:.1f} presses {len(latencies)}")
+same = sum(1 for f in frames_after if f == 0)
+print(f"click_to_motion_ms_{size} median {statistics.median(latencies):.1f} p99 {p99:.1f} presses {len(latencies)} "
+      f"moved_in_the_frame_that_read_it {same}")

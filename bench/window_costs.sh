@@ -42,6 +42,10 @@ mkdir -p "$menu"
 printf 'wait-for buttonClaim 30\ntap buttonClaim\nwait-for Play 30\nquit\n' |
   "$game" --headless --data-dir "$menu" --window 1080x1920 --script - >/dev/null 2>&1
 for size in 540x960 1080x1920; do
+  # A player's menu after the first start: the art cache already holds this size's art (a cold
+  # one is drawn on worker threads for some seconds after the menu shows, which is not the menu's).
+  printf 'wait-for Play 30\nwait 8\nquit\n' |
+    "$game" --data-dir "$work/warm-$size" --window "$size" --script - >/dev/null 2>&1
   "$game" --data-dir "$menu" --window "$size" >/dev/null 2>&1 &
   pid=$!
   echo "idle_menu_cpu_percent_$size $(cpu_percent "$pid" 4)"

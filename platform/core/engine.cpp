@@ -246,6 +246,7 @@ void Engine::RunFrame() {
   Gamepads::Poll();
   FollowWindowSize();
   Input::BeginFrame();
+  if (Input::GetMouseButtonDown(0)) FrameTrace::Mark("press-read");  // for the click-to-motion benchmark
   ToggleFullScreenOnKey();
 
   // 2. Fixed steps of game time: FixedUpdate, then physics (which dispatches trigger callbacks).
