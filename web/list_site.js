@@ -1,7 +1,8 @@
-// Lists the built site for the page and its service worker: `node web/list_site.js SITE PAGE_DIR`.
-// Writes the downloads' sizes into index.html (the loading bar), sw.js from PAGE_DIR/sw.js with
-// every file's SHA-256 and a build id made of them, and beside each text or program file its
-// brotli (.br, best quality) and gzip (.gz) forms for hosts that serve them ready-made.
+// Lists the built site for the page and its service worker: `node web/list_site.js SITE PAGE_DIR
+// [PO_DIR]`. Writes the downloads' sizes (the loading bar) and the page's own texts translated by
+// the catalogs of PO_DIR into index.html, sw.js from PAGE_DIR/sw.js with every file's SHA-256 and
+// a build id made of them, and beside each text or program file its brotli (.br, best quality) and
+// gzip (.gz) forms for hosts that serve them ready-made.
 "use strict";
 const crypto = require("crypto");
 const fs = require("fs");
@@ -21,10 +22,38 @@ function precompress(file, body) {
   fs.writeFileSync(`${file}.gz`, zlib.gzipSync(body, {level: 9}));
 }
 
-const [site, pageDir] = process.argv.slice(2);
+const [site, pageDir, poDir] = process.argv.slice(2);
 if (!site || !pageDir) {
-  console.error("usage: node web/list_site.js SITE PAGE_DIR");
+  console.error("usage: node web/list_site.js SITE PAGE_DIR [PO_DIR]");
   process.exit(2);
+}
+
+// The translations of the page's own texts (the catalog entries found in web/) of each catalog
+// in PO_DIR: {CODE: {English: translation}}. Untranslated and fuzzy entries are left out.
+function pageTexts(dir) {
+  const texts = {};
+  if (!dir || !fs.existsSync(dir)) return texts;
+  const unquote = (line) => JSON.parse(line.slice(line.indexOf('"')));
+  for (const name of fs.readdirSync(dir).sort()) {
+    if (!name.endsWith(".po")) continue;
+    const table = {};
+    for (const entry of fs.readFileSync(path.join(dir, name), "utf8").split(/\n\s*\n/)) {
+      const lines = entry.split("\n");
+      if (!lines.some((l) => l.startsWith("#:") && / web\//.test(l)) || lines.some((l) => /^#,.*fuzzy/.test(l)))
+        continue;
+      let field = null;
+      const parts = {msgid: "", msgstr: ""};
+      for (const line of lines) {
+        const m = /^(msgid|msgstr) /.exec(line);
+        if (m) field = m[1];
+        else if (!line.startsWith('"')) field = line.startsWith("#") ? null : field;
+        if (field && (m || line.startsWith('"'))) parts[field] += unquote(line);
+      }
+      if (parts.msgid && parts.msgstr) table[parts.msgid] = parts.msgstr;
+    }
+    if (Object.keys(table).length) texts[name.slice(0, -3)] = table;
+  }
+  return texts;
 }
 const sha = (buffer) => crypto.createHash("sha256").update(buffer).digest("hex");
 
@@ -37,7 +66,9 @@ if (!marker.test(html)) {
   console.error(`${indexPath} has no FRUITSPIN_SITE line to fill in`);
   process.exit(1);
 }
-const listed = html.replace(marker, `window.FRUITSPIN_SITE = ${JSON.stringify({sizes})};`);
+const texts = pageTexts(poDir);
+const siteLine = JSON.stringify({sizes, texts}).replace(/</g, "\\u003c");  // no "</script>" in a text
+const listed = html.replace(marker, () => `window.FRUITSPIN_SITE = ${siteLine};`);
 if (listed !== html) fs.writeFileSync(indexPath, listed);
 
 // The host's settings.json and the worker itself are not part of a build.

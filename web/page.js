@@ -10,6 +10,7 @@
   const canvas = document.getElementById("canvas");
   // Written into index.html by the build: the size of each download, for the bar.
   const site = window.FRUITSPIN_SITE || {sizes: {}};
+  const say = (...text) => window.fruitspinSay(...text);  // page_texts.js
   let started;
   const ready = new Promise((resolve) => (started = resolve));
 
@@ -247,15 +248,15 @@
       if (!m && text) show(text.replace(/\.\.\.$/, "…"));
     },
     monitorRunDependencies: (left) => {
-      if (left === 0) show("Starting…");
+      if (left === 0) show(say("Starting…"));
     },
-    onAbort: (what) => fail("Fruit Spin stopped: " + what + ". Reload the page to play again."),
+    onAbort: (what) => fail(say("Fruit Spin stopped: %s. Reload the page to play again.", what)),
     // The page downloads the program and its files itself (the bar follows them all).
     instantiateWasm: (imports, receive) => {
       wasm
         .then((bytes) => WebAssembly.instantiate(bytes, imports))
         .then((r) => receive(r.instance, r.module))
-        .catch((e) => fail(`Fruit Spin could not load (${e.message}). Reload the page to try again.`));
+        .catch((e) => fail(say("Fruit Spin could not load (%s). Reload the page to try again.", e.message)));
       return {};
     },
     getPreloadedPackage: () => loadedData,
@@ -264,19 +265,19 @@
   };
   let loadedData = null;
   if (typeof WebAssembly !== "object") {
-    fail("This browser cannot run Fruit Spin (no WebAssembly).");
+    fail(say("This browser cannot run Fruit Spin (no WebAssembly)."));
   } else {
-    show("Downloading…");
+    show(say("Downloading…"));
     data.then(
       (bytes) => {
         loadedData = bytes;
         const script = document.createElement("script");
         script.src = "index.js";
         script.onload = () => advance("index.js", 1);
-        script.onerror = () => fail("Fruit Spin could not load (index.js). Reload the page to try again.");
+        script.onerror = () => fail(say("Fruit Spin could not load (%s). Reload the page to try again.", "index.js"));
         document.body.appendChild(script);
       },
-      (e) => fail(`Fruit Spin could not load (${e.message}). Reload the page to try again.`));
+      (e) => fail(say("Fruit Spin could not load (%s). Reload the page to try again.", e.message)));
   }
 
   // The service worker keeps the site for a start with no network (see sw.js).

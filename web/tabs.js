@@ -12,6 +12,7 @@
   let holding = false;
   let stop = null;            // stops the game here (page.js), resolves once saved
   let release = null;         // lets the Web Lock go
+  const say = (...text) => window.fruitspinSay(...text);  // page_texts.js
 
   function card(title, text, button, onPress) {
     const box = document.getElementById("tabs");
@@ -33,7 +34,7 @@
     if (!holding) return;
     holding = false;
     if (stop) await stop();
-    card("Fruit Spin moved to another tab", "Your progress is saved there.", "Play here", () => {
+    card(say("Fruit Spin moved to another tab"), say("Your progress is saved there."), say("Play here"), () => {
       sessionStorage.setItem("fruitspin-take-over", "1");
       location.reload();
     });
@@ -100,8 +101,8 @@
   }
 
   function turnedAway(resolve) {
-    card("Fruit Spin is open in another tab", "Play on there, or move the game to this tab.", "Play here",
-         () => takeOver().then(resolve));
+    card(say("Fruit Spin is open in another tab"), say("Play on there, or move the game to this tab."),
+         say("Play here"), () => takeOver().then(resolve));
   }
 
   window.fruitspinTabs = {

@@ -355,6 +355,19 @@ async function browserLanguage(browser, url) {
   await game.run("wait-for buttonClaim 20");
   check(JSON.parse(await game.run("shown buttonClaim")) === "ABHOLEN", "the claim button reads ABHOLEN");
   check(JSON.parse(await game.run("text buttonClaim")) === "CLAIM", "the automation's text stays English");
+  // The page's own texts come from the same catalogs: the turn-upright card, the full-screen
+  // button, and what it says while a download fails.
+  const page = await game.page.evaluate(() => ({
+    rotate: document.querySelector("#rotate h2").textContent,
+    fullScreen: document.getElementById("fullscreen").getAttribute("aria-label"),
+    failed: window.fruitspinSay("Fruit Spin could not load (%s). Reload the page to try again.", "index.js"),
+    unknown: window.fruitspinSay("a text no catalog has"),
+  }));
+  check(page.rotate === "Halte dein Handy aufrecht" && page.fullScreen === "Vollbild",
+        `the page's own texts are German (${page.rotate} / ${page.fullScreen})`);
+  check(page.failed.startsWith("Fruit Spin konnte nicht geladen werden (index.js)"),
+        `a page text with a value keeps it in place (${page.failed})`);
+  check(page.unknown === "a text no catalog has", "a text without a translation stays English");
   const errors = game.errors;
   await context.close();
   return errors;

@@ -95,12 +95,14 @@ add_custom_command(OUTPUT ${WEB_ICONS}
           "${CMAKE_BINARY_DIR}/icon-maskable.svg"
   DEPENDS "${WEB_PAGE_DIR}/icon.svg" "${WEB_PAGE_DIR}/maskable_icon.cmake"
   COMMENT "Drawing the page's PNG icons" VERBATIM)
-set(WEB_PAGE_FILES icon.svg page.js tabs.js phone.js page.css manifest.webmanifest)
+set(WEB_PAGE_FILES icon.svg page_texts.js page.js tabs.js phone.js page.css manifest.webmanifest)
 list(TRANSFORM WEB_PAGE_FILES PREPEND "${WEB_PAGE_DIR}/")
 add_custom_target(web_page_files ALL DEPENDS ${WEB_ICONS}
   COMMAND ${CMAKE_COMMAND} -E make_directory "${FRUITSPIN_WEB_SITE}"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${WEB_PAGE_FILES} "${FRUITSPIN_WEB_SITE}")
-# Last, the list of the whole site: sizes for the loading bar, digests for the service worker.
+# Last, the list of the whole site: sizes for the loading bar, digests for the service worker, and
+# the translations of the page's own texts from the catalogs.
 add_custom_target(web_site_list ALL
   COMMAND ${NODE_PROGRAM} "${WEB_PAGE_DIR}/list_site.js" "${FRUITSPIN_WEB_SITE}" "${WEB_PAGE_DIR}"
+          "${CMAKE_SOURCE_DIR}/po"
   DEPENDS fruitspin web_page_files)
