@@ -8,6 +8,7 @@
 const path = require("path");
 const {chromium} = require("playwright-core");
 const {serve} = require("../web/serve.js");
+const {frameCosts} = require("../tests/web/frame_costs.js");
 
 const site = path.resolve(process.argv[2] || "build/web");
 const NETWORKS = {
@@ -85,24 +86,7 @@ async function frames(browser, url) {
     fruitspin.run("wait 1");
     fruitspin.run("autoplay on");
   });
-  // The interval between animation frames, and the game's own work inside each (the callback the
-  // game hands the browser; the rest of the interval is the browser compositing and waiting).
-  const {gaps, costs} = await page.evaluate(() => new Promise((resolve) => {
-    const raf = window.requestAnimationFrame;
-    const gaps = [], costs = [];
-    let last = null;
-    window.requestAnimationFrame = (cb) => raf((t) => {
-      const start = performance.now();
-      cb(t);
-      costs.push(performance.now() - start);
-      if (last !== null) gaps.push(t - last);
-      last = t;
-      if (costs.length >= 600) {
-        window.requestAnimationFrame = raf;
-        resolve({gaps, costs});
-      }
-    });
-  }));
+  const {gaps, costs} = await frameCosts(page, 600);
   const canvas = await page.evaluate(() => `${canvas.width}x${canvas.height}`);
   const spread = (values) => {
     const v = [...values].sort((a, b) => a - b);

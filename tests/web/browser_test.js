@@ -10,6 +10,7 @@ const {execFileSync} = require("child_process");
 const path = require("path");
 const {chromium} = require("playwright-core");
 const {serve} = require("../../web/serve.js");
+const {frameCosts} = require("./frame_costs.js");
 
 const site = path.resolve(process.argv[2] || "build/web");
 const failures = [];
@@ -254,22 +255,7 @@ async function firstVisit(browser, url) {
   // Frame time of the live stage, in the page, over 600 animation frames: the time between frames
   // and the time the game's own frame takes inside each (the rest is the browser drawing).
   await game.run("autoplay on");
-  const frames = await game.page.evaluate(() => new Promise((resolve) => {
-    const raf = window.requestAnimationFrame;
-    const gaps = [], costs = [];
-    let last = null;
-    window.requestAnimationFrame = (cb) => raf((t) => {
-      const start = performance.now();
-      cb(t);
-      costs.push(performance.now() - start);
-      if (last !== null) gaps.push(t - last);
-      last = t;
-      if (gaps.length >= 600) {
-        window.requestAnimationFrame = raf;
-        resolve({gaps, costs});
-      }
-    });
-  }));
+  const frames = await frameCosts(game.page, 601);
   await game.run("autoplay off");
   const stat = (xs) => {
     const v = [...xs].sort((a, b) => a - b);
@@ -660,19 +646,7 @@ async function phone(browser, url) {
   // The game's own frame of a live stage on this phone with the CPU four times slower (a figure
   // for the benchmarks, not a check): 300 animation frames of the tray turning, untouched.
   await cdp.send("Emulation.setCPUThrottlingRate", {rate: 4});
-  const costs = await game.page.evaluate(() => new Promise((resolve) => {
-    const raf = window.requestAnimationFrame;
-    const took = [];
-    window.requestAnimationFrame = (cb) => raf((t) => {
-      const start = performance.now();
-      cb(t);
-      took.push(performance.now() - start);
-      if (took.length >= 300) {
-        window.requestAnimationFrame = raf;
-        resolve(took);
-      }
-    });
-  }));
+  const {costs} = await frameCosts(game.page, 300);
   await cdp.send("Emulation.setCPUThrottlingRate", {rate: 1});
   const sorted = [...costs].sort((x, y) => x - y);
   note(`live stage at 390x844 ratio 3, CPU throttled 4x, 300 frames: the game's frame median ` +
