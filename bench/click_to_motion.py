@@ -57,12 +57,16 @@ def ask(line):
     return json.loads(run.stdout.readline())
 
 
-def trace_lines(mark="weapon-moved"):
+def trace_lines():
     try:
         with open(f"{work}/trace") as f:
-            return [l.split() for l in f if mark in l.split()]
+            return [l.split() for l in f]
     except FileNotFoundError:
         return []
+
+
+def marked(lines, mark):
+    return [l for l in lines if mark in l]
 
 
 # Where the window is: the game's window is the only one on this server, centred by SDL.
@@ -110,10 +114,11 @@ while len(latencies) < presses and tries < presses * 6:
     xtst.XTestFakeButtonEvent(dpy, 1, 0, 0)
     x11.XFlush(dpy)
     json.loads(run.stdout.readline())
-    moved = trace_lines()[seen:]
+    after = trace_lines()[seen:]
+    moved = marked(after, "weapon-moved")
     if moved:
         latencies.append((int(moved[0][0]) - pressed) / 1e6)
-        read = [l for l in trace_lines("press-read") if int(l[1]) <= int(moved[0][1])]
+        read = [l for l in marked(after, "press-read") if int(l[1]) <= int(moved[0][1])]
         if read:
             frames_after.append(int(moved[0][1]) - int(read[-1][1]))
     ask("wait 0.3")

@@ -125,12 +125,6 @@ class GameAtFullSize {
   bool ok_ = false;
 };
 
-double Median(std::vector<double>& v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
-
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;
   const auto at = std::min(v.size() - 1, static_cast<size_t>(static_cast<double>(v.size()) * q));
@@ -175,9 +169,9 @@ void BM_GameFrame(benchmark::State& state, Mode mode, Scene scene) {
   state.counters["cpu_per_frame_us"] =
       us.empty() ? 0.0 : (ProcessCpuSeconds() - cpuStart) * 1e6 / static_cast<double>(us.size());
   state.counters["p99_us"] = Percentile(us, 0.99);
-  state.counters["median_us"] = Median(us);
+  state.counters["median_us"] = Percentile(us, 0.5);
   // The frames that drew pixels (a still screen rests every other frame).
-  state.counters["drawn_median_us"] = Median(drawnUs);
+  state.counters["drawn_median_us"] = Percentile(drawnUs, 0.5);
   state.counters["drawn_share"] =
       us.empty() ? 0.0 : static_cast<double>(drawnUs.size()) / static_cast<double>(us.size());
   if (const char* threads = std::getenv("LP_NUM_THREADS")) state.counters["lp_threads"] = std::atof(threads);

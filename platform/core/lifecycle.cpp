@@ -16,15 +16,18 @@
 #include "platform/routine/routine_scheduler.h"
 
 namespace {
-// The lists below are the run's (RunContext): Reset empties them and marks every component
-// unregistered before the run ends, so an object that outlives the run never reaches them. A run
-// ended without Reset (RunContext::End alone) lets go of its components as its lists go.
+// The lists below are the run's (RunContext). Each lets go of its components (marks them
+// unregistered, not running) when it is emptied: by Reset before the run ends, or as it goes
+// with a run ended without Reset (RunContext::End alone). An object that outlives the run never
+// reaches them.
 struct Registered {
   std::vector<Component*> list;
-  ~Registered() {
+  void LetGo() {
     for (auto* c : list)
       if (c) Lifecycle::SetRegistryIndex(c, -1);
+    list.clear();
   }
+  ~Registered() { LetGo(); }
 };
 std::vector<Component*>& Components() { return RunContext::Get<Registered>().list; }
 bool gHoles = false;
@@ -46,10 +49,12 @@ constexpr uint8_t kListCall[kRunLists] = {
     0, 0, Component::kCallsUpdate, Component::kCallsLateUpdate, Component::kCallsFixedUpdate, kCallsGui};
 struct RunLists {
   std::vector<Runner> lists[kRunLists];
-  ~RunLists() {
+  void LetGo() {
     for (const Runner& r : lists[kAll])
       if (r.c) Lifecycle::SetNotRunning(r.c);
+    for (auto& list : lists) list.clear();
   }
+  ~RunLists() { LetGo(); }
 };
 std::vector<Runner>& Runners(size_t list) { return RunContext::Get<RunLists>().lists[list]; }
 bool OnList(size_t list, const Component* c, uint8_t calls) {
@@ -443,13 +448,9 @@ void Lifecycle::Reset() {
   DestroyObjects().clear();
   DestroyComponents().clear();
   Timers().clear();
-  for (auto* c : Components())
-    if (c) c->registryIndex_ = -1;
-  Components().clear();
+  RunContext::Get<Registered>().LetGo();
   gHoles = false;
-  for (const Runner& r : Runners(kAll))
-    if (r.c) SetNotRunning(r.c);
-  for (size_t list = 0; list < kRunLists; ++list) Runners(list).clear();
+  RunContext::Get<RunLists>().LetGo();
   gRunnersStale = false;
   gameClock = 0.0;
   realClock = 0.0;
